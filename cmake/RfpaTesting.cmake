@@ -1,0 +1,23 @@
+# rfpa_add_test(<name> [QTEST|GTEST] SOURCES ... LIBS ...)
+# One executable per test file; every test runs headless with its data folder passed in.
+function(rfpa_add_test name)
+    cmake_parse_arguments(ARG "QTEST;GTEST" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_compile_definitions(${name} PRIVATE
+        RFPA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+        RFPA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    if(ARG_GTEST)
+        find_package(GTest REQUIRED)
+        target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+    else()
+        target_link_libraries(${name} PRIVATE Qt6::Test)
+    endif()
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RFPA_AUDIO_OUTPUT=null;LC_ALL=C.UTF-8")
+endfunction()

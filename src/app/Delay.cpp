@@ -1,0 +1,22 @@
+#include "Delay.h"
+
+#include "Clock.h"
+#include "Globals.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+void Delay(quint32 ms)
+{
+    const quint32 start = Clock::instance().tickCount();
+    auto elapsed = [start] { return quint32(Clock::instance().tickCount() - start); };
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    while (!StopRequested && elapsed() < ms) {
+        // Sleep in the event loop until something happens or a short wake-up, instead of spinning.
+        const quint32 left = ms - elapsed();
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.start(int(qMin<quint32>(left, 5)));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
