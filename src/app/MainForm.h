@@ -1,0 +1,149 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QComboBox;
+class QLabel;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class QVBoxLayout;
+
+// The only main window: toolbar, the device and music pages, status bar and the 30 ms main timer.
+// Each subsystem wires itself in through the members of its own section, implemented in
+// MainForm<Subsystem>.cpp, so the frame stays independent of what the pages hold.
+class MainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainForm(QWidget* parent = nullptr);
+    ~MainForm() override;
+
+    // Toolbar. Several subsystems read a button's image index as state.
+    QToolButton* BtnConnection = nullptr;
+    QToolButton* BtnPlay = nullptr;
+    QToolButton* BtnCloseSend = nullptr;
+    QToolButton* BtnLock = nullptr;
+    QToolButton* BtnLanguage = nullptr;
+    QComboBox* CboList = nullptr;
+    QToolButton* BtnFA = nullptr;
+    QToolButton* BtnSave = nullptr;
+    QToolButton* BtnEditBM = nullptr;
+    QToolButton* BtnExit = nullptr;
+    QWidget* PanAll = nullptr;
+    QToolButton* BtnAll = nullptr;
+    QLabel* LblAll = nullptr;
+    QToolButton* ButAdd = nullptr;
+    QToolButton* ButJia = nullptr;
+
+    // Pages: 0 device operation, 1 music playback.
+    QStackedWidget* iPage = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* PanMain = nullptr;
+
+    // Containers the subsystems fill, each with an empty QVBoxLayout.
+    QWidget* m_zoneArea = nullptr;     // page 0: zone panel and remark editor
+    QWidget* m_upperArea = nullptr;    // music page, left column top: 370 px, 520 with the equaliser on
+    QWidget* m_playerArea = nullptr;   //   inside m_upperArea: title, time, spectrum, player controls
+    QWidget* m_eqArea = nullptr;       //   inside m_upperArea, below the player: equaliser band panel
+    QWidget* m_scheduleArea = nullptr; // music page, left column below the upper area: plan grid
+    QWidget* m_statusArea = nullptr;   // music page, middle column: transmitter status panel
+    QWidget* m_settingsArea = nullptr; // music page, middle column: transmitter settings group
+    QWidget* m_albumArea = nullptr;    // music page, middle column: album list
+    QWidget* m_songArea = nullptr;     // music page, right column: song list
+
+    // Status bar.
+    QLabel* StTime = nullptr;
+    QLabel* PlayMemo = nullptr;
+    QLabel* Mess = nullptr;
+
+    QTimer* Timer_Stat = nullptr;
+
+    static int imageIndex(const QToolButton* button);
+    static void setImageIndex(QToolButton* button, int index);
+    static QVBoxLayout* areaLayout(QWidget* area);
+    void setUpperAreaHeight(int pixels);
+
+    bool isMusicPageShowing() const;
+    void ApplyLanguage();
+
+public slots:
+    void BtnPlayClick();
+    void BtnLockClick();
+    void BtnLanguageClick();
+    void BtnExitClick();
+    void Timer_StatTimer();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildToolbar();
+    void buildPages();
+    void buildStatusBar();
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+
+    bool m_shown = false;
+    bool m_closing = false;
+
+    // ---- link (MainFormLink.cpp) ----
+public:
+    bool zoneCapable() const;          // the transmitter reports zone capability
+private:
+    void setupLink();                  // creation: start the serial link
+    void statusStep();                 // status step of the main tick
+    void closeLink();                  // close: desyCOM, nothing sent
+    void applyLinkLanguage();          // BtnConnection caption
+    // ---- end link ----
+
+    // ---- zones (MainFormZones.cpp) ----
+private:
+    void setupSchemeBox();             // creation: scheme names into CboList
+    void buildZonePanel();             // creation: the 136 slot groups, then shown
+    void loadCurrentScheme();          // creation: zone map of the selected scheme
+    void layoutZonePanel();            // resize
+    void saveSchemeBox();              // close: PartitionName and CurrZone
+    void applyZonesLanguage();
+    // ---- end zones ----
+
+    // ---- audio (MainFormAudio.cpp) ----
+private:
+    bool createEngine();               // first show: false when the audio library is not loaded
+    void bindEngineEvents();
+    void fadeOutAndFreeEngine();       // close: fade in ten steps, Stop, free
+    bool engineReady() const;          // PlayerReady
+    // ---- end audio ----
+
+    // ---- music (MainFormMusic.cpp) ----
+private:
+    void setupMusicPage();             // creation: lists and player controls into their areas
+    void layoutSongGrid();             // first show: Grid0 widths
+    void initVolumeSlider();           // first show: slider from the engine, pause over play
+    void loadAlbums();                 // first show: album names, plan albums, default album songs
+    void holdAdvance();                // close: HoldAdvance := true
+    void playbackSteps();              // playback steps of the main tick
+    void applyMusicLanguage();
+    // ---- end music ----
+
+    // ---- equaliser and spectrum (MainFormEqualiser.cpp) ----
+private:
+    void setupEqualiser();             // creation: band panel and presets
+    void prepareSpectrum();            // first show: pictures and band levels
+    void freeSpectrum();               // close
+    void applyEqualiserLanguage();
+    // ---- end equaliser and spectrum ----
+
+    // ---- schedule (MainFormSchedule.cpp) ----
+private:
+    void setupSchedule();              // creation: ScheduleEnabled, Btn13, plan grid
+    void layoutPlanGrid();             // first show: GrdPlayTime widths
+    void loadSchedule();               // first show: the schedule table
+    void scheduleSteps();              // schedule steps of the main tick
+    void applyScheduleLanguage();
+    // ---- end schedule ----
+};
