@@ -1,0 +1,190 @@
+#include "Clock.h"
+#include "Delay.h"
+#include "Globals.h"
+#include "LangText.h"
+#include "MessageBoxes.h"
+#include "Settings.h"
+#include "Utils.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+// Real time, seen through a tick counter that starts wherever the test wants it.
+class OffsetClock : public Clock
+{
+public:
+    explicit OffsetClock(quint32 start)
+        : m_start(start)
+    {
+        m_timer.start();
+    }
+    QDateTime now() const override { return QDateTime(QDate(2026, 12, 14), QTime(8, 30, 5)); }
+    quint32 tickCount() const override { return m_start + quint32(m_timer.elapsed()); }
+
+private:
+    quint32 m_start;
+    QElapsedTimer m_timer;
+};
+} // namespace
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        setExeDir(m_dir.path());
+        QFile::remove(settingsFilePath());
+        QFile::remove(SystemInfomation.ExeDir + "error.txt");
+        m_messages.clear();
+        setMessageBoxHandler([this](MessageKind, const QString& text) {
+            m_messages << text;
+            return true;
+        });
+        StopRequested = false;
+        LanguageFlag = 1;
+    }
+
+    void readsDefaultsWithoutCreatingTheFile()
+    {
+        QCOMPARE(ReadSetting({}, "Device", "COM", -1), QString("-1"));
+        QCOMPARE(ReadSetting({}, "Main", "AppTitle", "x"), QString("x"));
+        QCOMPARE(GetLangText(10085, "应用方案成功！"), QString("应用方案成功！"));
+        QVERIFY(!QFile::exists(settingsFilePath()));
+    }
+
+    void firstWriteCreatesTheFileWithThatKey()
+    {
+        QVERIFY(WriteSetting({}, "Device", "BOUNDRATE", 9600));
+        QFile file(settingsFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("[Device]\r\nBOUNDRATE=9600\r\n"));
+        QCOMPARE(ReadSetting({}, "device", "boundrate", 0), QString("9600"));
+        QVERIFY(!WriteSetting({}, "", "x", "1"));
+        QVERIFY(!WriteSetting({}, "Device", "", "1"));
+    }
+
+    void writeToAnUnwritablePlaceFailsWithAMessage()
+    {
+        const QString inMissingFolder = m_dir.filePath("no-such-folder/Setting.ini");
+        QVERIFY(!WriteSetting(inMissingFolder, "Device", "COM", "4"));
+        QVERIFY(!QFile::exists(inMissingFolder));
+        QVERIFY(!WriteSetting(m_dir.path(), "Device", "COM", "4")); // a folder, not a file
+        QCOMPARE(m_messages.size(), 2);
+    }
+
+    void failedWriteTellsTheOperatorAndChangesNothing()
+    {
+        QVERIFY(WriteSetting({}, "Device", "COM", "3"));
+        QFile::setPermissions(settingsFilePath(), QFile::ReadOwner);
+        if (QFileInfo(settingsFilePath()).isWritable())
+            QSKIP("running with permissions that ignore read-only files");
+        QVERIFY(!WriteSetting({}, "Device", "COM", "4"));
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(ReadSetting({}, "Device", "COM", -1), QString("3"));
+        QFile::setPermissions(settingsFilePath(), QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void languageSectionFollowsTheFlag()
+    {
+        WriteSetting({}, "English", "10085", "Scheme applied!");
+        WriteSetting({}, "English", "10086", "");
+        WriteSetting({}, "Chinese", "10085", "方案已应用");
+        QCOMPARE(GetLangText(10085, "应用方案成功！"), QString("方案已应用"));
+        LanguageFlag = 2; // any non-zero value reads the Chinese section
+        QCOMPARE(GetLangText(10085, "应用方案成功！"), QString("方案已应用"));
+        LanguageFlag = 0;
+        QCOMPARE(GetLangText(10085, "应用方案成功！"), QString("Scheme applied!"));
+        QCOMPARE(GetLangText(10086, "默认"), QString(""));
+        QCOMPARE(GetLangText(10087, "默认"), QString("默认"));
+    }
+
+    void languageFlagFromSettings_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("flag");
+        QTest::newRow("english") << "0" << 0;
+        QTest::newRow("hand-edited 2") << "2" << 2;
+        QTest::newRow("letters") << "abc" << 1;
+        QTest::newRow("empty") << "" << 1;
+    }
+
+    void languageFlagFromSettings()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, flag);
+        WriteSetting({}, "Device", "Language", stored);
+        QCOMPARE(readLanguageFlag(), flag);
+    }
+
+    void errorLogAppendsOneLinePerCall()
+    {
+        OffsetClock clock(0);
+        Clock::setInstance(&clock);
+        QVERIFY(WriteErrorLog(2, "Access denied 载入播放列表"));
+        Clock::setInstance(nullptr);
+        QFile file(SystemInfomation.ExeDir + "error.txt");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        QVERIFY(content.endsWith("\tAccess denied \xD4\xD8\xC8\xEB\xB2\xA5\xB7\xC5\xC1\xD0\xB1\xED\t2\r\n"));
+        QCOMPARE(content.count("\r\n"), 1);
+        QVERIFY(content.contains("8:30:05") || content.contains("08:30:05"));
+    }
+
+    void delayRunsTheEventLoopAtLeastOnce()
+    {
+        bool fired = false;
+        QTimer::singleShot(0, this, [&fired] { fired = true; });
+        Delay(0);
+        QVERIFY(fired);
+
+        StopRequested = true;
+        fired = false;
+        QTimer::singleShot(0, this, [&fired] { fired = true; });
+        QElapsedTimer t;
+        t.start();
+        Delay(10000);
+        QVERIFY(fired);
+        QVERIFY(t.elapsed() < 1000);
+    }
+
+    void delayMeasuresAcrossTheTickWrap_data()
+    {
+        QTest::addColumn<quint32>("start");
+        QTest::newRow("past 2^31") << quint32(0x80000010u);
+        QTest::newRow("wraps during the wait") << quint32(0xFFFFFFFFu - 50);
+    }
+
+    void delayMeasuresAcrossTheTickWrap()
+    {
+        QFETCH(quint32, start);
+        OffsetClock clock(start);
+        Clock::setInstance(&clock);
+        QElapsedTimer t;
+        t.start();
+        Delay(200);
+        Clock::setInstance(nullptr);
+        QVERIFY(t.elapsed() >= 195);
+        QVERIFY(t.elapsed() < 1000);
+    }
+
+    void bitHelpers()
+    {
+        QVERIFY(HasAllBits(0b1011, 0b0011));
+        QVERIFY(!HasAllBits(0b1001, 0b0011));
+        QCOMPARE(IfThenStr(true, "a", "b"), QString("a"));
+        QCOMPARE(IfThenStr(false, "a", "b"), QString("b"));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_messages;
+};
+
+QTEST_GUILESS_MAIN(TestShell)
+#include "test_shell.moc"
