@@ -94,11 +94,19 @@ private:
     // ---- link (MainFormLink.cpp) ----
 public:
     bool zoneCapable() const;          // the transmitter reports zone capability
+    // The link data module (ports, protocol, transmitter status); made on first use, so that every
+    // subsystem may connect to it during creation, whatever the order. Lives as long as the window.
+    class TBZQDM& link();
+    void BtnConnectionClick();
 private:
     void setupLink();                  // creation: start the serial link
     void statusStep();                 // status step of the main tick
     void closeLink();                  // close: desyCOM, nothing sent
     void applyLinkLanguage();          // BtnConnection caption
+    void hideToolbarWidget(QWidget* widget);
+    class TBZQDM* m_link = nullptr;
+    class StatusPoll* m_statusPoll = nullptr;
+    class StatusPanel* m_statusPanel = nullptr;
     // ---- end link ----
 
     // ---- zones (MainFormZones.cpp) ----
@@ -131,11 +139,17 @@ private:
     // ---- end music ----
 
     // ---- equaliser and spectrum (MainFormEqualiser.cpp) ----
+public:
+    void ShowBackground();             // playback step while not playing: the spectrum's background alone
+    class Equaliser* m_equaliser = nullptr;
+    class EqualiserPanel* m_equaliserPanel = nullptr; // Btnkq, Cbo1, Btn3 and the band sliders EQ1 ... EQ10
+    class SpectrumPanel* m_spectrum = nullptr;         // holds GaugePaintBox
 private:
     void setupEqualiser();             // creation: band panel and presets
     void prepareSpectrum();            // first show: pictures and band levels
     void freeSpectrum();               // close
     void applyEqualiserLanguage();
+    void placeSpectrum();              // creation: the spectrum panel above the position slider
     // ---- end equaliser and spectrum ----
 
     // ---- schedule (MainFormSchedule.cpp) ----

@@ -1,12 +1,105 @@
 #include "MainForm.h"
 
-// Stubs until the serial link is wired in.
-bool MainForm::zoneCapable() const
+#include "Clock.h"
+#include "LangText.h"
+#include "StatusPanel.h"
+#include "StatusPoll.h"
+#include "StatusTexts.h"
+#include "TBZQDM.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TBZQDM& MainForm::link()
 {
-    return false;
+    if (!m_link)
+        m_link = new TBZQDM(this);
+    return *m_link;
 }
 
-void MainForm::setupLink() {}
-void MainForm::statusStep() {}
-void MainForm::closeLink() {}
-void MainForm::applyLinkLanguage() {}
+bool MainForm::zoneCapable() const
+{
+    return m_link && m_link->TransmitterStatus.ZoneCapable;
+}
+
+void MainForm::setupLink()
+{
+    TBZQDM& dm = link();
+    m_statusPoll = new StatusPoll(dm, this);
+    m_statusPanel = new StatusPanel(m_statusArea);
+    areaLayout(m_statusArea)->addWidget(m_statusPanel);
+
+    // Mess shows whatever the transmitter sent, garbage included: it must neither widen the window nor
+    // grow the status bar, so line ends and other control bytes show as spaces.
+    Mess->setSizePolicy(QSizePolicy::Ignored, Mess->sizePolicy().verticalPolicy());
+    Mess->setTextFormat(Qt::PlainText);
+    connect(&dm, &TBZQDM::messTextChanged, this, [this](const QString& text) {
+        QString shown = text;
+        for (QChar& c : shown) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                c = QLatin1Char(' ');
+        }
+        Mess->setText(shown);
+    });
+    PlayMemo->setTextFormat(Qt::PlainText);
+    connect(&dm, &TBZQDM::playMemoTextChanged, PlayMemo, &QLabel::setText);
+    connect(&dm, &TBZQDM::handshakeReceived, this, [this] {
+        BtnConnection->setText(GetLangText(10079, QStringLiteral("重新联接")));
+        BtnConnection->setAccessibleName(BtnConnection->text());
+        setImageIndex(BtnConnection, 0);
+    });
+    connect(&dm, &TBZQDM::pageButtonEnabledChanged, BtnPlay, &QWidget::setEnabled);
+    connect(&dm, &TBZQDM::zoneControlsHidden, this, [this] {
+        for (QWidget* w : {static_cast<QWidget*>(BtnPlay), static_cast<QWidget*>(CboList),
+                 static_cast<QWidget*>(BtnFA), static_cast<QWidget*>(BtnEditBM), static_cast<QWidget*>(BtnSave),
+                 static_cast<QWidget*>(BtnLock)})
+            hideToolbarWidget(w);
+    });
+    connect(BtnConnection, &QToolButton::clicked, this, &MainForm::BtnConnectionClick);
+
+    dm.startLink();
+}
+
+// A widget on a toolbar is shown and hidden through its action.
+void MainForm::hideToolbarWidget(QWidget* widget)
+{
+    auto* bar = qobject_cast<QToolBar*>(widget->parentWidget());
+    if (!bar) {
+        widget->hide();
+        return;
+    }
+    for (QAction* action : bar->actions()) {
+        if (bar->widgetForAction(action) == widget)
+            action->setVisible(false);
+    }
+}
+
+void MainForm::BtnConnectionClick()
+{
+    setImageIndex(BtnConnection, 10);
+    link().restartSearch();
+}
+
+void MainForm::statusStep()
+{
+    if (!m_statusPoll || !m_statusPoll->step())
+        return;
+    const TTransmitterStatus& status = link().TransmitterStatus;
+    m_statusPanel->refresh(status);
+    StTime->setText(StatusTexts::clock(Clock::instance().now(), status.AlarmText));
+}
+
+void MainForm::closeLink()
+{
+    link().desyCOM();
+}
+
+void MainForm::applyLinkLanguage()
+{
+    BtnConnection->setText(imageIndex(BtnConnection) == 10 ? GetLangText(10012, QStringLiteral("连接设备"))
+                                                           : GetLangText(10013, QStringLiteral("重新连接")));
+    BtnConnection->setAccessibleName(BtnConnection->text());
+}

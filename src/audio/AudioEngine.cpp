@@ -1,0 +1,3 @@
+#include "AudioEngine.h"
+
+AudioEngine* AudioPlayer = nullptr;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "TStreamInfo.h"
+
+#include <memory>
+
+class TMpegAudioReader;
+class TOggVorbisReader;
+class TWmaReader;
+class TWavReader;
+
+// Fills a TStreamInfo from a local file's headers and tags, choosing the reader by the extension
+// (.WAV, .MP1/.MP2/.MP3, .OGG, .WMA in any case). Holds one reader of each kind and reuses them.
+// Never writes the file; any content, however damaged, gives at worst "not valid".
+class StreamInfoReader
+{
+public:
+    StreamInfoReader();
+    ~StreamInfoReader();
+
+    // Clears info, sets its file name and returns whether the reader found the file valid.
+    bool read(const QString& name, TStreamInfo& info);
+
+private:
+    std::unique_ptr<TMpegAudioReader> m_mpeg;
+    std::unique_ptr<TOggVorbisReader> m_ogg;
+    std::unique_ptr<TWmaReader> m_wma;
+    std::unique_ptr<TWavReader> m_wav;
+};

@@ -1,0 +1,304 @@
+#include "PlaybackControl.h"
+
+#include "AudioEngine.h"
+#include "Clock.h"
+#include "LcgRandom.h"
+#include "MusicLibrary.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+PlaybackControl::PlaybackControl(MusicLibrary& library, QObject* parent)
+    : QObject(parent)
+    , m_library(library)
+{
+}
+
+void PlaybackControl::setEngine(AudioEngine* engine)
+{
+    if (m_engine)
+        disconnect(m_engine, nullptr, this, nullptr);
+    m_engine = engine;
+    if (!engine)
+        return;
+    connect(engine, &AudioEngine::OnGetMeta, this, [this](const QString& content) { setTitle(content); });
+    connect(engine, &AudioEngine::OnDownloaded, this, [this](const QString&) {
+        const QString title = m_engine->StreamInfo().title;
+        if (!title.isEmpty())
+            setTitle(title);
+    });
+}
+
+bool PlaybackControl::OpenStream(const QString& path)
+{
+    m_radio = false;
+    m_holdAdvance = false;
+    if (!m_engine || !m_engine->Open(path)) {
+        m_failedPaths.insert(path);
+        return false;
+    }
+    setTitle(m_engine->StreamInfo().title);
+    m_radio = m_engine->NetRadio();
+    m_engine->Play();
+    return true;
+}
+
+bool PlaybackControl::openRow(int row)
+{
+    const bool opened = OpenStream(m_library.songs().path(row));
+    if (opened)
+        setPlayButtonVisible(false);
+    return opened;
+}
+
+void PlaybackControl::PlaySong(int mode, int row, const QString& album)
+{
+    SongList& songs = m_library.songs();
+    const int r = songs.currentRow();
+    const int n = songs.songCount();
+    switch (mode) {
+    case psCurrent:
+        if (r >= 1 && QFileInfo::exists(songs.path(r)))
+            openRow(r);
+        break;
+    case psPrevious:
+        if (r >= 2) {
+            openRow(r - 1);
+            songs.setCurrentRow(r - 1);
+        }
+        break;
+    case psNext:
+        if (r >= 1 && r <= n - 1) {
+            openRow(r + 1);
+            songs.setCurrentRow(r + 1);
+        }
+        break;
+    case psRow:
+        if (r >= 1 && row >= 1 && row < n) {
+            openRow(row);
+            songs.setCurrentRow(row);
+        }
+        break;
+    case psAlbum: {
+        const int position = m_library.albums().indexOf(album, 1);
+        if (position < 1)
+            break;
+        m_library.albums().setSelected(position);
+        m_library.store().LoadPlayList();
+        if (songs.songCount() > 0) {
+            operatorStart();
+            openRow(1);
+            songs.setCurrentRow(1);
+            m_playOrder = m_planOrder;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool PlaybackControl::openFailedBefore(int row) const
+{
+    return m_failedPaths.contains(m_library.songs().path(row));
+}
+
+void PlaybackControl::advance()
+{
+    const SongList& songs = m_library.songs();
+    const int r = songs.currentRow();
+    const int n = songs.songCount();
+    switch (m_playOrder) {
+    case poSequential:
+        if (r < n)
+            PlaySong(psNext);
+        break;
+    case poSingleRepeat:
+        if (r < n && !openFailedBefore(r))
+            PlaySong(psCurrent);
+        break;
+    case poRandom:
+        advanceRandom();
+        break;
+    case poReplay:
+        if (r < n && r >= 1 && !openFailedBefore(r))
+            OpenStream(songs.path(r));
+        break;
+    default:
+        break;
+    }
+}
+
+int PlaybackControl::randomPick(int songs)
+{
+    const QTime time = Clock::instance().now().time();
+    const quint32 n = quint32(time.minute() * 60 + time.second()) + LcgRandom::shared().next(10000);
+    return int(std::floor(std::fabs(double(songs + 1) * std::sin(double(n))))) + 1;
+}
+
+void PlaybackControl::advanceRandom()
+{
+    SongList& songs = m_library.songs();
+    const int r = songs.currentRow();
+    const int n = songs.songCount();
+    int f = randomPick(n);
+    if (f == r)
+        f = randomPick(n);
+    if (f < n) {
+        // A row that would not open is left for another pick, so a broken file cannot loop its error.
+        if (openFailedBefore(f))
+            return;
+        songs.setCurrentRow(f);
+        PlaySong(psRow, f);
+    } else if (r == n) {
+        const int third = randomPick(n);
+        if (third >= 1 && third < n && openFailedBefore(third))
+            return;
+        PlaySong(psRow, third);
+    }
+}
+
+bool PlaybackControl::playbackStep()
+{
+    if (!m_engine)
+        return false;
+    switch (m_engine->Mode()) {
+    case pmNone:
+        setPlayButtonVisible(true);
+        break;
+    case pmReady:
+        setState(QStringLiteral(" 0:00"));
+        setPlayButtonVisible(true);
+        break;
+    case pmPlaying:
+        setState(MusicLibrary::minutesSeconds(m_engine->Position()));
+        break;
+    case pmStopped:
+        if (!m_holdAdvance)
+            advance();
+        setState(QStringLiteral("00:00"));
+        break;
+    case pmPaused:
+        break;
+    }
+    const bool playing = m_engine->Mode() == pmPlaying;
+    const TPlayerMode mode = m_engine->Mode();
+    if (mode != pmNone && mode != pmStopped && !m_radio && !m_seeking) {
+        const quint32 length = m_engine->PlayLength();
+        if (length != 0) {
+            const int value = sliderValue(m_engine->Position(), length);
+            if (value != m_positionSlider) {
+                m_positionSlider = value;
+                emit positionSliderChanged(value);
+            }
+        }
+    }
+    return playing;
+}
+
+void PlaybackControl::PlayButtonClick()
+{
+    if (!m_engine)
+        return;
+    if (m_engine->Mode() == pmPaused) {
+        m_engine->Play();
+        setPlayButtonVisible(false);
+        return;
+    }
+    operatorStart();
+    PlaySong(psCurrent);
+    m_holdAdvance = false;
+}
+
+void PlaybackControl::PauseButtonClick()
+{
+    if (m_engine)
+        m_engine->Pause(true);
+    m_holdAdvance = false;
+    setPlayButtonVisible(true);
+}
+
+void PlaybackControl::previousClick()
+{
+    operatorStart();
+    PlaySong(psPrevious);
+}
+
+void PlaybackControl::nextClick()
+{
+    operatorStart();
+    PlaySong(psNext);
+}
+
+void PlaybackControl::songDoubleClick(int row)
+{
+    m_library.songs().setCurrentRow(row);
+    if (!m_engine || m_engine->Mode() != pmPlaying)
+        m_holdAdvance = false;
+    operatorStart();
+    PlaySong(psCurrent);
+}
+
+void PlaybackControl::PosSliderMouseUp(int value)
+{
+    if (m_engine && m_engine->Seekable())
+        m_engine->SetPosition(seekTarget(value, m_engine->PlayLength()));
+    m_positionSlider = value;
+    m_seeking = false;
+}
+
+void PlaybackControl::PvolumeChange(int value)
+{
+    m_volumeSlider = qBound(0, value, 255);
+    if (m_engine)
+        m_engine->SetVolume(quint32(m_volumeSlider));
+}
+
+void PlaybackControl::initVolumeSlider()
+{
+    if (!m_engine)
+        return;
+    m_volumeSlider = int(qMin<quint32>(m_engine->Volume(), 255));
+    emit volumeSliderChanged(m_volumeSlider);
+}
+
+void PlaybackControl::deleteSongByKey()
+{
+    if (m_library.deleteSongByKey(m_title))
+        PlaySong(psCurrent);
+}
+
+void PlaybackControl::setPlayButtonVisible(bool visible)
+{
+    if (visible == m_playVisible)
+        return;
+    m_playVisible = visible;
+    emit playButtonVisibleChanged(visible);
+}
+
+int PlaybackControl::sliderValue(quint32 positionMs, quint32 lengthMs)
+{
+    return lengthMs == 0 ? 0 : int(quint64(positionMs) * 200 / lengthMs);
+}
+
+quint32 PlaybackControl::seekTarget(int value, quint32 lengthMs)
+{
+    return quint32(std::trunc(double(qint64(value) * qint64(lengthMs)) / 200.0));
+}
+
+void PlaybackControl::setTitle(const QString& text)
+{
+    if (text == m_title)
+        return;
+    m_title = text;
+    emit titleTextChanged(text);
+}
+
+void PlaybackControl::setState(const QString& text)
+{
+    if (text == m_state)
+        return;
+    m_state = text;
+    emit stateTextChanged(text);
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+class AudioEngine;
+class MusicLibrary;
+
+// The player of the music page: starts songs of the song list (the play queue) through the engine,
+// follows the engine's mode on every tick of the main timer, advances by the play order at the end of a
+// song, and keeps what the player controls show. Widgets only forward clicks and show the signals.
+class PlaybackControl : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Mode { psCurrent = 0, psPrevious = 1, psNext = 2, psRow = 3, psAlbum = 4 };
+    enum Order { poSequential = 0, poSingleRepeat = 1, poRandom = 2, poReplay = 3 };
+
+    explicit PlaybackControl(MusicLibrary& library, QObject* parent = nullptr);
+
+    // May be null (no audio library): then nothing plays.
+    void setEngine(AudioEngine* engine);
+
+    // The one entry point that starts a song. `row` is used by psRow, `album` by psAlbum.
+    void PlaySong(int mode, int row = 0, const QString& album = {});
+    // Opens and starts one file; false (the engine showed why) when it cannot be opened.
+    bool OpenStream(const QString& path);
+
+    // The playback steps of the main tick. The result is whether the engine is playing afterwards
+    // (when not, the spectrum shows its background).
+    bool playbackStep();
+    void advance();
+
+    // Player controls.
+    void PlayButtonClick();
+    void PauseButtonClick();
+    void previousClick();
+    void nextClick();
+    // A double-click on a song row (grid row).
+    void songDoubleClick(int row);
+    void PosSliderMouseDown() { m_seeking = true; }
+    void PosSliderMouseUp(int value);
+    void PvolumeChange(int value);
+    // Volume slider := the engine's volume (first show).
+    void initVolumeSlider();
+    // Delete key in the song list: removes the current song and, when it was the playing one, plays the
+    // song that moved into its row.
+    void deleteSongByKey();
+
+    int PlayOrder() const { return m_playOrder; }
+    void setPlayOrder(int order) { m_playOrder = order; }
+    // The order of the plan that the schedule is about to start with psAlbum.
+    void setPlanOrder(int order) { m_planOrder = order; }
+    bool HoldAdvance() const { return m_holdAdvance; }
+    void setHoldAdvance(bool hold) { m_holdAdvance = hold; }
+
+    QString titleText() const { return m_title; }
+    QString stateText() const { return m_state; }
+    bool playButtonVisible() const { return m_playVisible; }
+    // Shows the play button and hides the pause button (true), or the reverse.
+    void setPlayButtonVisible(bool visible);
+    int positionSliderValue() const { return m_positionSlider; }
+    int volumeSliderValue() const { return m_volumeSlider; }
+
+    // PosSlider (0 … 200) for a position: 64-bit product, integer division; 0 for a length of 0.
+    static int sliderValue(quint32 positionMs, quint32 lengthMs);
+    // Seek target for a slider value: 64-bit product, floating division, truncated.
+    static quint32 seekTarget(int value, quint32 lengthMs);
+    // The random order's pick: 1 … songs + 1, from the second within the hour and the shared generator.
+    static int randomPick(int songs);
+
+signals:
+    void titleTextChanged(const QString& text);
+    void stateTextChanged(const QString& text);
+    void playButtonVisibleChanged(bool playVisible);
+    void positionSliderChanged(int value);
+    void volumeSliderChanged(int value);
+
+private:
+    void setTitle(const QString& text);
+    void setState(const QString& text);
+    bool openRow(int row);
+    // The operator starts playback again: rows that failed to open may be tried once more.
+    void operatorStart() { m_failedPaths.clear(); }
+    bool openFailedBefore(int row) const;
+    void advanceRandom();
+
+    MusicLibrary& m_library;
+    AudioEngine* m_engine = nullptr;
+    int m_playOrder = poSequential;
+    int m_planOrder = poSequential;
+    bool m_holdAdvance = false;
+    bool m_radio = false;
+    bool m_seeking = false;
+    QString m_title;
+    QString m_state = QStringLiteral("00:00");
+    bool m_playVisible = true;
+    int m_positionSlider = 0;
+    int m_volumeSlider = 255;
+    // Files that exist but would not open; the automatic advance does not retry them until the operator
+    // starts playback, so a broken file cannot raise one error box per tick.
+    QSet<QString> m_failedPaths;
+};

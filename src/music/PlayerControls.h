@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class PlaybackControl;
+class PositionSlider;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+// The player area of the music page: title and time over their artwork, play/pause (one visible at a
+// time, on the same spot), previous and next, the position and the volume track bars.
+class PlayerControls : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PlayerControls(PlaybackControl& player, QWidget* parent = nullptr);
+
+    QPushButton* PlayButton = nullptr;
+    QPushButton* PauseButton = nullptr;
+    QPushButton* PrevButton = nullptr;
+    QPushButton* NextButton = nullptr;
+    PositionSlider* PosSlider = nullptr;
+    QSlider* Pvolume = nullptr;
+    QLabel* Label_Title = nullptr;
+    QLabel* Label_State = nullptr;
+
+    // Volume slider := the engine's volume (first show).
+    void initVolumeSlider();
+
+private:
+    PlaybackControl& m_player;
+};

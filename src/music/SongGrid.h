@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPoint>
+#include <QTableView>
+
+class SongList;
+
+// Grid0: the song list's view. Whole rows, one at a time, no editing; the header row and the columns
+// of width 0 are hidden. The selection follows the model's current row and sets it. A row dragged by
+// the left mouse button past the drag threshold can be dropped on another row.
+class SongGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit SongGrid(SongList& songs, QWidget* parent = nullptr);
+
+    // Grid row under a point of the viewport; 0 when it is not on a song.
+    int songRowAt(const QPoint& pos) const;
+
+signals:
+    // A drop on grid row `to` (0 when not on a song).
+    void songDropped(int to);
+    void deletePressed();
+    void renamePressed();
+    // Double-click on grid row `row`.
+    void songActivated(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void applyColumnWidths();
+    void showCurrentRow(int row);
+
+    SongList& m_songs;
+    QPoint m_pressPos;
+    bool m_pressed = false;
+};

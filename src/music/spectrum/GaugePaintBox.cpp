@@ -1,0 +1,28 @@
+#include "GaugePaintBox.h"
+
+#include <QImage>
+#include <QPainter>
+
+GaugePaintBox::GaugePaintBox(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("GaugePaintBox"));
+    setAccessibleName(QStringLiteral("频谱"));
+    // Every frame covers the whole box: nothing beneath it needs to be painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void GaugePaintBox::showImage(const QImage* image)
+{
+    m_image = image;
+    setAttribute(Qt::WA_OpaquePaintEvent, image != nullptr);
+    update();
+}
+
+void GaugePaintBox::paintEvent(QPaintEvent*)
+{
+    if (!m_image)
+        return;
+    QPainter painter(this);
+    painter.drawImage(0, 0, *m_image);
+}

@@ -1,0 +1,130 @@
+#include "ScheduleRuntime.h"
+
+#include "Clock.h"
+#include "Delay.h"
+#include "Globals.h"
+#include "LangText.h"
+#include "PlanTable.h"
+#include "TimeText.h"
+
+#include <QThread>
+
+namespace {
+const QString kStampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+// v × 0.1 rounded to the nearest integer, halves to even, computed exactly.
+quint32 fadeStep(quint32 volume)
+{
+    const quint32 tens = volume / 10;
+    const quint32 rest = volume % 10;
+    if (rest > 5 || (rest == 5 && tens % 2 == 1))
+        return tens + 1;
+    return tens;
+}
+} // namespace
+
+ScheduleRuntime::ScheduleRuntime(const PlanTable& table, TransmitterSwitch& transmitter, PlanPlayer& player,
+                                 SwitchOffCountdown& countdown, QObject* parent)
+    : QObject(parent)
+    , m_table(table)
+    , m_transmitter(transmitter)
+    , m_player(player)
+    , m_countdown(countdown)
+    , m_fadePause([](quint32 ms) { QThread::msleep(ms); })
+{
+}
+
+QString ScheduleRuntime::endTimeText() const
+{
+    return m_endAt.isValid() ? TimeText::format(m_endAt.time()) : QString();
+}
+
+void ScheduleRuntime::runSteps()
+{
+    const QDateTime now = Clock::instance().now();
+    m_next = NextPlan::find(m_table.grid(), now);
+    if (m_next.exists() && ScheduleEnabled)
+        announceAndStart(now);
+    endStep();
+}
+
+void ScheduleRuntime::announceAndStart(const QDateTime& now)
+{
+    if (!m_playing) {
+        emit planMemo(GetLangText(10001, QStringLiteral("下一个播放计划：")) + TimeText::format(m_next.start.time())
+                      + u' ' + m_next.name);
+    }
+    if (now.toString(kStampFormat) == m_next.start.toString(kStampFormat)) {
+        startPlan();
+        return;
+    }
+    // Tested on every tick, so the sequence (at least 500 ms) may run twice within that second.
+    if (now < m_next.start && NextPlan::secondsBetween(now, m_next.start) == 10)
+        switchTransmitter(QStringLiteral("$ON"), 100);
+}
+
+void ScheduleRuntime::startPlan()
+{
+    if (m_startedRow == m_next.row && m_startedAt == m_next.start)
+        return;
+    m_startedRow = m_next.row;
+    m_startedAt = m_next.start;
+    m_player.setHoldAdvance(false);
+    m_playing = true;
+    m_endAt = m_next.end;
+    m_player.playPlanAlbum(QStringLiteral("*") + m_next.name, m_next.order);
+}
+
+void ScheduleRuntime::endStep()
+{
+    if (!m_endAt.isValid())
+        return;
+    if (m_playing)
+        emit planMemo(GetLangText(10002, QStringLiteral("停止播放时间：")) + endTimeText());
+    // At or after the end, not only in its very second: a tick held up past it (a modal box, a
+    // suspended machine) must still end the plan and switch the transmitter off.
+    if (Clock::instance().now() >= m_endAt)
+        endPlan();
+}
+
+void ScheduleRuntime::endPlan()
+{
+    m_player.setHoldAdvance(true);
+    m_playing = false;
+    fadeOut();
+    m_player.stopPlayback();
+    m_endAt = QDateTime();
+    // The fade only changed the engine: the next plan or song plays at the operator's volume again.
+    m_player.setVolume(m_player.sliderVolume());
+    if (m_countdown.proceed())
+        switchTransmitter(QStringLiteral("$OFF"), 0);
+}
+
+void ScheduleRuntime::fadeOut()
+{
+    const quint32 step = fadeStep(m_player.volume());
+    for (int i = 0; i < 10; ++i) {
+        // Below 0 the engine would read a huge unsigned value and jump to full volume on air.
+        const qint64 next = qint64(m_player.volume()) - step;
+        m_player.setVolume(quint32(qMax<qint64>(0, next)));
+        m_fadePause(50);
+    }
+}
+
+void ScheduleRuntime::switchTransmitter(const QString& command, quint32 settleMs)
+{
+    // Each command is sent twice with waits that run the event loop. Once the window is closing
+    // nothing more goes to the transmitter: closing never switches it.
+    ScheduleSwitching = true;
+    CommandBusy = true;
+    Delay(200);
+    if (!StopRequested)
+        m_transmitter.sendCommand(command);
+    Delay(200);
+    if (!StopRequested)
+        m_transmitter.sendCommand(command);
+    CommandBusy = false;
+    if (settleMs > 0)
+        Delay(settleMs);
+    ScheduleSwitching = false;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "NextPlan.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class PlanTable;
+
+// What the schedule needs of the transmitter link: SaveComSet in mode 0 (sends only while connected,
+// clears CommandBusy after the command).
+class TransmitterSwitch
+{
+public:
+    virtual ~TransmitterSwitch() = default;
+    virtual void sendCommand(const QString& command) = 0;
+};
+
+// What the schedule needs of playback and the audio engine.
+class PlanPlayer
+{
+public:
+    virtual ~PlanPlayer() = default;
+    // HoldAdvance of the playback step: true keeps the end of a song from starting the next one.
+    virtual void setHoldAdvance(bool hold) = 0;
+    // PlaySong mode 4 with the plan's order: selects the album, loads it and plays its first song.
+    virtual void playPlanAlbum(const QString& album, int planOrder) = 0;
+    virtual quint32 volume() const = 0;
+    virtual void setVolume(quint32 volume) = 0;
+    // Stops the engine and shows the play button in place of the pause button.
+    virtual void stopPlayback() = 0;
+    // The operator's volume, as the volume slider shows it.
+    virtual quint32 sliderVolume() const = 0;
+};
+
+// The modal ten-second countdown before the transmitter is switched off; true when it ran out,
+// false when the operator cancelled.
+class SwitchOffCountdown
+{
+public:
+    virtual ~SwitchOffCountdown() = default;
+    virtual bool proceed() = 0;
+};
+
+// The schedule steps of the main tick: find today's next plan, announce it, switch the transmitter on
+// ten whole seconds before it, start its song list at its start second, and at its end fade out, stop
+// and switch the transmitter off after the countdown. Every time of day comes from Clock.
+class ScheduleRuntime : public QObject
+{
+    Q_OBJECT
+
+public:
+    ScheduleRuntime(const PlanTable& table, TransmitterSwitch& transmitter, PlanPlayer& player,
+                    SwitchOffCountdown& countdown, QObject* parent = nullptr);
+
+    // Called once per tick, with the main timer stopped: its waits run the event loop.
+    void runSteps();
+
+    const NextPlan& nextPlan() const { return m_next; }
+    bool isPlanPlaying() const { return m_playing; }
+    // "hh:nn:ss" of the started plan's end; empty when no plan is playing.
+    QString endTimeText() const;
+
+    // The fade-out pauses 50 ms between its steps without running the event loop; tests replace it.
+    void setFadePause(std::function<void(quint32 ms)> pause) { m_fadePause = std::move(pause); }
+
+signals:
+    // The schedule's line in the status bar (PlayMemo).
+    void planMemo(const QString& text);
+
+private:
+    void announceAndStart(const QDateTime& now);
+    void startPlan();
+    void endStep();
+    void endPlan();
+    void fadeOut();
+    void switchTransmitter(const QString& command, quint32 settleMs);
+
+    const PlanTable& m_table;
+    TransmitterSwitch& m_transmitter;
+    PlanPlayer& m_player;
+    SwitchOffCountdown& m_countdown;
+    std::function<void(quint32)> m_fadePause;
+
+    NextPlan m_next;
+    bool m_playing = false;
+    QDateTime m_endAt; // invalid while no plan is playing
+    int m_startedRow = 0;
+    QDateTime m_startedAt;
+};

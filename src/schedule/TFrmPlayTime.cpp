@@ -1,0 +1,414 @@
+#include "TFrmPlayTime.h"
+
+#include "LangText.h"
+#include "MessageBoxes.h"
+#include "TimeText.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace {
+const QString kRowMime = QStringLiteral("application/x-rfpa-plan-song-row");
+const QString kTimeFormat = QStringLiteral("HH:mm:ss");
+
+// The song grid: the Delete key removes the selected song, and a row dragged with the left button is
+// dropped onto another row.
+class SongGrid : public QTableWidget
+{
+public:
+    using QTableWidget::QTableWidget;
+    std::function<void()> onDeleteKey;
+    std::function<void(int targetRow)> onDrop;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Delete && onDeleteKey) {
+            onDeleteKey();
+            return;
+        }
+        QTableWidget::keyPressEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        QTableWidget::mousePressEvent(event);
+        if (event->button() == Qt::LeftButton)
+            m_pressAt = event->position().toPoint();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!(event->buttons() & Qt::LeftButton) || m_pressAt.isNull()
+            || (event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance()) {
+            QTableWidget::mouseMoveEvent(event);
+            return;
+        }
+        m_pressAt = {};
+        auto* drag = new QDrag(this);
+        auto* data = new QMimeData;
+        data->setData(kRowMime, QByteArray::number(currentRow()));
+        drag->setMimeData(data);
+        drag->exec(Qt::MoveAction);
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override { event->acceptProposedAction(); }
+    void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
+    void dropEvent(QDropEvent* event) override
+    {
+        event->acceptProposedAction();
+        const int row = rowAt(event->position().toPoint().y());
+        if (row > 0 && onDrop)
+            onDrop(row);
+    }
+
+private:
+    QPoint m_pressAt;
+};
+
+QTimeEdit* timeEdit(const QString& name, const QString& role, QWidget* parent)
+{
+    auto* edit = new QTimeEdit(parent);
+    edit->setObjectName(name);
+    edit->setAccessibleName(role);
+    edit->setDisplayFormat(kTimeFormat);
+    edit->setTime(QTime(0, 0));
+    return edit;
+}
+
+QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAccessibleName(caption);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* label(const QString& text, QWidget* buddy, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setAccessibleName(text);
+    l->setBuddy(buddy);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+} // namespace
+
+TFrmPlayTime::TFrmPlayTime(const PlanTable& schedule, StreamInfoFn info, const QString& extensions, QWidget* parent)
+    : QDialog(parent)
+    , m_schedule(schedule)
+    , m_info(std::move(info))
+    , m_extensions(extensions)
+{
+    setObjectName(QStringLiteral("TFrmPlayTime"));
+    setWindowTitle(GetLangText(10210, QStringLiteral("添加播放计划")));
+    setAccessibleName(windowTitle());
+    setModal(true);
+    buildControls();
+    m_chooseFiles = [this] {
+        return QFileDialog::getOpenFileNames(this, QString(), QString(), fileFilter());
+    };
+    m_chooseFolder = [this] {
+        return QFileDialog::getExistingDirectory(this, GetLangText(10095, QStringLiteral("选择本地歌曲的目录")));
+    };
+    showTimes();
+    showWeekdaysAndOrder();
+    showSongs();
+}
+
+void TFrmPlayTime::buildControls()
+{
+    EditName = new QLineEdit(this);
+    EditName->setObjectName(QStringLiteral("EditName"));
+    EditName->setMaxLength(PlanEditor::kMaxNameLength);
+    TimeStart = timeEdit(QStringLiteral("TimeStart"), GetLangText(10212, QStringLiteral("开始播放时间：")), this);
+    TimeEnd = timeEdit(QStringLiteral("TimeEnd"), GetLangText(10213, QStringLiteral("结束播放时间：")), this);
+    ChkAutoEnd = new QCheckBox(GetLangText(10601, QStringLiteral("自动计算结束时间")), this);
+    ChkAutoEnd->setObjectName(QStringLiteral("ChkAutoEnd"));
+    ChkAutoEnd->setAccessibleName(ChkAutoEnd->text());
+    ChkAutoEnd->setChecked(true);
+    TimeTotal = timeEdit(QStringLiteral("TimeTotal"), GetLangText(10214, QStringLiteral("列表歌曲时长：")), this);
+    TimeTotal->setReadOnly(true);
+    TimeTotal->setButtonSymbols(QAbstractSpinBox::NoButtons);
+
+    // Both texts name this label; the later one is the one shown.
+    const QString nameCaption = GetLangText(10216, GetLangText(10211, QStringLiteral("播放计划名称：")));
+    EditName->setAccessibleName(nameCaption);
+    auto* fields = new QGridLayout;
+    fields->addWidget(label(nameCaption, EditName, this), 0, 0);
+    fields->addWidget(EditName, 0, 1);
+    fields->addWidget(label(TimeStart->accessibleName(), TimeStart, this), 1, 0);
+    fields->addWidget(TimeStart, 1, 1);
+    fields->addWidget(label(TimeEnd->accessibleName(), TimeEnd, this), 2, 0);
+    fields->addWidget(TimeEnd, 2, 1);
+    fields->addWidget(ChkAutoEnd, 3, 1);
+    fields->addWidget(label(TimeTotal->accessibleName(), TimeTotal, this), 4, 0);
+    fields->addWidget(TimeTotal, 4, 1);
+
+    GrpWeek = new QGroupBox(GetLangText(10223, QStringLiteral("执行这个任务")), this);
+    GrpWeek->setObjectName(QStringLiteral("GrpWeek"));
+    GrpWeek->setAccessibleName(GrpWeek->title());
+    auto* weekLayout = new QGridLayout(GrpWeek);
+    static const char16_t* const kDays[7] = {u"星期一", u"星期二", u"星期三", u"星期四", u"星期五", u"星期六", u"星期日"};
+    for (int day = 0; day < 7; ++day) {
+        ChkWeek[day] = new QCheckBox(GetLangText(10602 + day, QString::fromUtf16(kDays[day])), GrpWeek);
+        ChkWeek[day]->setObjectName(QStringLiteral("ChkWeek%1").arg(day));
+        ChkWeek[day]->setAccessibleName(ChkWeek[day]->text());
+        weekLayout->addWidget(ChkWeek[day], day / 4, day % 4);
+        connect(ChkWeek[day], &QCheckBox::toggled, this, [this] { m_editor.setWeekdays(checkedWeekdays()); });
+    }
+
+    GrpOrder = new QGroupBox(GetLangText(10224, QStringLiteral("播放顺序")), this);
+    GrpOrder->setObjectName(QStringLiteral("GrpOrder"));
+    GrpOrder->setAccessibleName(GrpOrder->title());
+    auto* orderLayout = new QHBoxLayout(GrpOrder);
+    m_orderGroup = new QButtonGroup(this);
+    static const char16_t* const kOrders[3] = {u"顺序循环", u"单曲循环", u"乱序播放"};
+    for (int order = 0; order < 3; ++order) {
+        RdoOrder[order] = new QRadioButton(GetLangText(10609 + order, QString::fromUtf16(kOrders[order])), GrpOrder);
+        RdoOrder[order]->setObjectName(QStringLiteral("RdoOrder%1").arg(order));
+        RdoOrder[order]->setAccessibleName(RdoOrder[order]->text());
+        m_orderGroup->addButton(RdoOrder[order], order);
+        orderLayout->addWidget(RdoOrder[order]);
+    }
+    connect(m_orderGroup, &QButtonGroup::idToggled, this, [this] { m_editor.setOrder(checkedOrder()); });
+
+    BtnAddSong = button(QStringLiteral("BtnAddSong"), GetLangText(10040, QStringLiteral("添加歌曲")), this);
+    BtnAddDir = button(QStringLiteral("BtnAddDir"), GetLangText(10041, QStringLiteral("添加歌曲目录")), this);
+    BtnClear = button(QStringLiteral("BtnClear"), GetLangText(10221, QStringLiteral("清空列表")), this);
+    BtnDelete = button(QStringLiteral("BtnDelete"), GetLangText(10042, QStringLiteral("删除")), this);
+    auto* songButtons = new QHBoxLayout;
+    for (QPushButton* b : {BtnAddSong, BtnAddDir, BtnClear, BtnDelete})
+        songButtons->addWidget(b);
+    songButtons->addStretch();
+
+    auto* grid = new SongGrid(this);
+    grid->onDeleteKey = [this] { BtnDeleteClick(); };
+    grid->onDrop = [this](int target) {
+        m_editor.moveSong(GrdSong->currentRow(), target);
+        showSongs();
+        GrdSong->setCurrentCell(target, PlanEditor::SongTitle);
+    };
+    GrdSong = grid;
+    GrdSong->setObjectName(QStringLiteral("GrdSong"));
+    GrdSong->setAccessibleName(QStringLiteral("歌曲列表"));
+    GrdSong->setColumnCount(PlanEditor::SongColumnCount);
+    GrdSong->horizontalHeader()->hide();
+    GrdSong->verticalHeader()->hide();
+    GrdSong->verticalHeader()->setDefaultSectionSize(22);
+    GrdSong->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GrdSong->setSelectionMode(QAbstractItemView::SingleSelection);
+    GrdSong->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GrdSong->setAcceptDrops(true);
+    GrdSong->viewport()->setAcceptDrops(true);
+    GrdSong->setMinimumWidth(380);
+
+    LblNote = new QLabel(GetLangText(10215, QStringLiteral("注：开始播放时间不能与其它计划相同")), this);
+    LblNote->setObjectName(QStringLiteral("LblNote"));
+    LblNote->setAccessibleName(LblNote->text());
+    BtnSave = button(QStringLiteral("BtnSave"), GetLangText(10217, QStringLiteral("保存")), this);
+    BtnCancel = button(QStringLiteral("BtnCancel"), GetLangText(10218, QStringLiteral("取消")), this);
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(fields);
+    left->addWidget(GrpWeek);
+    left->addWidget(GrpOrder);
+    left->addStretch();
+    auto* right = new QVBoxLayout;
+    right->addLayout(songButtons);
+    right->addWidget(GrdSong, 1);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(LblNote, 1);
+    bottom->addWidget(BtnSave);
+    bottom->addWidget(BtnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns, 1);
+    layout->addLayout(bottom);
+
+    connect(EditName, &QLineEdit::textChanged, this, [this](const QString& text) { m_editor.setName(text); });
+    connect(TimeStart, &QTimeEdit::timeChanged, this, [this] {
+        m_editor.setStartText(TimeStart->time().toString(kTimeFormat));
+        showTimes();
+    });
+    connect(TimeEnd, &QTimeEdit::timeChanged, this,
+            [this] { m_editor.setEndText(TimeEnd->time().toString(kTimeFormat)); });
+    connect(ChkAutoEnd, &QCheckBox::clicked, this, [this](bool checked) {
+        m_editor.setAutoEnd(checked);
+        showTimes();
+    });
+    connect(BtnAddSong, &QPushButton::clicked, this, &TFrmPlayTime::BtnAddSongClick);
+    connect(BtnAddDir, &QPushButton::clicked, this, &TFrmPlayTime::BtnAddDirClick);
+    connect(BtnClear, &QPushButton::clicked, this, &TFrmPlayTime::BtnClearClick);
+    connect(BtnDelete, &QPushButton::clicked, this, &TFrmPlayTime::BtnDeleteClick);
+    connect(BtnSave, &QPushButton::clicked, this, &TFrmPlayTime::BtnSaveClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmPlayTime::preload(const PlanTable::Plan& plan)
+{
+    m_editor.preload(plan);
+    // The edit keeps at most 28 characters of a longer (hand-edited) name.
+    EditName->setText(m_editor.name());
+    m_editor.setName(EditName->text());
+    showTimes();
+    showWeekdaysAndOrder();
+    showSongs();
+}
+
+void TFrmPlayTime::showTimes()
+{
+    const QSignalBlocker blockStart(TimeStart);
+    const QSignalBlocker blockEnd(TimeEnd);
+    TimeStart->setTime(TimeText::parse(m_editor.startText()));
+    TimeEnd->setTime(TimeText::parse(m_editor.endText()));
+    TimeTotal->setTime(TimeText::parse(m_editor.totalText()));
+}
+
+void TFrmPlayTime::showWeekdaysAndOrder()
+{
+    for (int day = 0; day < 7; ++day) {
+        const QSignalBlocker block(ChkWeek[day]);
+        ChkWeek[day]->setChecked(m_editor.weekdays() & (1 << day));
+    }
+    // An order outside 0..2 leaves every button unchecked, which Save reports.
+    m_orderGroup->setExclusive(false);
+    for (int order = 0; order < 3; ++order) {
+        const QSignalBlocker block(RdoOrder[order]);
+        RdoOrder[order]->setChecked(order == m_editor.order());
+    }
+    m_orderGroup->setExclusive(true);
+}
+
+void TFrmPlayTime::showSongs()
+{
+    const GridTable& songs = m_editor.songs();
+    const int keep = GrdSong->currentRow();
+    GrdSong->clearContents();
+    GrdSong->setRowCount(songs.rowCount());
+    for (int row = 0; row < songs.rowCount(); ++row) {
+        for (int column = 0; column < PlanEditor::SongColumnCount; ++column) {
+            auto* item = new QTableWidgetItem(songs.cell(column, row));
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+            GrdSong->setItem(row, column, item);
+        }
+    }
+    GrdSong->setRowHidden(0, true);
+    for (int column = 0; column < PlanEditor::SongColumnCount; ++column) {
+        const int width = songs.columnWidth(column);
+        GrdSong->setColumnHidden(column, width <= 0);
+        if (width > 0)
+            GrdSong->setColumnWidth(column, width);
+    }
+    if (keep >= 1 && keep < songs.rowCount())
+        GrdSong->setCurrentCell(keep, PlanEditor::SongTitle);
+    TimeTotal->setTime(TimeText::parse(m_editor.totalText()));
+}
+
+int TFrmPlayTime::checkedWeekdays() const
+{
+    int mask = 0;
+    for (int day = 0; day < 7; ++day) {
+        if (ChkWeek[day]->isChecked())
+            mask |= 1 << day;
+    }
+    return mask;
+}
+
+int TFrmPlayTime::checkedOrder() const
+{
+    return m_orderGroup->checkedId();
+}
+
+QString TFrmPlayTime::fileFilter() const
+{
+    QString patterns = m_extensions;
+    patterns.replace(u';', u' ');
+    patterns = patterns.simplified();
+    return QStringLiteral("All playable files (%1);;Native files (%1)").arg(patterns);
+}
+
+void TFrmPlayTime::BtnAddSongClick()
+{
+    const QStringList files = m_chooseFiles();
+    if (files.isEmpty())
+        return;
+    m_editor.addSongFiles(files, m_info);
+    showSongs();
+}
+
+void TFrmPlayTime::BtnAddDirClick()
+{
+    const QString folder = m_chooseFolder();
+    if (folder.isEmpty())
+        return;
+    m_editor.addFolder(folder, m_extensions, m_info);
+    showSongs();
+}
+
+void TFrmPlayTime::BtnClearClick()
+{
+    m_editor.clearSongs();
+    showSongs();
+}
+
+void TFrmPlayTime::BtnDeleteClick()
+{
+    const int row = GrdSong->currentRow();
+    if (row < 1 || GrdSong->selectedItems().isEmpty())
+        return;
+    m_editor.deleteSong(row);
+    showSongs();
+}
+
+QWidget* TFrmPlayTime::focusTarget(PlanEditor::Focus focus) const
+{
+    switch (focus) {
+    case PlanEditor::Focus::Name:
+        return EditName;
+    case PlanEditor::Focus::Start:
+        return TimeStart;
+    case PlanEditor::Focus::End:
+        return TimeEnd;
+    case PlanEditor::Focus::AddSongs:
+        return BtnAddSong;
+    case PlanEditor::Focus::Order:
+        return RdoOrder[0];
+    case PlanEditor::Focus::Unchanged:
+        break;
+    }
+    return nullptr;
+}
+
+void TFrmPlayTime::BtnSaveClick()
+{
+    if (const auto failure = m_editor.check(m_schedule)) {
+        ShowInfo(failure->message);
+        if (QWidget* target = focusTarget(failure->focus))
+            target->setFocus();
+        return;
+    }
+    QString error;
+    if (!m_editor.save(&error)) {
+        ShowInfo(error);
+        return;
+    }
+    accept();
+}

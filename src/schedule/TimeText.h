@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QTime>
+
+// Times of day as the schedule stores them, "hh:nn:ss".
+class TimeText
+{
+public:
+    // Reads "h:m:s" or "h:m" with one or two digits per field, surrounding blanks ignored; an invalid
+    // QTime for anything else.
+    static QTime parse(const QString& text);
+    static QString format(const QTime& time) { return time.toString(QStringLiteral("HH:mm:ss")); }
+    // A song duration as the song lists show it: minutes within the hour and seconds, "nn:ss".
+    static QString duration(quint32 milliseconds);
+};

@@ -1,0 +1,69 @@
+#include "TFrmCloseing.h"
+
+#include "LangText.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+QString countdownText(int seconds)
+{
+    return QString::number(seconds) + GetLangText(10305, QStringLiteral("秒后无取消操作将关闭发射机！"));
+}
+} // namespace
+
+TFrmCloseing::TFrmCloseing(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFrmCloseing"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(353, 153);
+    move(440, 302);
+    setWindowTitle(GetLangText(10071, QStringLiteral("询问")));
+    setAccessibleName(windowTitle());
+
+    m_lblTime = new QLabel(countdownText(StartCount), this);
+    m_lblTime->setObjectName(QStringLiteral("lblTime"));
+    m_lblTime->setAccessibleName(QStringLiteral("倒计时"));
+    QFont font;
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"),
+        QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPixelSize(19);
+    m_lblTime->setFont(font);
+    m_lblTime->setWordWrap(true);
+    m_lblTime->setGeometry(29, 50, 303, 45);
+
+    m_cancel = new QPushButton(GetLangText(10218, QStringLiteral("取消")), this);
+    m_cancel->setObjectName(QStringLiteral("FrmCloseIng"));
+    m_cancel->setAccessibleName(m_cancel->text());
+    m_cancel->setGeometry(251, 110, 84, 28);
+    connect(m_cancel, &QPushButton::clicked, this, &TFrmCloseing::FrmCloseIngClick);
+
+    m_timer.setInterval(1000);
+    connect(&m_timer, &QTimer::timeout, this, &TFrmCloseing::Timer1Timer);
+    m_timer.start();
+}
+
+void TFrmCloseing::Timer1Timer()
+{
+    if (m_counter <= 0) {
+        m_timer.stop();
+        m_proceed = true;
+        accept();
+        return;
+    }
+    --m_counter;
+    m_lblTime->setText(countdownText(m_counter));
+}
+
+void TFrmCloseing::FrmCloseIngClick()
+{
+    reject();
+}
+
+void TFrmCloseing::reject()
+{
+    m_timer.stop();
+    m_proceed = false;
+    QDialog::reject();
+}

@@ -1,0 +1,136 @@
+#include "TransmitterCommands.h"
+
+#include "Delay.h"
+#include "Globals.h"
+#include "SchemeStore.h"
+#include "TBZQDM.h"
+#include "ZoneCommands.h"
+#include "ZoneModel.h"
+
+#include <QThread>
+
+namespace {
+// Marks a sequence as running for its whole length, even when a wait inside it is cut short.
+class RunningGuard
+{
+public:
+    explicit RunningGuard(bool& running)
+        : m_running(running)
+        , m_before(running)
+    {
+        m_running = true;
+    }
+    ~RunningGuard() { m_running = m_before; }
+    RunningGuard(const RunningGuard&) = delete;
+    RunningGuard& operator=(const RunningGuard&) = delete;
+
+private:
+    bool& m_running;
+    bool m_before;
+};
+} // namespace
+
+TransmitterCommands::TransmitterCommands(TBZQDM& link)
+    : m_link(link)
+{
+}
+
+void TransmitterCommands::applyScheme(int entry, const QString& entryText, const ZoneModel& zones)
+{
+    if (m_applying || entry < 0 || entry > SchemeStore::RdsOffEntry)
+        return;
+    RunningGuard guard(m_applying);
+    const std::optional<QString> idCommand = ZoneCommands::idNameFromEntry(entryText);
+    CommandBusy = true;
+    m_link.SendCommand(ZoneCommands::selectScheme(entry));
+    if (entry == SchemeStore::RdsOffEntry) {
+        Delay(100);
+        CommandBusy = false;
+        return;
+    }
+    Delay(200);
+    m_link.SendCommand(ZoneCommands::uploadZoneStates(entry, zones.GetZoneStateString()));
+    Delay(100);
+    CommandBusy = false;
+    if (idCommand)
+        m_link.SendCommand(*idCommand);
+}
+
+bool TransmitterCommands::renameActiveScheme(const QString& newName)
+{
+    const int scheme = m_link.TransmitterStatus.ActiveScheme;
+    if (scheme < 0)
+        return false;
+    NewIdName = newName;
+    m_link.SendCommand(ZoneCommands::setIdName(scheme, newName));
+    return true;
+}
+
+void TransmitterCommands::setFrequency(double mhz)
+{
+    CommandBusy = true;
+    Delay(100);
+    m_link.SaveComSet(ZoneCommands::setFrequency(mhz), TBZQDM::SendAndHold);
+    CommandBusy = false;
+}
+
+bool TransmitterCommands::setPower(double watts)
+{
+    const std::optional<QString> command = ZoneCommands::setPower(watts);
+    if (!command)
+        return false;
+    CommandBusy = true;
+    Delay(100);
+    m_link.SaveComSet(*command, TBZQDM::SendAndHold);
+    CommandBusy = false;
+    return true;
+}
+
+void TransmitterCommands::setStereoMode(int index)
+{
+    m_link.SaveComSet(ZoneCommands::setStereoMode(index), TBZQDM::SendAndRelease);
+}
+
+void TransmitterCommands::setPreEmphasis(int index)
+{
+    m_link.SaveComSet(ZoneCommands::setPreEmphasis(index), TBZQDM::SendAndRelease);
+}
+
+void TransmitterCommands::switchOn()
+{
+    if (m_switching)
+        return;
+    RunningGuard guard(m_switching);
+    CommandBusy = true;
+    // The transmitter needs the pause before "$ON"; it deliberately handles no events.
+    QThread::msleep(200);
+    m_link.SaveComSet(QStringLiteral("$ON"), TBZQDM::SendAlways);
+    m_link.SaveComSet(QStringLiteral("$ON"), TBZQDM::SendAlways);
+    CommandBusy = false;
+}
+
+void TransmitterCommands::switchOff()
+{
+    if (!m_switching)
+        sendOffTwice();
+}
+
+void TransmitterCommands::sendOffTwice()
+{
+    RunningGuard guard(m_switching);
+    CommandBusy = true;
+    Delay(200);
+    m_link.SaveComSet(QStringLiteral("$OFF"), TBZQDM::SendAndRelease);
+    // The send above has cleared CommandBusy already, so this wait runs without it.
+    Delay(200);
+    m_link.SaveComSet(QStringLiteral("$OFF"), TBZQDM::SendAndRelease);
+    CommandBusy = false;
+}
+
+void TransmitterCommands::switchOffBySchedule()
+{
+    // Not held back by a switch the operator started: the plan's end must switch the transmitter off.
+    ScheduleSwitching = true;
+    sendOffTwice();
+    ScheduleSwitching = false;
+}

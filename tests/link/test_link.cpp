@@ -1,0 +1,348 @@
+// Ports, connection, sending, chunking and the status step, with test doubles for the ports.
+#include "FakePort.h"
+#include "Globals.h"
+#include "LinkPort.h"
+#include "Settings.h"
+#include "StatusPoll.h"
+#include "StatusTexts.h"
+#include "TBZQDM.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestLink : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QMap<QString, FakePort*> m_ports; // by the name the link opened
+    QStringList m_opened;
+
+    void useFakePorts(TBZQDM& link)
+    {
+        link.setPortOpener([this](const QString& name, qint32 baud, QString* error) -> QIODevice* {
+            m_opened << QString("%1@%2").arg(name).arg(baud);
+            if (name.contains("busy")) {
+                *error = "in use";
+                return nullptr;
+            }
+            auto* port = new FakePort;
+            m_ports[name] = port;
+            return port;
+        });
+    }
+
+    QString stored(const char* key) { return ReadSetting({}, "Device", key, "<none>"); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        setExeDir(m_dir.path());
+        QFile::remove(settingsFilePath());
+        m_ports.clear();
+        m_opened.clear();
+        CommandBusy = false;
+        StopRequested = false;
+        LanguageFlag = 1;
+    }
+
+    void portNames()
+    {
+#ifdef Q_OS_WIN
+        QCOMPARE(TBZQDM::portNameForEntry("3"), QString("COM3"));
+#else
+        QCOMPARE(TBZQDM::portNameForEntry("3"), QString("/dev/ttyS2"));
+        QCOMPARE(TBZQDM::portNameForEntry("1"), QString("/dev/ttyS0"));
+#endif
+        QCOMPARE(TBZQDM::portNameForEntry("ttyUSB0"), QString("ttyUSB0"));
+        QCOMPARE(TBZQDM::portNameForEntry("/dev/pts/3"), QString("/dev/pts/3"));
+        QCOMPARE(TBZQDM::portNameForEntry(" /tmp/tx link "), QString("/tmp/tx link"));
+    }
+
+    void storedPortOpenedAloneAndBaudDefaulted()
+    {
+        WriteSetting({}, "Device", "COM", "3");
+        TBZQDM link;
+        useFakePorts(link);
+        link.startLink();
+        QCOMPARE(m_opened, QStringList {TBZQDM::portNameForEntry("3") + "@9600"});
+        QCOMPARE(stored("BOUNDRATE"), QString("9600"));
+        QCOMPARE(m_ports.first()->takeFrames(), QList<QByteArray> {"$CONNECT"});
+        QVERIFY(!link.Connected);
+    }
+
+    void badBaudRateReplacedBy9600_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("letters") << "fast";
+        QTest::newRow("zero") << "0";
+        QTest::newRow("negative") << "-19200";
+        QTest::newRow("empty") << "";
+    }
+    void badBaudRateReplacedBy9600()
+    {
+        QFETCH(QString, text);
+        WriteSetting({}, "Device", "COM", "ttyUSB0");
+        WriteSetting({}, "Device", "BOUNDRATE", text);
+        TBZQDM link;
+        useFakePorts(link);
+        link.startLink();
+        QCOMPARE(link.BaudRate, 9600);
+        QCOMPARE(stored("BOUNDRATE"), QString("9600"));
+        QCOMPARE(m_opened, QStringList {"ttyUSB0@9600"});
+    }
+
+    void storedBaudRateUsed()
+    {
+        WriteSetting({}, "Device", "COM", "/dev/pts/7");
+        WriteSetting({}, "Device", "BOUNDRATE", "19200");
+        TBZQDM link;
+        useFakePorts(link);
+        link.startLink();
+        QCOMPARE(m_opened, QStringList {"/dev/pts/7@19200"});
+        QCOMPARE(stored("BOUNDRATE"), QString("19200"));
+    }
+
+    void noStoredPortSearchesAll_data()
+    {
+        QTest::addColumn<QString>("com");
+        QTest::newRow("missing") << QString();
+        QTest::newRow("empty") << "";
+        QTest::newRow("zero") << "0";
+        QTest::newRow("negative") << "-1";
+    }
+    void noStoredPortSearchesAll()
+    {
+        QFETCH(QString, com);
+        if (!com.isNull())
+            WriteSetting({}, "Device", "COM", com);
+        TBZQDM link;
+        useFakePorts(link);
+        link.setPortLister([] { return QStringList {"COM1", "busyCOM", "ttyUSB0"}; });
+        QSignalSpy mess(&link, &TBZQDM::messTextChanged);
+        link.startLink();
+        QCOMPARE(mess.first().first().toString(), QString("正在开始查找串口..."));
+        // "COM" is removed wherever it stands; a port that fails does not stop the ones after it.
+        QCOMPARE(m_opened, (QStringList {TBZQDM::portNameForEntry("1") + "@9600", "busy@9600", "ttyUSB0@9600"}));
+        QCOMPARE(link.Ports.size(), 2);
+        QCOMPARE(link.Ports[1]->Tag, 1);
+        QCOMPARE(link.Ports[1]->name(), QString("ttyUSB0"));
+        for (FakePort* port : m_ports)
+            QCOMPARE(port->takeFrames(), QList<QByteArray> {"$CONNECT"});
+        QCOMPARE(mess.at(2).first().toString(), QString("busy 波特率9600 初始化失败. "));
+        QCOMPARE(mess.last().first().toString(), QString("ttyUSB0 波特率9600 初始化成功. "));
+    }
+
+    void handshakeStoresThePortThatAnsweredLast()
+    {
+        TBZQDM link;
+        useFakePorts(link);
+        link.setPortLister([] { return QStringList {"ttyS0", "ttyUSB0"}; });
+        QSignalSpy connected(&link, &TBZQDM::connectedChanged);
+        link.startLink();
+        m_ports["ttyUSB0"]->receive("$CONNECT\r\n");
+        QTRY_VERIFY(link.Connected);
+        QCOMPARE(link.CurrentPort, 1);
+        QCOMPARE(stored("COM"), QString("ttyUSB0"));
+        m_ports["ttyS0"]->receive("$CONNECT\r\n");
+        QTRY_COMPARE(link.CurrentPort, 0);
+        QCOMPARE(stored("COM"), QString("ttyS0"));
+        QCOMPARE(connected.size(), 3); // false at initCOM, true twice
+
+        // Commands now go to the port that answered last.
+        link.SendCommand("$MESS=?");
+        QCOMPARE(m_ports["ttyS0"]->takeFrames().last(), QByteArray("$MESS=?"));
+    }
+
+    void connectionButtonSearchesAgain()
+    {
+        LanguageFlag = 0; // the button's progress text goes through the language table
+        TBZQDM link;
+        useFakePorts(link);
+        link.setPortLister([] { return QStringList {"ttyS0"}; });
+        link.startLink();
+        m_ports["ttyS0"]->receive("$CONNECT\r\n");
+        QTRY_VERIFY(link.Connected);
+        link.TransmitterStatus.MachineName = "RFPA-T50";
+        link.TransmitterStatus.Temperature = 30;
+        QSignalSpy mess(&link, &TBZQDM::messTextChanged);
+        link.restartSearch();
+        QVERIFY(!link.Connected);
+        QVERIFY(link.TransmitterStatus.MachineName.isEmpty());
+        QCOMPARE(link.TransmitterStatus.Temperature, 30); // the rest is kept
+        QCOMPARE(link.Ports.size(), 1);
+        QCOMPARE(mess.first().first().toString(), QString("正在开始查找串口..."));
+        QCOMPARE(m_opened.size(), 2);
+    }
+
+    // A chunk already on its way from a port that a new search closes is dropped, not handled.
+    void chunkOfAClosedPortIsDropped()
+    {
+        TBZQDM link;
+        useFakePorts(link);
+        link.setPortLister([] { return QStringList {"ttyS0"}; });
+        link.startLink();
+        emit link.Ports[0]->chunkReceived("$CONNECT\r\n"); // handed over, still queued for the link
+        link.restartSearch();
+        QTest::qWait(50);
+        QVERIFY(!link.Connected);
+    }
+
+    void sendingRespectsConnectedAndBusy()
+    {
+        TBZQDM link;
+        useFakePorts(link);
+        link.initCOM({"ttyS0"});
+        FakePort* port = m_ports["ttyS0"];
+        port->takeFrames();
+
+        link.SendCommand("$MESS=?");
+        QCOMPARE(link.SaveComSet("$MODE=1", TBZQDM::SendAndRelease), false);
+        QVERIFY(!CommandBusy);
+        link.SaveComSet("$FREQ=098.500", TBZQDM::SendAndHold);
+        QVERIFY(CommandBusy);
+        QVERIFY(port->takeFrames().isEmpty());
+        link.SaveComSet("$ON", TBZQDM::SendAlways);
+        QVERIFY(CommandBusy);
+        QCOMPARE(port->m_written, QByteArray("$ON\r"));
+        port->takeFrames();
+
+        link.Connected = true;
+        CommandBusy = false;
+        link.SendCommand("$PS1=中文名称");
+        QVERIFY(!CommandBusy);
+        QCOMPARE(port->m_written, QByteArray("$PS1=\xd6\xd0\xce\xc4\xc3\xfb\xb3\xc6\r"));
+        port->takeFrames();
+        link.SaveComSet("$OFF", TBZQDM::SendAndRelease);
+        QVERIFY(!CommandBusy);
+        link.SaveComSet("$POWER=250", TBZQDM::SendAndHold);
+        QVERIFY(CommandBusy);
+        QCOMPARE(port->takeFrames(), (QList<QByteArray> {"$OFF", "$POWER=250"}));
+
+        // No port at CurrentPort: silently nothing.
+        link.CurrentPort = 5;
+        link.SendCommand("$MESS=?");
+        link.desyCOM();
+        link.CurrentPort = 0;
+        link.SendCommand("$MESS=?");
+    }
+
+    void chunksEndAfterTenQuietMilliseconds()
+    {
+        FakePort* device = new FakePort;
+        LinkPort port(device, "t", 0);
+        QSignalSpy chunks(&port, &LinkPort::chunkReceived);
+        device->receive("$FREQ=0");
+        device->receive("98.500\r");
+        QTRY_COMPARE(chunks.size(), 1);
+        QCOMPARE(chunks.first().first().toByteArray(), QByteArray("$FREQ=098.500\r"));
+        device->receive("$UV=");
+        QTest::qWait(LinkPort::QuietMs * 5);
+        device->receive("123412\r\n");
+        QTRY_COMPARE(chunks.size(), 3);
+        QCOMPARE(chunks.at(1).first().toByteArray(), QByteArray("$UV="));
+    }
+
+    void longBurstCutAt4096()
+    {
+        FakePort* device = new FakePort;
+        LinkPort port(device, "t", 0);
+        QSignalSpy chunks(&port, &LinkPort::chunkReceived);
+        device->receive(QByteArray(6000, 'x'));
+        QCOMPARE(chunks.size(), 1); // the full piece at once
+        QTRY_COMPARE(chunks.size(), 2);
+        QCOMPARE(chunks.at(0).first().toByteArray().size(), 4096);
+        QCOMPARE(chunks.at(1).first().toByteArray().size(), 6000 - 4096);
+    }
+
+    void closedPortDropsWrites()
+    {
+        FakePort* device = new FakePort;
+        LinkPort port(device, "t", 0);
+        QVERIFY(port.write("$MESS=?\r"));
+        QVERIFY(!port.write(QByteArray()));
+        port.close();
+        QVERIFY(!port.write("$MESS=?\r"));
+        QCOMPARE(device->m_written, QByteArray("$MESS=?\r"));
+    }
+
+    void readDataWaitsAndHandlesNestedChunks()
+    {
+        TBZQDM link;
+        useFakePorts(link);
+        link.initCOM({"ttyS0"});
+        link.Connected = true;
+        link.TransmitterStatus.ActiveScheme = 0;
+        link.TransmitterStatus.IdName = "X";
+        FakePort* port = m_ports["ttyS0"];
+        port->takeFrames();
+        QElapsedTimer timer;
+        timer.start();
+        // The reply to the first chunk's query arrives while readData waits: handled inside that wait.
+        QTimer::singleShot(40, [port] { port->receive("$UV=123412\r\n"); });
+        link.readData(link.Ports[0], "$FREQ=098.500\r");
+        QVERIFY(timer.elapsed() >= 120);
+        QCOMPARE(link.TransmitterStatus.Frequency, 985000);
+        QTRY_COMPARE(link.TransmitterStatus.LevelLeft, 12);
+        QCOMPARE(port->takeFrames(), (QList<QByteArray> {"$UV=?", "$VOL=?"}));
+
+        StopRequested = true; // closing: no wait
+        timer.restart();
+        link.readData(link.Ports[0], "$VOL=55\r\n");
+        QVERIFY(timer.elapsed() < 100);
+        StopRequested = false;
+    }
+
+    void pollOnEvery31stTick()
+    {
+        TBZQDM link;
+        useFakePorts(link);
+        link.initCOM({"ttyS0"});
+        link.Connected = true;
+        FakePort* port = m_ports["ttyS0"];
+        port->takeFrames();
+        StatusPoll poll(link);
+        int polls = 0;
+        for (int tick = 1; tick <= 93; ++tick) {
+            if (poll.step()) {
+                ++polls;
+                QCOMPARE(tick % 31, 0);
+            }
+        }
+        QCOMPARE(polls, 3);
+        QCOMPARE(port->takeFrames(), (QList<QByteArray> {"$MESS=?", "$MESS=?", "$MESS=?"}));
+
+        // Busy: the panel is still refreshed, but nothing goes out.
+        CommandBusy = true;
+        for (int tick = 1; tick <= 31; ++tick)
+            poll.step();
+        QCOMPARE(poll.PollCounter, 0);
+        QVERIFY(port->takeFrames().isEmpty());
+    }
+
+    void panelTexts()
+    {
+        QCOMPARE(StatusTexts::power(305000), QString("030.5"));
+        QCOMPARE(StatusTexts::power(0), QString("000.0"));
+        QCOMPARE(StatusTexts::power(1234500), QString("123.5")); // half away from zero
+        QCOMPARE(StatusTexts::power(9999 * 1000), QString("999.9"));
+        QCOMPARE(StatusTexts::power(12345 * 1000), QString("1234.5"));
+        QCOMPARE(StatusTexts::frequency(985000), QString("098.500"));
+        QCOMPARE(StatusTexts::frequency(1080000), QString("108.000"));
+        QCOMPARE(StatusTexts::frequency(0), QString("000.000"));
+        QCOMPARE(StatusTexts::temperature(0), QString("0℃"));
+        QCOMPARE(StatusTexts::preEmphasis(75), QString("75Us"));
+        QCOMPARE(StatusTexts::flag(1), QString("√"));
+        QCOMPARE(StatusTexts::flag(2), QString("x"));
+        QCOMPARE(StatusTexts::stereoMode(2).value(), QString("L+L"));
+        QVERIFY(!StatusTexts::stereoMode(4));
+        QCOMPARE(StatusTexts::load(2).value(), QString("Overload"));
+        QVERIFY(!StatusTexts::load(-1));
+        QCOMPARE(StatusTexts::clock(QDateTime(QDate(2026, 3, 9), QTime(7, 5, 1)), {}), QString("2026-03-09 07:05:01 "));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLink)
+#include "test_link.moc"

@@ -1,0 +1,348 @@
+#include "MusicTestSupport.h"
+
+#include "Clock.h"
+#include "LcgRandom.h"
+#include "PlaybackControl.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class FixedClock : public Clock
+{
+public:
+    QDateTime at = QDateTime(QDate(2024, 1, 1), QTime(8, 0, 0));
+    QDateTime now() const override { return at; }
+    quint32 tickCount() const override { return 0; }
+};
+
+struct PlaybackTest : ::testing::Test
+{
+    FixedClock clock;
+    MusicFixture f;
+    PlaybackControl player{f.library};
+    SongList& songs = f.library.songs();
+    QStringList paths;
+
+    PlaybackTest()
+    {
+        Clock::setInstance(&clock);
+        LcgRandom::shared().setSeed(0);
+        player.setEngine(&f.engine);
+    }
+    ~PlaybackTest() override { Clock::setInstance(nullptr); }
+
+    void addSongs(int count)
+    {
+        for (int i = 1; i <= count; ++i) {
+            paths << f.song(QString("%1.mp3").arg(i), QString("Song %1").arg(i), {}, 200'000);
+            f.library.AddSongFile(paths.last());
+        }
+    }
+
+    // The opened files (by song number) since the last call.
+    QStringList opened()
+    {
+        QStringList out;
+        for (const QString& call : f.engine.calls()) {
+            if (call.startsWith("Open("))
+                out << QFileInfo(call.mid(5).chopped(1)).baseName();
+        }
+        f.engine.clearCalls();
+        return out;
+    }
+
+    void start(int row)
+    {
+        songs.setCurrentRow(row);
+        player.PlayButtonClick();
+        opened();
+    }
+};
+} // namespace
+
+TEST_F(PlaybackTest, SequentialPlaysOnAndStopsAfterTheLastSong)
+{
+    addSongs(3);
+    start(1);
+    EXPECT_FALSE(player.playButtonVisible());
+    EXPECT_EQ(player.titleText(), "Song 1");
+    for (int expected = 2; expected <= 3; ++expected) {
+        f.engine.finishItem();
+        player.playbackStep();
+        EXPECT_EQ(opened(), QStringList{QString::number(expected)});
+        EXPECT_EQ(songs.currentRow(), expected);
+    }
+    f.engine.finishItem();
+    for (int tick = 0; tick < 3; ++tick)
+        player.playbackStep();
+    EXPECT_TRUE(opened().isEmpty());
+    EXPECT_EQ(player.stateText(), "00:00");
+    EXPECT_FALSE(player.playButtonVisible()) << "the pause button stays";
+    player.PauseButtonClick();
+    EXPECT_TRUE(player.playButtonVisible());
+}
+
+TEST_F(PlaybackTest, SingleRepeatRepeatsButNotTheLastSong)
+{
+    addSongs(3);
+    player.setPlayOrder(PlaybackControl::poSingleRepeat);
+    start(2);
+    for (int i = 0; i < 3; ++i) {
+        f.engine.finishItem();
+        player.playbackStep();
+        EXPECT_EQ(opened(), QStringList{"2"});
+    }
+    start(3);
+    f.engine.finishItem();
+    player.playbackStep();
+    player.playbackStep();
+    EXPECT_TRUE(opened().isEmpty());
+}
+
+TEST_F(PlaybackTest, ReplayReopensTheCurrentRow)
+{
+    addSongs(2);
+    player.setPlayOrder(PlaybackControl::poReplay);
+    start(1);
+    f.engine.finishItem();
+    player.playbackStep();
+    EXPECT_EQ(opened(), QStringList{"1"});
+    EXPECT_EQ(f.engine.Mode(), pmPlaying);
+}
+
+TEST_F(PlaybackTest, HoldAdvanceKeepsAStoppedEngineStopped)
+{
+    addSongs(2);
+    start(1);
+    player.setHoldAdvance(true);
+    f.engine.Stop();
+    player.playbackStep();
+    EXPECT_TRUE(opened().isEmpty());
+}
+
+TEST_F(PlaybackTest, RandomNeverPicksTheLastRow)
+{
+    addSongs(5);
+    player.setPlayOrder(PlaybackControl::poRandom);
+    start(1);
+    QSet<int> rows;
+    for (int i = 0; i < 400; ++i) {
+        clock.at = clock.at.addSecs(7);
+        f.engine.finishItem();
+        player.playbackStep();
+        for (const QString& song : opened())
+            rows.insert(song.toInt());
+    }
+    EXPECT_EQ(rows, (QSet<int>{1, 2, 3, 4}));
+}
+
+TEST_F(PlaybackTest, RandomWithOneAndWithTwoSongs)
+{
+    addSongs(1);
+    player.setPlayOrder(PlaybackControl::poRandom);
+    start(1);
+    f.engine.finishItem();
+    for (int i = 0; i < 50; ++i) {
+        clock.at = clock.at.addSecs(1);
+        player.playbackStep();
+    }
+    EXPECT_TRUE(opened().isEmpty());
+
+    addSongs(2); // a second song: paths 1 and 2 (path 1 already listed)
+    ASSERT_EQ(songs.songCount(), 2);
+    for (int from : {1, 2}) {
+        start(from);
+        f.engine.finishItem();
+        QStringList all;
+        for (int i = 0; i < 50 && all.isEmpty(); ++i) {
+            clock.at = clock.at.addSecs(1);
+            player.playbackStep();
+            all = opened();
+        }
+        EXPECT_EQ(all, QStringList{"1"}) << from;
+    }
+}
+
+TEST_F(PlaybackTest, RandomPickFollowsTheSharedGenerator)
+{
+    // Seed 0: the first draws of 0 … 9999 are 0, 313, 8610.
+    clock.at = QDateTime(QDate(2024, 1, 1), QTime(9, 1, 2)); // second 62 of the hour
+    const int picks[] = {PlaybackControl::randomPick(9), PlaybackControl::randomPick(9),
+                         PlaybackControl::randomPick(9)};
+    for (int i = 0; i < 3; ++i) {
+        const int draws[] = {0, 313, 8610};
+        EXPECT_EQ(picks[i], int(std::floor(std::fabs(10 * std::sin(62.0 + draws[i])))) + 1);
+    }
+    EXPECT_EQ(LcgRandom::shared().seed(), 3698175007u);
+}
+
+TEST_F(PlaybackTest, PlaySongModeConditions)
+{
+    addSongs(3);
+    songs.setCurrentRow(1);
+    player.previousClick();
+    EXPECT_TRUE(opened().isEmpty());
+    songs.setCurrentRow(3);
+    player.nextClick();
+    EXPECT_TRUE(opened().isEmpty());
+    player.PlaySong(PlaybackControl::psRow, 3);
+    EXPECT_TRUE(opened().isEmpty()) << "the last song is not accepted by row";
+    player.PlaySong(PlaybackControl::psRow, 2);
+    EXPECT_EQ(opened(), QStringList{"2"});
+    EXPECT_EQ(songs.currentRow(), 2);
+
+    // A file gone from disk: mode 0 does not even try it.
+    QFile::remove(paths.at(2));
+    songs.setCurrentRow(3);
+    player.PlaySong(PlaybackControl::psCurrent);
+    EXPECT_TRUE(opened().isEmpty());
+    // Mode 2 moves the row even when the engine refuses the file.
+    f.engine.addUnplayableFile(paths.at(2), {});
+    songs.setCurrentRow(2);
+    f.messages.clear();
+    player.nextClick();
+    EXPECT_EQ(opened(), QStringList{"3"});
+    EXPECT_EQ(songs.currentRow(), 3);
+    EXPECT_EQ(f.messages.size(), 1);
+}
+
+TEST_F(PlaybackTest, PlayResumesWhenPausedAndRestartsWhenStopped)
+{
+    addSongs(2);
+    start(1);
+    f.engine.setPlayedMs(50'000);
+    player.PauseButtonClick();
+    EXPECT_EQ(f.engine.Mode(), pmPaused);
+    f.engine.clearCalls();
+    player.PlayButtonClick();
+    EXPECT_EQ(f.engine.calls(), QStringList{"Play"});
+    EXPECT_EQ(f.engine.Position(), 50'000u);
+    EXPECT_FALSE(player.playButtonVisible());
+
+    f.engine.Stop();
+    player.setHoldAdvance(true);
+    player.PlayButtonClick();
+    EXPECT_EQ(opened(), QStringList{"1"});
+    EXPECT_EQ(f.engine.Position(), 0u);
+    EXPECT_FALSE(player.HoldAdvance());
+}
+
+TEST_F(PlaybackTest, TimeDisplayAndSliders)
+{
+    addSongs(1);
+    start(1);
+    f.engine.setPlayedMs(3'725'000); // 1 h 2 min 5 s
+    player.playbackStep();
+    EXPECT_EQ(player.stateText(), "02:05");
+
+    f.engine.setPlayedMs(100'000);
+    player.playbackStep();
+    EXPECT_EQ(player.positionSliderValue(), 100);
+    player.PosSliderMouseDown();
+    f.engine.setPlayedMs(150'000);
+    player.playbackStep();
+    EXPECT_EQ(player.positionSliderValue(), 100) << "held slider is left alone";
+    f.engine.clearCalls();
+    player.PosSliderMouseUp(100);
+    EXPECT_EQ(f.engine.calls(), QStringList{"SetPosition(100000)"});
+
+    EXPECT_EQ(PlaybackControl::sliderValue(4'000'000'000u, 4'294'967'295u), 186);
+    EXPECT_EQ(PlaybackControl::sliderValue(5, 0), 0);
+    EXPECT_EQ(PlaybackControl::seekTarget(200, 4'294'967'295u), 4'294'967'295u);
+    EXPECT_EQ(PlaybackControl::seekTarget(1, 999), 4u);
+
+    player.PvolumeChange(0);
+    EXPECT_EQ(f.engine.Volume(), 0u);
+    player.PvolumeChange(180);
+    EXPECT_EQ(f.engine.Volume(), 180u);
+    EXPECT_EQ(player.volumeSliderValue(), 180);
+}
+
+TEST_F(PlaybackTest, BrokenFileRaisesOneBoxUntilTheOperatorStartsAgain)
+{
+    for (int order : {PlaybackControl::poSingleRepeat, PlaybackControl::poReplay}) {
+        MusicFixture g;
+        PlaybackControl p(g.library);
+        p.setEngine(&g.engine);
+        p.setPlayOrder(order);
+        const QString bad = g.song("bad.mp3", "Bad");
+        g.engine.addUnplayableFile(bad, {});
+        g.library.AddSongFile(bad);
+        g.library.AddSongFile(g.song("good.mp3", "Good"));
+        g.library.songs().setCurrentRow(2);
+        p.PlayButtonClick();
+        g.engine.finishItem();
+        g.library.songs().setCurrentRow(1);
+        g.messages.clear();
+        p.songDoubleClick(1);
+        for (int tick = 0; tick < 20; ++tick)
+            p.playbackStep();
+        EXPECT_EQ(g.messages.size(), 1) << order;
+        p.PlayButtonClick();
+        p.playbackStep();
+        EXPECT_EQ(g.messages.size(), 2) << order;
+    }
+}
+
+TEST_F(PlaybackTest, RandomDoesNotLoopOnABrokenFile)
+{
+    const QString bad = f.song("bad.mp3", "Bad");
+    f.engine.addUnplayableFile(bad, {});
+    f.library.AddSongFile(bad);
+    addSongs(1);
+    player.setPlayOrder(PlaybackControl::poRandom);
+    start(2);
+    f.engine.finishItem();
+    f.messages.clear();
+    for (int tick = 0; tick < 100; ++tick) {
+        clock.at = clock.at.addSecs(1);
+        player.playbackStep();
+    }
+    EXPECT_EQ(f.messages.size(), 1);
+}
+
+TEST_F(PlaybackTest, AlbumStartByName)
+{
+    addSongs(2);
+    f.writeFile(f.playList("20240101080000.lst"),
+                gbkCrlf("6,3\n2,1," + paths.at(1) + "\n3,1,Plan 1\n2,2," + paths.at(0) + "\n3,2,Plan 2\n"));
+    f.library.store().setPlanSource([] {
+        return QList<PlanAlbumRef>{{"Morning", "20240101080000"}, {"Empty", "20240101090000"}};
+    });
+    f.library.store().RefreshPlanAlbums();
+
+    player.setPlanOrder(PlaybackControl::poRandom);
+    player.PlaySong(PlaybackControl::psAlbum, 0, "*Nope");
+    player.PlaySong(PlaybackControl::psAlbum, 0, "*Empty");
+    EXPECT_TRUE(opened().isEmpty());
+    EXPECT_EQ(player.PlayOrder(), PlaybackControl::poSequential);
+
+    player.PlaySong(PlaybackControl::psAlbum, 0, "*MORNING");
+    EXPECT_EQ(f.library.albums().name(f.library.albums().selected()), "*Morning");
+    EXPECT_EQ(opened(), QStringList{"2"});
+    EXPECT_EQ(songs.currentRow(), 1);
+    EXPECT_EQ(player.PlayOrder(), PlaybackControl::poRandom);
+    EXPECT_FALSE(player.playButtonVisible());
+}
+
+TEST_F(PlaybackTest, DeleteKeyOnThePlayingSongPlaysTheNextOne)
+{
+    addSongs(3);
+    start(2);
+    player.deleteSongByKey();
+    EXPECT_EQ(opened(), QStringList{"3"});
+    EXPECT_EQ(f.numbers(), (QStringList{"1", "2"}));
+
+    songs.setCurrentRow(1);
+    player.deleteSongByKey();
+    EXPECT_TRUE(opened().isEmpty());
+    EXPECT_EQ(f.numbers(), QStringList{"1"});
+}
+
+TEST_F(PlaybackTest, EngineNoticesSetTheTitle)
+{
+    addSongs(1);
+    start(1);
+    f.engine.receiveMeta("Radio news");
+    EXPECT_EQ(player.titleText(), "Radio news");
+}

@@ -1,0 +1,335 @@
+#include "Globals.h"
+#include "MessageBoxes.h"
+#include "PlanTable.h"
+#include "ScheduleRuntime.h"
+#include "ScheduleSwitch.h"
+#include "Settings.h"
+#include "TestClock.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+class FakeTransmitter : public TransmitterSwitch
+{
+public:
+    struct Sent
+    {
+        QString command;
+        bool switching;
+        bool busy;
+    };
+    void sendCommand(const QString& command) override
+    {
+        sent.append({command, ScheduleSwitching, CommandBusy});
+        CommandBusy = false; // as SaveComSet mode 0 does
+    }
+    QStringList commands() const
+    {
+        QStringList list;
+        for (const Sent& s : sent)
+            list << s.command;
+        return list;
+    }
+    QList<Sent> sent;
+};
+
+class FakePlayer : public PlanPlayer
+{
+public:
+    void setHoldAdvance(bool hold) override { log << QString("hold %1").arg(hold); }
+    void playPlanAlbum(const QString& album, int order) override { log << QString("play %1 %2").arg(album).arg(order); }
+    quint32 volume() const override { return m_volume; }
+    void setVolume(quint32 volume) override
+    {
+        m_volume = qMin<quint32>(volume, 255); // the engine's rule: above 255, negatives included, is 255
+        volumes << m_volume;
+    }
+    void stopPlayback() override { log << "stop"; }
+    quint32 sliderVolume() const override { return 180; }
+
+    QStringList plays() const { return log.filter("play "); }
+
+    QStringList log;
+    QList<quint32> volumes;
+    quint32 m_volume = 100;
+};
+
+class FakeCountdown : public SwitchOffCountdown
+{
+public:
+    bool proceed() override
+    {
+        ++shown;
+        return answer;
+    }
+    bool answer = true;
+    int shown = 0;
+};
+
+// 2024-01-01 is a Monday.
+QDateTime at(const char* time, int day = 1)
+{
+    return QDateTime(QDate(2024, 1, day), QTime::fromString(time, "HH:mm:ss.zzz"));
+}
+} // namespace
+
+class TestScheduleRuntime : public QObject
+{
+    Q_OBJECT
+
+private:
+    void addPlan(const QString& name, const QString& start, const QString& end, int weekdays = 127, int order = 2)
+    {
+        QVERIFY(m_table->addPlan({name, start, end, order, weekdays, "20240101000000"}));
+    }
+    void tick(const QDateTime& now)
+    {
+        m_clock.set(now);
+        m_runtime->runSteps();
+    }
+    // Ticks every 30 ms from `from` up to and including `to`.
+    void tickThrough(const QDateTime& from, const QDateTime& to)
+    {
+        for (QDateTime t = from; t <= to; t = t.addMSecs(30))
+            tick(t);
+    }
+
+    QTemporaryDir m_dir;
+    TestClock m_clock;
+    std::unique_ptr<PlanTable> m_table;
+    FakeTransmitter m_transmitter;
+    FakePlayer m_player;
+    FakeCountdown m_countdown;
+    std::unique_ptr<ScheduleRuntime> m_runtime;
+    QList<quint32> m_pauses;
+
+private slots:
+    void init()
+    {
+        setExeDir(m_dir.path());
+        LanguageFlag = 1;
+        ScheduleEnabled = true;
+        StopRequested = false;
+        CommandBusy = false;
+        ScheduleSwitching = false;
+        m_table = std::make_unique<PlanTable>();
+        m_transmitter = {};
+        m_player = {};
+        m_countdown = {};
+        m_pauses.clear();
+        m_runtime = std::make_unique<ScheduleRuntime>(*m_table, m_transmitter, m_player, m_countdown);
+        m_runtime->setFadePause([this](quint32 ms) { m_pauses << ms; });
+    }
+
+    void twoPlansBothStartInEitherRowOrder_data()
+    {
+        QTest::addColumn<bool>("reversed");
+        QTest::newRow("08:00 first") << false;
+        QTest::newRow("12:00 first") << true;
+    }
+    void twoPlansBothStartInEitherRowOrder()
+    {
+        QFETCH(bool, reversed);
+        if (reversed)
+            addPlan("Noon", "12:00:00", "12:30:00");
+        addPlan("Morning", "08:00:00", "08:30:00");
+        if (!reversed)
+            addPlan("Noon", "12:00:00", "12:30:00");
+        tickThrough(at("07:59:58.000"), at("08:00:01.000"));
+        tickThrough(at("11:59:58.000"), at("12:00:01.000"));
+        QCOMPARE(m_player.plays(), QStringList({"play *Morning 2", "play *Noon 2"}));
+    }
+
+    void aLaterPlanTakesOverAndTheFirstEndIsForgotten()
+    {
+        addPlan("Long", "08:00:00", "09:00:00");
+        addPlan("Short", "08:30:00", "08:45:00");
+        tick(at("08:00:00.000"));
+        tick(at("08:30:00.000"));
+        QCOMPARE(m_player.plays(), QStringList({"play *Long 2", "play *Short 2"}));
+        QCOMPARE(m_runtime->endTimeText(), QString("08:45:00"));
+        tick(at("08:45:00.000"));
+        QVERIFY(!m_runtime->isPlanPlaying());
+        tick(at("09:00:00.000"));
+        QCOMPARE(m_player.log.count("stop"), 1);
+        QCOMPARE(m_countdown.shown, 1);
+    }
+
+    void theWeekdayOfTheClockDecides()
+    {
+        addPlan("Monday", "08:00:00", "09:00:00", 1);
+        tickThrough(at("07:59:49.000", 2), at("08:00:00.500", 2)); // Tuesday
+        QVERIFY(m_player.plays().isEmpty());
+        QVERIFY(m_transmitter.sent.isEmpty());
+        tick(at("08:00:00.000", 8)); // the next Monday
+        QCOMPARE(m_player.plays(), QStringList {"play *Monday 2"});
+    }
+
+    void aStoppedScheduleNeitherSwitchesOnNorStartsButStillEnds()
+    {
+        addPlan("A", "08:00:00", "09:00:00");
+        addPlan("B", "10:00:00", "11:00:00");
+        QSignalSpy memos(m_runtime.get(), &ScheduleRuntime::planMemo);
+        tick(at("08:00:00.000"));
+        ScheduleEnabled = false;
+        tickThrough(at("09:59:49.000"), at("10:00:01.000"));
+        QCOMPARE(m_player.plays(), QStringList {"play *A 2"});
+        // No "$ON" for B; A, started before the switch was turned off, still ends and switches off.
+        QCOMPARE(m_countdown.shown, 1);
+        QCOMPARE(m_transmitter.commands(), QStringList({"$OFF", "$OFF"}));
+        memos.clear();
+        tick(at("10:30:00.000"));
+        QCOMPARE(memos.count(), 0);
+    }
+
+    void switchOnExactlyTenWholeSecondsBefore_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<bool>("sends");
+        QTest::newRow("11 s") << at("07:59:49.000") << false;
+        QTest::newRow("10.5 s") << at("07:59:49.500") << true;
+        QTest::newRow("10 s") << at("07:59:50.000") << true;
+        QTest::newRow("9.999 s") << at("07:59:50.001") << false;
+        QTest::newRow("5 s") << at("07:59:55.000") << false;
+        QTest::newRow("start") << at("08:00:00.000") << false;
+    }
+    void switchOnExactlyTenWholeSecondsBefore()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(bool, sends);
+        addPlan("A", "08:00:00", "09:00:00");
+        tick(now);
+        QCOMPARE(m_transmitter.commands(), sends ? QStringList({"$ON", "$ON"}) : QStringList());
+        for (const FakeTransmitter::Sent& s : m_transmitter.sent)
+            QVERIFY(s.switching);
+        if (sends)
+            QVERIFY(m_transmitter.sent.first().busy);
+        QVERIFY(!ScheduleSwitching);
+        QVERIFY(!CommandBusy);
+    }
+
+    void nothingIsSentOnceTheWindowCloses()
+    {
+        addPlan("A", "08:00:00", "09:00:00");
+        StopRequested = true;
+        tick(at("07:59:50.000"));
+        QVERIFY(m_transmitter.sent.isEmpty());
+    }
+
+    void theStartRunsOncePerOccurrence()
+    {
+        addPlan("A", "08:00:00", "09:00:00");
+        tickThrough(at("08:00:00.000"), at("08:00:01.990"));
+        QCOMPARE(m_player.log, QStringList({"hold 0", "play *A 2"}));
+        QVERIFY(m_runtime->isPlanPlaying());
+        tick(at("08:00:00.000", 2)); // the next day is another occurrence
+        QCOMPARE(m_player.plays().size(), 2);
+    }
+
+    void theFadeStepsDownToZeroAndTheSliderVolumeReturns_data()
+    {
+        QTest::addColumn<quint32>("volume");
+        QTest::addColumn<QList<quint32>>("steps");
+        QTest::newRow("100") << 100u << QList<quint32>({90, 80, 70, 60, 50, 40, 30, 20, 10, 0});
+        // Step 26 (25.5 to even): the tenth step would go below 0 and, unclamped, jump to 255.
+        QTest::newRow("255") << 255u << QList<quint32>({229, 203, 177, 151, 125, 99, 73, 47, 21, 0});
+        QTest::newRow("25, step 2") << 25u << QList<quint32>({23, 21, 19, 17, 15, 13, 11, 9, 7, 5});
+        QTest::newRow("4, step 0") << 4u << QList<quint32>(10, 4);
+    }
+    void theFadeStepsDownToZeroAndTheSliderVolumeReturns()
+    {
+        QFETCH(quint32, volume);
+        QFETCH(QList<quint32>, steps);
+        addPlan("A", "08:00:00", "09:00:00");
+        tick(at("08:00:00.000"));
+        m_player.m_volume = volume;
+        m_player.log.clear();
+        tick(at("09:00:00.000"));
+        QCOMPARE(m_player.volumes, steps + QList<quint32> {180});
+        QCOMPARE(m_pauses, QList<quint32>(10, 50));
+        QCOMPARE(m_player.log, QStringList({"hold 1", "stop"}));
+        QCOMPARE(m_runtime->endTimeText(), QString());
+    }
+
+    void aPlanEndsOnTheFirstTickAfterItsEndSecond()
+    {
+        addPlan("A", "08:00:00", "09:00:00");
+        tick(at("08:00:00.000"));
+        tick(at("08:59:59.990"));
+        QVERIFY(m_runtime->isPlanPlaying());
+        tick(at("09:00:03.000")); // the ticks were held up through the end second
+        QVERIFY(!m_runtime->isPlanPlaying());
+        QCOMPARE(m_countdown.shown, 1);
+    }
+
+    void theCountdownDecidesOnSwitchingOff_data()
+    {
+        QTest::addColumn<bool>("proceed");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("ran out") << true;
+    }
+    void theCountdownDecidesOnSwitchingOff()
+    {
+        QFETCH(bool, proceed);
+        addPlan("A", "08:00:00", "09:00:00");
+        tick(at("08:00:00.000"));
+        m_countdown.answer = proceed;
+        tick(at("09:00:00.000"));
+        QCOMPARE(m_transmitter.commands(), proceed ? QStringList({"$OFF", "$OFF"}) : QStringList());
+        for (const FakeTransmitter::Sent& s : m_transmitter.sent)
+            QVERIFY(s.switching);
+        QVERIFY(!ScheduleSwitching);
+        QVERIFY(!CommandBusy);
+    }
+
+    void theStatusLineAnnouncesThenShowsTheEnd()
+    {
+        addPlan("A", "08:00:00", "09:00:00");
+        QSignalSpy memos(m_runtime.get(), &ScheduleRuntime::planMemo);
+        tick(at("07:00:00.000"));
+        QCOMPARE(memos.takeFirst().at(0).toString(), QString("下一个播放计划：08:00:00 A"));
+        tick(at("08:00:00.000"));
+        // The start tick still announces (the plan was not playing yet), then shows the end.
+        QCOMPARE(memos.takeFirst().at(0).toString(), QString("下一个播放计划：08:00:00 A"));
+        QCOMPARE(memos.takeFirst().at(0).toString(), QString("停止播放时间：09:00:00"));
+        tick(at("08:00:01.000"));
+        QCOMPARE(memos.count(), 1);
+        QCOMPARE(memos.takeFirst().at(0).toString(), QString("停止播放时间：09:00:00"));
+    }
+
+    void aDeletedPlanStillEnds()
+    {
+        addPlan("A", "08:00:00", "09:00:00");
+        tick(at("08:00:00.000"));
+        setMessageBoxHandler([](MessageKind, const QString&) { return true; });
+        QVERIFY(m_table->deletePlan(1, PlanTable::DeleteCommand::DeleteKey));
+        setMessageBoxHandler({});
+        tick(at("09:00:00.000"));
+        QCOMPARE(m_countdown.shown, 1);
+    }
+
+    void theSwitchSurvivesARestart()
+    {
+        QVERIFY(!ScheduleSwitch::load()); // no Setting.ini: stopped
+        QCOMPARE(ScheduleSwitch::caption(), QString("启动计划"));
+        ScheduleSwitch::toggle();
+        QVERIFY(ScheduleEnabled);
+        QCOMPARE(ReadSetting({}, "SONG", "Start", ""), QString("1"));
+        QCOMPARE(ScheduleSwitch::caption(), QString("停止计划"));
+        ScheduleEnabled = false;
+        QVERIFY(ScheduleSwitch::load());
+        ScheduleSwitch::toggle();
+        ScheduleEnabled = true;
+        QVERIFY(!ScheduleSwitch::load());
+        QCOMPARE(ReadSetting({}, "SONG", "Start", ""), QString("0"));
+        QVERIFY(WriteSetting({}, "SONG", "Start", "yes"));
+        QVERIFY(!ScheduleSwitch::load());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScheduleRuntime)
+#include "test_scheduleruntime.moc"

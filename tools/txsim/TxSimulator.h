@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <random>
+
+// The transmitter's side of the console's protocol: commands end in CR, queries are answered with the
+// same key and a value, settings and switches with a "#" acknowledgement. The state that commands set
+// (frequency, power, stereo mode, pre-emphasis, on/off, active scheme and the ten schemes) is kept, and
+// the telemetry varies slowly around it. Faults can be switched on at start or while running.
+struct TxSimOptions
+{
+    QByteArray model = "RFPA-T50"; // 8 bytes on the wire
+    bool zones = true;
+    int maxPower = 50;             // whole watts, 3 digits on the wire
+    int band = 1;                  // 1 = 87.5–108, 2 = 76–96, 3 = 60–80 MHz
+    int frequency = 98500;         // kHz
+    int power = 250;               // tenths of a watt
+    bool on = true;
+    int activeScheme = 0;          // 0..9; -1 = RDS off ("A")
+    QByteArray ids[10];            // identification IDs, 8 bytes each
+    int replyDelayMs = 20;
+
+    // Faults
+    int alarm = 0;                 // reported alarm code (1 over-temperature, 2 high SWR, 3 PLL unlocked)
+    bool highSwr = false;          // reflected power near a third of the forward power, alarm 2
+    bool pllUnlock = false;        // PLL state 0, alarm 3
+    bool silent = false;           // no answers at all
+    bool split = false;            // every reply in two pieces, far enough apart to be two chunks
+    int garbageEveryMs = 0;        // 0 = off; otherwise a burst of random bytes (NULs included) this often
+    int garbageBytes = 64;
+
+    TxSimOptions();
+    // "key=value" (or "key" for a switch, "--" prefix allowed); false with a reason on a bad setting.
+    bool apply(const QString& setting, QString* error);
+    static QString help();
+};
+
+class TxSimulator : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TxSimulator(const TxSimOptions& options, QObject* parent = nullptr);
+
+    // Bytes from the console; every complete command (up to CR) is logged and answered.
+    void receive(const QByteArray& bytes);
+    // The answer to one command (without its CR), as sent when no fault interferes; empty for none.
+    QByteArray answer(const QByteArray& command);
+
+    TxSimOptions& options() { return m_options; }
+    // The zone state string of a scheme, 128 characters, "0" = off.
+    QByteArray zoneState(int scheme) const { return m_zones[scheme]; }
+
+signals:
+    // Bytes for the console.
+    void transmit(const QByteArray& bytes);
+    // One log line (timestamp, tab, what happened).
+    void logLine(const QString& line);
+
+private:
+    void handle(const QByteArray& command);
+    void send(const QByteArray& reply);
+    void sendGarbage();
+    QByteArray status();
+    QByteArray levels();
+    void log(const QString& text);
+
+    TxSimOptions m_options;
+    QByteArray m_line;
+    QByteArray m_zones[10];
+    int m_mode = 0;     // 0 stereo, 1 mix, 2 left, 3 right
+    int m_preEmphasis = 1;
+    int m_volume = 80;
+    double m_temperature = 28.0;
+    double m_forward = 0.0; // W
+    QElapsedTimer m_clock;
+    qint64 m_lastUpdateMs = 0;
+    QTimer m_garbage;
+    std::mt19937 m_random {20240601};
+};

@@ -1,0 +1,185 @@
+// rfpa-txsim: a stand-in FM transmitter for the console, for demonstrations, training and tests.
+// By default it creates a pseudo-terminal, prints the path of its slave side on the first line of
+// standard output and answers the console there; with --device it answers on a real serial port.
+#include "TxSimulator.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSerialPort>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+const char Usage[] = "usage: rfpa-txsim [--device=PATH] [--baud=N] [--link=PATH] [--log=FILE] [setting...]\n"
+                     "  --device=PATH      answer on this serial device instead of a new pseudo-terminal\n"
+                     "  --baud=N           baud rate for --device (default 9600)\n"
+                     "  --link=PATH        also make PATH a symbolic link to the pseudo-terminal\n"
+                     "  --log=FILE         append the log there instead of standard error\n";
+
+#ifdef Q_OS_UNIX
+char g_linkPath[4096];
+
+void removeLinkAndExit(int)
+{
+    if (g_linkPath[0])
+        unlink(g_linkPath);
+    _exit(0);
+}
+#endif
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    TxSimOptions options;
+    QString device;
+    QString linkPath;
+    QString logPath;
+    qint32 baud = 9600;
+    const QStringList args = app.arguments().mid(1);
+    for (const QString& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(Usage, stdout);
+            std::fputs(qPrintable(TxSimOptions::help()), stdout);
+            return 0;
+        }
+        if (arg.startsWith("--device="))
+            device = arg.mid(9);
+        else if (arg.startsWith("--link="))
+            linkPath = arg.mid(7);
+        else if (arg.startsWith("--log="))
+            logPath = arg.mid(6);
+        else if (arg.startsWith("--baud="))
+            baud = arg.mid(7).toInt();
+        else if (QString error; !options.apply(arg, &error)) {
+            std::fprintf(stderr, "rfpa-txsim: %s\n%s", qPrintable(error), Usage);
+            return 2;
+        }
+    }
+
+    QFile logFile;
+    if (logPath.isEmpty()) {
+        if (!logFile.open(stderr, QIODevice::WriteOnly))
+            return 1;
+    } else {
+        logFile.setFileName(logPath);
+        if (!logFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+            std::fprintf(stderr, "rfpa-txsim: cannot write %s\n", qPrintable(logPath));
+            return 1;
+        }
+    }
+    TxSimulator sim(options);
+    QObject::connect(&sim, &TxSimulator::logLine, [&logFile](const QString& line) {
+        logFile.write(line.toUtf8() + '\n');
+        logFile.flush();
+    });
+
+    QSerialPort serial;
+#ifdef Q_OS_UNIX
+    int master = -1;
+    std::unique_ptr<QSocketNotifier> masterNotifier;
+#endif
+    if (!device.isEmpty()) {
+        serial.setPortName(device);
+        serial.setBaudRate(baud > 0 ? baud : 9600);
+        if (!serial.open(QIODevice::ReadWrite)) {
+            std::fprintf(stderr, "rfpa-txsim: cannot open %s: %s\n", qPrintable(device),
+                         qPrintable(serial.errorString()));
+            return 1;
+        }
+        QObject::connect(&serial, &QSerialPort::readyRead, [&] { sim.receive(serial.readAll()); });
+        QObject::connect(&sim, &TxSimulator::transmit, [&](const QByteArray& bytes) { serial.write(bytes); });
+        std::printf("%s\n", qPrintable(device));
+    } else {
+#ifdef Q_OS_UNIX
+        int slave = -1;
+        char name[512] = {};
+        if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+            std::perror("rfpa-txsim: openpty");
+            return 1;
+        }
+        // The slave stays open here for the whole run, so the console may close and reopen its side
+        // without the master ever seeing a hang-up.
+        termios raw {};
+        tcgetattr(slave, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(slave, TCSANOW, &raw);
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        masterNotifier = std::make_unique<QSocketNotifier>(master, QSocketNotifier::Read);
+        QObject::connect(masterNotifier.get(), &QSocketNotifier::activated, [&] {
+            char buffer[4096];
+            ssize_t n;
+            while ((n = read(master, buffer, sizeof buffer)) > 0)
+                sim.receive(QByteArray(buffer, int(n)));
+        });
+        QObject::connect(&sim, &TxSimulator::transmit, [&](const QByteArray& bytes) {
+            // A full buffer (nobody reading on the other side) drops the rest, as a line would.
+            qsizetype done = 0;
+            while (done < bytes.size()) {
+                const ssize_t n = write(master, bytes.constData() + done, size_t(bytes.size() - done));
+                if (n <= 0)
+                    break;
+                done += n;
+            }
+        });
+        if (!linkPath.isEmpty()) {
+            const QByteArray path = QFile::encodeName(linkPath);
+            unlink(path.constData());
+            if (symlink(name, path.constData()) != 0) {
+                std::perror("rfpa-txsim: symlink");
+                return 1;
+            }
+            qstrncpy(g_linkPath, path.constData(), sizeof g_linkPath);
+        }
+        std::signal(SIGINT, removeLinkAndExit);
+        std::signal(SIGTERM, removeLinkAndExit);
+        std::signal(SIGHUP, removeLinkAndExit);
+        std::printf("%s\n", name);
+#else
+        std::fputs("rfpa-txsim: this platform has no pseudo-terminals; use --device=COMn\n", stderr);
+        return 2;
+#endif
+    }
+    std::fflush(stdout);
+
+#ifdef Q_OS_UNIX
+    // Faults and settings may be changed while running: one "key=value" per line on standard input.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pendingInput;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[1024];
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            input.setEnabled(false);
+            return;
+        }
+        pendingInput.append(buffer, int(n));
+        qsizetype end;
+        while ((end = pendingInput.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pendingInput.left(end)).trimmed();
+            pendingInput.remove(0, end + 1);
+            if (line.isEmpty())
+                continue;
+            QString error;
+            if (sim.options().apply(line, &error))
+                emit sim.logLine(QStringLiteral("set\t") + line);
+            else
+                emit sim.logLine(QStringLiteral("error\t") + error);
+        }
+    });
+#endif
+    return app.exec();
+}
