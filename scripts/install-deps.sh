@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-serialport-dev qt6-multimedia-dev libqt6core5compat6-dev qt6-qpa-plugins
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libtag1-dev clang libclang-rt-14-dev
     ffmpeg xvfb xauth fonts-wqy-microhei
 )
 

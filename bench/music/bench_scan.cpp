@@ -79,13 +79,16 @@ void BM_ScanSongFolder(benchmark::State& state)
     ReadingEngine engine;
     for (auto _ : state) {
         state.PauseTiming();
+        QFile::remove(SystemInfomation.PlayListDir + "0000.lst"); // each pass starts from an empty album
         MusicLibrary library;
         library.setEngine(&engine);
         library.startUp(true);
         state.ResumeTiming();
         const int added = library.ScanSongFolder(tree.dir.filePath("music"), [](const auto&) { return true; });
-        if (added != files)
-            state.SkipWithError("not every file was added");
+        if (added != files) {
+            state.SkipWithError(QString("%1 of %2 files added").arg(added).arg(files).toUtf8().constData());
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * files);
 }

@@ -110,13 +110,21 @@ private:
     // ---- end link ----
 
     // ---- zones (MainFormZones.cpp) ----
+public:
+    class ZonePanel* skPan = nullptr;                        // device page: the 136 zone slots
+    class TransmitterSettings* m_transmitterSettings = nullptr; // music page: frequency, power, stereo, pre-emphasis
+    void BtnCloseSendClick();
 private:
-    void setupSchemeBox();             // creation: scheme names into CboList
+    void setupSchemeBox();             // creation: scheme names into CboList, the settings group
     void buildZonePanel();             // creation: the 136 slot groups, then shown
     void loadCurrentScheme();          // creation: zone map of the selected scheme
     void layoutZonePanel();            // resize
     void saveSchemeBox();              // close: PartitionName and CurrZone
     void applyZonesLanguage();
+    void showTransmitterSwitched(bool on); // "#ON" / "#OFF"
+    class ZoneModel* m_zoneModel = nullptr;
+    class TransmitterCommands* m_transmitterCommands = nullptr;
+    class SchemeBox* m_schemeBox = nullptr;
     // ---- end zones ----
 
     // ---- audio (MainFormAudio.cpp) ----
@@ -128,6 +136,13 @@ private:
     // ---- end audio ----
 
     // ---- music (MainFormMusic.cpp) ----
+public:
+    class MusicLibrary* m_musicLibrary = nullptr;     // List0 and Grid0 with the playlist store
+    class PlaybackControl* m_player = nullptr;        // PlaySong, HoldAdvance, PlayOrder, the playback step
+    class PlayerDisplay* m_playerDisplay = nullptr;   // Label_Title, Label_State
+    class PlayerControls* m_playerControls = nullptr; // PlayButton, PauseButton, PosSlider, Pvolume
+    class AlbumListWidget* m_albumList = nullptr;
+    class SongListWidget* m_songList = nullptr;
 private:
     void setupMusicPage();             // creation: lists and player controls into their areas
     void layoutSongGrid();             // first show: Grid0 widths
@@ -153,11 +168,29 @@ private:
     // ---- end equaliser and spectrum ----
 
     // ---- schedule (MainFormSchedule.cpp) ----
+public:
+    class PlanTable* m_planTable = nullptr;     // the plans, saved to Scheduled_tasks.lst after each change
+    class GrdPlayTime* m_planGrid = nullptr;    // GrdPlayTime, the view of m_planTable
+    class QPushButton* spSkinButton13 = nullptr; // header bar "播放计划"; disabled, only a caption
+    class QPushButton* Btn10 = nullptr;         // "新计划"
+    class QPushButton* Btn13 = nullptr;         // schedule start/stop; property "Tag" is 1 while running
+    class QMenu* PlanMenu = nullptr;            // pop-up of the plan grid
+    class QAction* MenuItem3 = nullptr;         // "新计划"
+    class QAction* MenuItem1 = nullptr;         // "修改计划"
+    class QAction* MenuItem2 = nullptr;         // "删除计划"
+    class ScheduleRuntime* m_scheduleRuntime = nullptr;
+    void Btn13Click();
+    void addPlanClick();                        // Btn10 and MenuItem3
+    void modifyPlanClick();                     // MenuItem1 and a double click on a plan
+    void deletePlanByMenu();                    // MenuItem2
+    void deletePlanByKey();                     // Delete key on the plan grid
 private:
     void setupSchedule();              // creation: ScheduleEnabled, Btn13, plan grid
     void layoutPlanGrid();             // first show: GrdPlayTime widths
     void loadSchedule();               // first show: the schedule table
     void scheduleSteps();              // schedule steps of the main tick
     void applyScheduleLanguage();
+    void showScheduleSwitch();         // Btn13 tag and caption from ScheduleEnabled
+    void afterPlanSaved(bool saved, const QString& error);
     // ---- end schedule ----
 };

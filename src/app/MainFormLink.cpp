@@ -8,6 +8,7 @@
 #include "TBZQDM.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QToolBar>
 #include <QToolButton>

@@ -1,10 +1,81 @@
 #include "MainForm.h"
 
-// Stubs until the music page is wired in.
-void MainForm::setupMusicPage() {}
-void MainForm::layoutSongGrid() {}
-void MainForm::initVolumeSlider() {}
-void MainForm::loadAlbums() {}
-void MainForm::holdAdvance() {}
-void MainForm::playbackSteps() {}
-void MainForm::applyMusicLanguage() {}
+#include "AlbumListWidget.h"
+#include "AudioEngine.h"
+#include "MusicLibrary.h"
+#include "PlanTable.h"
+#include "PlaybackControl.h"
+#include "PlayerControls.h"
+#include "PlayerDisplay.h"
+#include "SongList.h"
+#include "SongListWidget.h"
+
+#include <QVBoxLayout>
+
+void MainForm::setupMusicPage()
+{
+    m_musicLibrary = new MusicLibrary(this);
+    m_player = new PlaybackControl(*m_musicLibrary, this);
+    // Entry 0, selected; the stored albums follow at the first show.
+    m_musicLibrary->startUp(false);
+
+    m_playerDisplay = new PlayerDisplay(*m_player, m_playerArea);
+    m_playerControls = new PlayerControls(*m_player, m_playerArea);
+    areaLayout(m_playerArea)->addWidget(m_playerDisplay, 0, Qt::AlignHCenter);
+    areaLayout(m_playerArea)->addWidget(m_playerControls);
+
+    m_albumList = new AlbumListWidget(*m_musicLibrary, m_albumArea);
+    areaLayout(m_albumArea)->addWidget(m_albumList);
+    m_songList = new SongListWidget(*m_musicLibrary, *m_player, m_songArea);
+    areaLayout(m_songArea)->addWidget(m_songList);
+    connect(m_songList, &SongListWidget::newAlbumRequested, m_albumList, &AlbumListWidget::newAlbum);
+}
+
+void MainForm::layoutSongGrid()
+{
+    const int widths[SongList::kColumnCount] = {0, 40, 0, 200, 120, 50};
+    for (int column = 0; column < SongList::kColumnCount; ++column)
+        m_musicLibrary->songs().setColumnWidth(column, widths[column]);
+}
+
+void MainForm::initVolumeSlider()
+{
+    // The music page meets the engine here, right after its events are bound.
+    m_musicLibrary->setEngine(AudioPlayer);
+    m_player->setEngine(AudioPlayer);
+    m_player->initVolumeSlider();
+}
+
+void MainForm::loadAlbums()
+{
+    if (m_planTable) {
+        const PlanTable* plans = m_planTable;
+        m_musicLibrary->store().setPlanSource([plans] {
+            QList<PlanAlbumRef> refs;
+            for (int row = 1; row < plans->rowCount(); ++row)
+                refs.append({plans->cell(PlanTable::ColName, row), plans->cell(PlanTable::ColListName, row)});
+            return refs;
+        });
+        PlaylistStore& store = m_musicLibrary->store();
+        connect(m_planTable, &PlanTable::changed, this, [&store] { store.RefreshPlanAlbums(); });
+        connect(m_planTable, &PlanTable::planDeleted, this, [&store](const QString& name) { store.removePlanAlbum(name); });
+    }
+    m_musicLibrary->startUp(true);
+}
+
+void MainForm::holdAdvance()
+{
+    m_player->setHoldAdvance(true);
+}
+
+void MainForm::playbackSteps()
+{
+    if (!m_player->playbackStep())
+        ShowBackground();
+}
+
+void MainForm::applyMusicLanguage()
+{
+    m_albumList->applyLanguage();
+    m_songList->applyLanguage();
+}

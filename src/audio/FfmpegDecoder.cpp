@@ -5,7 +5,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
@@ -118,11 +117,14 @@ bool FfmpegDecoder::resetResampler()
     AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
     int result = swr_alloc_set_opts2(&m_swr, &out, AV_SAMPLE_FMT_FLT, m_outputRate, &in,
                                      AVSampleFormat(m_frame->format), m_frame->sample_rate, 0, nullptr);
+    const bool mono = in.nb_channels == 1;
     av_channel_layout_uninit(&in);
     if (result < 0)
         return false;
-    // A mono source plays at full level on both sides, not 3 dB down.
-    av_opt_set_double(m_swr, "center_mix_level", 1.0, 0);
+    // A mono source plays at full level on both sides, not 3 dB down as the default mix has it.
+    const double monoToStereo[2] = {1.0, 1.0};
+    if (mono && swr_set_matrix(m_swr, monoToStereo, 1) < 0)
+        return false;
     return swr_init(m_swr) >= 0;
 }
 

@@ -31,32 +31,6 @@ PlayerControls::PlayerControls(PlaybackControl& player, QWidget* parent)
 {
     setObjectName(QStringLiteral("PlayerControls"));
 
-    // The artwork behind title and time: a dark panel of 354 × 68.
-    auto* display = new QWidget(this);
-    display->setObjectName(QStringLiteral("PlayerDisplay"));
-    display->setFixedSize(354, 68);
-    display->setAttribute(Qt::WA_StyledBackground);
-    display->setStyleSheet(QStringLiteral("#PlayerDisplay { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                                          " stop:0 #24323f, stop:1 #0d1419); border-radius: 4px; }"
-                                          " QLabel { color: #9fe0ff; }"));
-    Label_Title = new QLabel(display);
-    Label_Title->setObjectName(QStringLiteral("Label_Title"));
-    Label_Title->setAccessibleName(QStringLiteral("歌曲名"));
-    QFont titleFont = Label_Title->font();
-    titleFont.setPointSize(titleFont.pointSize() + 2);
-    Label_Title->setFont(titleFont);
-    Label_State = new QLabel(player.stateText(), display);
-    Label_State->setObjectName(QStringLiteral("Label_State"));
-    Label_State->setAccessibleName(QStringLiteral("播放时间"));
-    QFont timeFont = Label_State->font();
-    timeFont.setPointSize(timeFont.pointSize() + 8);
-    timeFont.setBold(true);
-    Label_State->setFont(timeFont);
-    auto* displayLayout = new QVBoxLayout(display);
-    displayLayout->setContentsMargins(10, 4, 10, 4);
-    displayLayout->addWidget(Label_Title);
-    displayLayout->addWidget(Label_State, 0, Qt::AlignRight);
-
     PlayButton = playerButton("PlayButton", QStringLiteral("播放"), QStyle::SP_MediaPlay, this);
     PauseButton = playerButton("PauseButton", QStringLiteral("暂停"), QStyle::SP_MediaPause, this);
     PauseButton->hide();
@@ -94,7 +68,6 @@ PlayerControls::PlayerControls(PlaybackControl& player, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->addWidget(display, 0, Qt::AlignHCenter);
     layout->addWidget(PosSlider);
     layout->addLayout(buttons);
 
@@ -106,8 +79,6 @@ PlayerControls::PlayerControls(PlaybackControl& player, QWidget* parent)
     connect(PosSlider, &QSlider::sliderReleased, this, [this] { m_player.PosSliderMouseUp(PosSlider->value()); });
     connect(Pvolume, &QSlider::valueChanged, &player, &PlaybackControl::PvolumeChange);
 
-    connect(&player, &PlaybackControl::titleTextChanged, Label_Title, &QLabel::setText);
-    connect(&player, &PlaybackControl::stateTextChanged, Label_State, &QLabel::setText);
     connect(&player, &PlaybackControl::positionSliderChanged, PosSlider, &QSlider::setValue);
     connect(&player, &PlaybackControl::volumeSliderChanged, Pvolume, &QSlider::setValue);
     connect(&player, &PlaybackControl::playButtonVisibleChanged, this, [this](bool playVisible) {

@@ -4,12 +4,11 @@
 
 class PlaybackControl;
 class PositionSlider;
-class QLabel;
 class QPushButton;
 class QSlider;
 
-// The player area of the music page: title and time over their artwork, play/pause (one visible at a
-// time, on the same spot), previous and next, the position and the volume track bars.
+// The player's controls: play/pause (one visible at a time, on the same spot), previous and next, the
+// position and the volume track bars.
 class PlayerControls : public QWidget
 {
     Q_OBJECT
@@ -23,8 +22,6 @@ public:
     QPushButton* NextButton = nullptr;
     PositionSlider* PosSlider = nullptr;
     QSlider* Pvolume = nullptr;
-    QLabel* Label_Title = nullptr;
-    QLabel* Label_State = nullptr;
 
     // Volume slider := the engine's volume (first show).
     void initVolumeSlider();

@@ -58,9 +58,14 @@ void ScheduleRuntime::announceAndStart(const QDateTime& now)
         startPlan();
         return;
     }
-    // Tested on every tick, so the sequence (at least 500 ms) may run twice within that second.
-    if (now < m_next.start && NextPlan::secondsBetween(now, m_next.start) == 10)
+    // Once per occurrence: the sequence takes about half a second, so testing every tick alone would
+    // run it a second time within the same second.
+    if (now < m_next.start && NextPlan::secondsBetween(now, m_next.start) == 10
+        && !(m_switchedOnRow == m_next.row && m_switchedOnFor == m_next.start)) {
+        m_switchedOnRow = m_next.row;
+        m_switchedOnFor = m_next.start;
         switchTransmitter(QStringLiteral("$ON"), 100);
+    }
 }
 
 void ScheduleRuntime::startPlan()

@@ -46,7 +46,8 @@ public:
 
 // The schedule steps of the main tick: find today's next plan, announce it, switch the transmitter on
 // ten whole seconds before it, start its song list at its start second, and at its end fade out, stop
-// and switch the transmitter off after the countdown. Every time of day comes from Clock.
+// and switch the transmitter off after the countdown. Switch-on and start run once per plan occurrence
+// (row and start). Every time of day comes from Clock.
 class ScheduleRuntime : public QObject
 {
     Q_OBJECT
@@ -87,6 +88,9 @@ private:
     NextPlan m_next;
     bool m_playing = false;
     QDateTime m_endAt; // invalid while no plan is playing
+    // The plan occurrence (row and start) last switched on and last started: each runs once.
+    int m_switchedOnRow = 0;
+    QDateTime m_switchedOnFor;
     int m_startedRow = 0;
     QDateTime m_startedAt;
 };

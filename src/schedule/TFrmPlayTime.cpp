@@ -199,11 +199,7 @@ void TFrmPlayTime::buildControls()
 
     auto* grid = new SongGrid(this);
     grid->onDeleteKey = [this] { BtnDeleteClick(); };
-    grid->onDrop = [this](int target) {
-        m_editor.moveSong(GrdSong->currentRow(), target);
-        showSongs();
-        GrdSong->setCurrentCell(target, PlanEditor::SongTitle);
-    };
+    grid->onDrop = [this](int target) { GrdSongDragDrop(target); };
     GrdSong = grid;
     GrdSong->setObjectName(QStringLiteral("GrdSong"));
     GrdSong->setAccessibleName(QStringLiteral("歌曲列表"));
@@ -376,6 +372,16 @@ void TFrmPlayTime::BtnDeleteClick()
         return;
     m_editor.deleteSong(row);
     showSongs();
+}
+
+void TFrmPlayTime::GrdSongDragDrop(int targetRow)
+{
+    const int from = GrdSong->currentRow();
+    if (from < 1 || targetRow < 1 || GrdSong->selectedItems().isEmpty())
+        return;
+    m_editor.moveSong(from, targetRow);
+    showSongs();
+    GrdSong->setCurrentCell(targetRow, PlanEditor::SongTitle);
 }
 
 QWidget* TFrmPlayTime::focusTarget(PlanEditor::Focus focus) const

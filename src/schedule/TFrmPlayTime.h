@@ -62,6 +62,8 @@ public slots:
     void BtnClearClick();
     void BtnDeleteClick();
     void BtnSaveClick();
+    // A song row dropped onto the given row: the selected song moves there.
+    void GrdSongDragDrop(int targetRow);
 
 private:
     void buildControls();

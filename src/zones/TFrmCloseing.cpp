@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 QString countdownText(int seconds)
@@ -39,15 +40,17 @@ TFrmCloseing::TFrmCloseing(QWidget* parent)
     m_cancel->setGeometry(251, 110, 84, 28);
     connect(m_cancel, &QPushButton::clicked, this, &TFrmCloseing::FrmCloseIngClick);
 
-    m_timer.setInterval(1000);
-    connect(&m_timer, &QTimer::timeout, this, &TFrmCloseing::Timer1Timer);
-    m_timer.start();
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &TFrmCloseing::Timer1Timer);
+    m_timer->start();
 }
 
 void TFrmCloseing::Timer1Timer()
 {
     if (m_counter <= 0) {
-        m_timer.stop();
+        m_timer->stop();
         m_proceed = true;
         accept();
         return;
@@ -63,7 +66,7 @@ void TFrmCloseing::FrmCloseIngClick()
 
 void TFrmCloseing::reject()
 {
-    m_timer.stop();
+    m_timer->stop();
     m_proceed = false;
     QDialog::reject();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QDialog>
-#include <QTimer>
 
 class QLabel;
 class QPushButton;
+class QTimer;
 
 // The countdown before the schedule switches the transmitter off: ten seconds to cancel, counted by a
 // 1000 ms timer that starts when the dialog is created. It closes itself one second after showing 0
@@ -31,7 +31,7 @@ protected:
 private:
     QLabel* m_lblTime;
     QPushButton* m_cancel;
-    QTimer m_timer;
+    QTimer* m_timer;
     int m_counter = StartCount;
     bool m_proceed = false;
 };

@@ -16,22 +16,21 @@ class RunningGuard
 public:
     explicit RunningGuard(bool& running)
         : m_running(running)
-        , m_before(running)
     {
         m_running = true;
     }
-    ~RunningGuard() { m_running = m_before; }
+    ~RunningGuard() { m_running = false; }
     RunningGuard(const RunningGuard&) = delete;
     RunningGuard& operator=(const RunningGuard&) = delete;
 
 private:
     bool& m_running;
-    bool m_before;
 };
 } // namespace
 
-TransmitterCommands::TransmitterCommands(TBZQDM& link)
-    : m_link(link)
+TransmitterCommands::TransmitterCommands(TBZQDM& link, QObject* parent)
+    : QObject(parent)
+    , m_link(link)
 {
 }
 
@@ -111,12 +110,8 @@ void TransmitterCommands::switchOn()
 
 void TransmitterCommands::switchOff()
 {
-    if (!m_switching)
-        sendOffTwice();
-}
-
-void TransmitterCommands::sendOffTwice()
-{
+    if (m_switching)
+        return;
     RunningGuard guard(m_switching);
     CommandBusy = true;
     Delay(200);
@@ -125,12 +120,4 @@ void TransmitterCommands::sendOffTwice()
     Delay(200);
     m_link.SaveComSet(QStringLiteral("$OFF"), TBZQDM::SendAndRelease);
     CommandBusy = false;
-}
-
-void TransmitterCommands::switchOffBySchedule()
-{
-    // Not held back by a switch the operator started: the plan's end must switch the transmitter off.
-    ScheduleSwitching = true;
-    sendOffTwice();
-    ScheduleSwitching = false;
 }

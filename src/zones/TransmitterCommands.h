@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 class TBZQDM;
@@ -7,12 +8,13 @@ class ZoneModel;
 
 // The command sequences of zone control: which command goes out when, with which waits, and how the
 // shared CommandBusy flag is held around them (it keeps the status poll and the query chain from slipping
-// a query in between). The waits run the event loop, so clicks may arrive meanwhile: a sequence that is
-// already running is not started a second time (the toolbar buttons repeat while held down).
-class TransmitterCommands
+// a query in between). The waits run the event loop, so clicks may arrive meanwhile: an apply or an on/off
+// switch that is still running is not started again (their toolbar buttons repeat while held down, and a
+// nested switch-off would turn into a switch-on).
+class TransmitterCommands : public QObject
 {
 public:
-    explicit TransmitterCommands(TBZQDM& link);
+    explicit TransmitterCommands(TBZQDM& link, QObject* parent = nullptr);
 
     // Apply of the scheme box entry: "$ZONE=" + n, 200 ms, "$PAR" + n + "=" + the zone states as they are
     // on the panel at that moment, 100 ms, then the "$PS" of the entry's name; "$ZONE=A" alone for RDS off.
@@ -32,16 +34,11 @@ public:
     void switchOn();
     // "$OFF" twice, 200 ms apart.
     void switchOff();
-    // The schedule's switch-off after its countdown: as switchOff, with ScheduleSwitching set so that the
-    // acknowledgements show no status messages.
-    void switchOffBySchedule();
 
     // An on or off switch is running (its waits are handling events).
     bool isSwitching() const { return m_switching; }
 
 private:
-    void sendOffTwice();
-
     TBZQDM& m_link;
     bool m_applying = false;
     bool m_switching = false;

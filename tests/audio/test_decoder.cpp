@@ -51,9 +51,11 @@ TEST_P(Decoding, WholeFileAsToneAtOutputRate)
     ASSERT_EQ(decoder.open(path, family), AUD_OK);
     const std::vector<float> out = decodeAll(decoder);
     const double frames = double(out.size()) / 2;
-    EXPECT_NEAR(frames / Rate, Seconds, 0.02 * Seconds) << "decoded length";
+    // MPEG audio without a LAME tag keeps the encoder's delay and padding: up to two frames more.
+    constexpr double Slack = 2 * 1152.0 / Rate;
+    EXPECT_NEAR(frames / Rate, Seconds, Slack) << "decoded length";
     EXPECT_GT(decoder.lengthFrames(), 0);
-    EXPECT_NEAR(double(decoder.lengthFrames()) / decoder.sourceRate(), Seconds, 0.02 * Seconds) << "stated length";
+    EXPECT_NEAR(double(decoder.lengthFrames()) / decoder.sourceRate(), Seconds, Slack) << "stated length";
 
     std::vector<float> left, right;
     for (size_t i = size_t(frames / 4); i < size_t(3 * frames / 4); ++i) {

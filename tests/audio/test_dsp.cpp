@@ -7,6 +7,7 @@
 #include "AudioFixtures.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -99,8 +100,9 @@ TEST(SpectrumAnalyzer, FullScaleSineOnABinReadsOne)
         analyzer.magnitudes(mono.data(), out.data());
         EXPECT_NEAR(out[size_t(bin)], 1.0, 0.01) << "bin " << bin;
         for (int k = 0; k < 256; ++k) {
-            if (std::abs(k - bin) > 1)
+            if (std::abs(k - bin) > 1) {
                 EXPECT_LT(out[size_t(k)], 1e-3) << "bin " << bin << " leaks into " << k;
+            }
         }
     }
 }

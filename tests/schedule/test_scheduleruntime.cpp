@@ -212,6 +212,15 @@ private slots:
         QVERIFY(!CommandBusy);
     }
 
+    void theSwitchOnRunsOncePerOccurrence()
+    {
+        addPlan("A", "08:00:00", "09:00:00");
+        tickThrough(at("07:59:48.000"), at("07:59:59.000"));
+        QCOMPARE(m_transmitter.commands(), QStringList({"$ON", "$ON"}));
+        tick(at("07:59:50.000", 2)); // the next day
+        QCOMPARE(m_transmitter.commands().size(), 4);
+    }
+
     void nothingIsSentOnceTheWindowCloses()
     {
         addPlan("A", "08:00:00", "09:00:00");

@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -208,12 +207,7 @@ private slots:
 
         // Drag row 1 onto row 3.
         dialog->GrdSong->setCurrentCell(1, PlanEditor::SongTitle);
-        auto* data = new QMimeData;
-        data->setData("application/x-rfpa-plan-song-row", "1");
-        const QRect target = dialog->GrdSong->visualRect(dialog->GrdSong->model()->index(3, PlanEditor::SongTitle));
-        QDropEvent drop(target.center(), Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(dialog->GrdSong->viewport(), &drop);
-        delete data;
+        dialog->GrdSongDragDrop(3);
         QCOMPARE(dialog->GrdSong->item(3, PlanEditor::SongTitle)->text(), QString("1m"));
         QCOMPARE(dialog->GrdSong->item(1, PlanEditor::SongTitle)->text(), QString("2m"));
         QCOMPARE(dialog->GrdSong->item(3, PlanEditor::SongNumber)->text(), QString("3"));

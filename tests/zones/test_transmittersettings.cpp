@@ -1,6 +1,7 @@
 // The settings group and the on/off sequences: commands byte-exact with their waits and flags, the
 // transmitter's first values and ranges, and the power that "$POWER=" cannot carry.
 #include "LinkRecorder.h"
+#include "Settings.h"
 #include "TransmitterCommands.h"
 #include "TransmitterSettings.h"
 
@@ -27,7 +28,6 @@ private slots:
     void stereoAndPreEmphasisOnTheOperatorsChoice();
     void nothingWhileNotConnected();
     void switchOnAndOff();
-    void scheduleSwitchOffShowsNoStatusMessages();
     void captionsFollowTheLanguage();
 
 private:
@@ -47,7 +47,6 @@ void TestTransmitterSettings::init()
     setExeDir(m_dir->path());
     LanguageFlag = 1;
     CommandBusy = false;
-    ScheduleSwitching = false;
     Clock::setInstance(&m_clock);
     m_link = new TBZQDM;
     m_port = attachRecorder(*m_link);
@@ -101,7 +100,7 @@ void TestTransmitterSettings::firstReportedValuesFillTheBoxes()
     m_link->dispatchChunk(nullptr, "$MESS=28030000001110\r\n");
     QCOMPARE(m_settings->EditGl->value(), 25.0);
 
-    m_link->dispatchChunk(nullptr, "$PR=7\r\n");
+    m_link->dispatchChunk(nullptr, "$PR=x\r\n"); // no code: no selection, and the box is still open
     QCOMPARE(m_settings->CobUs->currentIndex(), -1);
     m_link->dispatchChunk(nullptr, "$PR=2\r\n");
     QCOMPARE(m_settings->CobUs->currentIndex(), 2);
@@ -205,23 +204,6 @@ void TestTransmitterSettings::switchOnAndOff()
     QVERIFY(m_port->frames[1].tick - m_port->frames[0].tick >= 200);
     QVERIFY(!CommandBusy);
     QVERIFY(!m_commands->isSwitching());
-}
-
-void TestTransmitterSettings::scheduleSwitchOffShowsNoStatusMessages()
-{
-    QSignalSpy memo(m_link, &TBZQDM::playMemoTextChanged);
-    QSignalSpy switched(m_link, &TBZQDM::transmitterSwitched);
-    // The transmitter acknowledges the first "$OFF" during the wait before the second.
-    QTimer::singleShot(0, this, [this] {
-        QVERIFY(ScheduleSwitching);
-        m_link->dispatchChunk(nullptr, "#OFF\r\n");
-    });
-    m_commands->switchOffBySchedule();
-    QCOMPARE(m_port->texts(), QList<QByteArray>({"$OFF", "$OFF"}));
-    QVERIFY(!ScheduleSwitching);
-    QCOMPARE(switched.size(), 1);
-    QCOMPARE(switched[0][0].toBool(), false);
-    QCOMPARE(memo.size(), 0);
 }
 
 void TestTransmitterSettings::captionsFollowTheLanguage()

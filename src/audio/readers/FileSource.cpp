@@ -24,6 +24,11 @@ FileSource::~FileSource()
 #ifdef Q_OS_UNIX
 bool FileSource::open(const QString& fileName)
 {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_size = 0;
+    m_windowLength = 0;
     // O_NONBLOCK keeps open() from waiting for a writer when the name is a FIFO; fstat then refuses it.
     const QByteArray native = QFile::encodeName(fileName);
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -65,6 +70,9 @@ qint64 FileSource::readDirect(qint64 offset, char* dest, qint64 len)
 #else
 bool FileSource::open(const QString& fileName)
 {
+    m_file.reset();
+    m_size = 0;
+    m_windowLength = 0;
     auto file = std::make_unique<QFile>(fileName);
     if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file->isSequential())
         return false;

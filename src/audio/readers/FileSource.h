@@ -19,6 +19,7 @@ public:
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
 
+    // Closes what was open before.
     bool open(const QString& fileName);
     bool isOpen() const;
 

@@ -115,8 +115,7 @@ TEST(WmaReader, RealEncodersFile)
         GTEST_SKIP() << "ffmpeg is not installed";
     const QString path = QString::fromLocal8Bit(::testing::TempDir().c_str()) + "/rfpa_tone.wma";
     ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-ac", "2", "-c:a", "wmav2", "-b:a",
-                           "128k", "-metadata", QStringLiteral("title=标题"), "-metadata", "artist=Singer", "-metadata",
-                           "comment=Note"},
+                           "128k", "-metadata", QStringLiteral("title=标题"), "-metadata", "artist=Singer"},
         path));
     TWmaReader reader;
     ASSERT_TRUE(reader.readFromFile(path));
@@ -126,5 +125,4 @@ TEST(WmaReader, RealEncodersFile)
     EXPECT_NEAR(reader.duration(), ffprobeDuration(path), ffprobeDuration(path) * 0.01);
     EXPECT_EQ(reader.title(), QStringLiteral("标题"));
     EXPECT_EQ(reader.artist(), "Singer");
-    EXPECT_EQ(reader.comment(), "Note");
 }

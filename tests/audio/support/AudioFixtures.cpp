@@ -79,8 +79,10 @@ bool ffmpegTone(const QString& path, const QStringList& codecArgs, double freque
         return false;
     QProcess ffmpeg;
     QStringList args{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                     QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3").arg(frequency).arg(rate).arg(seconds),
-                     "-ac", QString::number(channels)};
+                     QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3").arg(frequency).arg(rate).arg(seconds)};
+    // The sine source is mono; copied to both sides at full level rather than upmixed 3 dB down.
+    if (channels == 2)
+        args << "-af" << "pan=stereo|c0=c0|c1=c0";
     args << codecArgs << path;
     ffmpeg.start(QStringLiteral("ffmpeg"), args);
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;

@@ -1,0 +1,13 @@
+#include "MemorySource.h"
+#include "TWavReader.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    MemorySource source(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    TWavReader reader;
+    reader.read(source);
+    return 0;
+}

@@ -1,0 +1,76 @@
+// The main window's side of the engine: created at first show, the library box, freed at close.
+#include "AudioEngine.h"
+#include "Globals.h"
+#include "MainForm.h"
+#include "MessageBoxes.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+class TestMainFormAudio : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        setExeDir(m_dir.path());
+        StopRequested = false;
+        m_boxes.clear();
+        setMessageBoxHandler([this](MessageKind kind, const QString& text) {
+            if (kind == MessageKind::Information)
+                m_boxes << text;
+            return true; // OK to the exit question
+        });
+    }
+
+    void cleanup()
+    {
+        setMessageBoxHandler(nullptr);
+        qputenv("RFPA_AUDIO_OUTPUT", "null");
+        StopRequested = false;
+    }
+
+    void firstShowCreatesTheEngineAndStartsTheTimer()
+    {
+        qputenv("RFPA_AUDIO_OUTPUT", "null");
+        MainForm form;
+        QVERIFY(!AudioPlayer);
+        form.show();
+        QTRY_VERIFY(form.Timer_Stat->isActive());
+        QVERIFY(AudioPlayer);
+        QCOMPARE(AudioPlayer->parent(), &form);
+        QVERIFY(AudioPlayer->PlayerReady());
+        QVERIFY(m_boxes.isEmpty());
+
+        QPointer<AudioEngine> engine = AudioPlayer;
+        AudioPlayer->SetVolume(200);
+        QVERIFY(form.close());
+        QVERIFY(!AudioPlayer);
+        QVERIFY(engine.isNull());
+    }
+
+    void withoutADeviceTheLibraryIsNotLoaded()
+    {
+        qputenv("RFPA_AUDIO_OUTPUT", "wav:" + m_dir.filePath("no-such-folder/out.wav").toUtf8());
+        MainForm form;
+        form.show();
+        QTRY_COMPARE(m_boxes.size(), 2);
+        QCOMPARE(m_boxes, (QStringList{QStringLiteral("Can't initialize device\r\n(error code: 23)"),
+                                       QStringLiteral("Audio library is not loaded.")}));
+        QTest::qWait(50);
+        QVERIFY(!form.Timer_Stat->isActive());
+        QVERIFY(AudioPlayer && !AudioPlayer->PlayerReady());
+        QVERIFY(form.close());
+        QVERIFY(!AudioPlayer);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_boxes;
+};
+
+QTEST_MAIN(TestMainFormAudio)
+#include "test_mainform_audio.moc"

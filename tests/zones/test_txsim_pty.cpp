@@ -1,0 +1,211 @@
+// Against the transmitter simulator over a pseudo-terminal: what reaches the transmitter, byte for byte
+// and with the waits between, and what its acknowledgements change.
+#include "Globals.h"
+#include "SchemeBox.h"
+#include "Settings.h"
+#include "TBZQDM.h"
+#include "TransmitterCommands.h"
+#include "TransmitterSettings.h"
+#include "ZoneModel.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestTxSimPty : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void applySchemeTwo();
+    void settingsCommands();
+    void switchOffAndOn();
+
+private:
+    struct Received
+    {
+        QDateTime at;
+        QString command;
+    };
+    // What the simulator has received since the last call, in order.
+    QList<Received> takeReceived();
+    // Waits until the simulator has received count commands (not queries) starting with prefix.
+    QList<Received> waitForReceived(const QString& prefix, int count);
+
+    QTemporaryDir m_dir;
+    QProcess m_sim;
+    QString m_logPath;
+    qint64 m_logRead = 0;
+    QList<Received> m_received;
+    TBZQDM* m_link = nullptr;
+    TransmitterCommands* m_commands = nullptr;
+    QStringList m_memo;
+};
+
+void TestTxSimPty::initTestCase()
+{
+    const QString sim = QStringLiteral(RFPA_BIN_DIR "/rfpa-txsim");
+    if (!QFile::exists(sim))
+        QSKIP("rfpa-txsim is not built");
+    m_logPath = m_dir.filePath("sim.log");
+    m_sim.start(sim, {"--log=" + m_logPath, "scheme=0", "id=0:CAMPUS00"});
+    QVERIFY(m_sim.waitForStarted());
+    QVERIFY(m_sim.waitForReadyRead(5000));
+}
+
+void TestTxSimPty::cleanupTestCase()
+{
+    m_sim.terminate();
+    m_sim.waitForFinished(3000);
+}
+
+void TestTxSimPty::init()
+{
+    setExeDir(m_dir.path());
+    LanguageFlag = 1;
+    CommandBusy = false;
+    m_link = new TBZQDM;
+    m_commands = new TransmitterCommands(*m_link);
+    m_memo.clear();
+    connect(m_link, &TBZQDM::playMemoTextChanged, this, [this](const QString& text) { m_memo += text; });
+    const QString pty = QString::fromLocal8Bit(m_sim.readLine()).trimmed();
+    if (!pty.isEmpty())
+        WriteSetting({}, "Device", "COM", pty);
+    m_link->initCOM({ReadSetting({}, "Device", "COM", "")});
+    QTRY_VERIFY_WITH_TIMEOUT(m_link->Connected, 5000);
+    // Let the exchange that the handshake sets off die down.
+    QTest::qWait(600);
+    takeReceived();
+}
+
+void TestTxSimPty::cleanup()
+{
+    delete m_commands;
+    delete m_link;
+}
+
+QList<TestTxSimPty::Received> TestTxSimPty::takeReceived()
+{
+    QFile log(m_logPath);
+    if (log.open(QIODevice::ReadOnly)) {
+        log.seek(m_logRead);
+        const QByteArray text = log.readAll();
+        const qsizetype complete = text.lastIndexOf('\n') + 1; // a line still being written waits
+        m_logRead += complete;
+        for (const QByteArray& line : text.left(complete).split('\n')) {
+            const QList<QByteArray> fields = line.split('\t');
+            if (fields.size() >= 3 && fields[1] == "recv")
+                m_received += {QDateTime::fromString(QString::fromUtf8(fields[0]), "yyyy-MM-dd hh:mm:ss.zzz"),
+                    QString::fromUtf8(fields[2])};
+        }
+    }
+    return std::exchange(m_received, {});
+}
+
+QList<TestTxSimPty::Received> TestTxSimPty::waitForReceived(const QString& prefix, int count)
+{
+    QList<Received> matching;
+    for (int waited = 0; waited < 5000 && matching.size() < count; waited += 20) {
+        QTest::qWait(20);
+        for (const Received& r : takeReceived())
+            if (r.command.startsWith(prefix) && !r.command.endsWith("=?"))
+                matching += r;
+    }
+    return matching;
+}
+
+void TestTxSimPty::applySchemeTwo()
+{
+    ZoneModel zones;
+    zones.LoadZoneStateString(QString(128, u'1'));
+    zones.ToggleZone(5);
+    QComboBox box;
+    SchemeBox schemes(&box, zones, *m_link, *m_commands);
+    schemes.LoadSchemeList();
+    box.setItemText(2, "2-CAMPUS01");
+    box.setCurrentIndex(2);
+    schemes.BtnFAClick();
+
+    QList<Received> sent;
+    for (int waited = 0; waited < 5000 && sent.size() < 3; waited += 20) {
+        QTest::qWait(20);
+        for (const Received& r : takeReceived())
+            if (!r.command.endsWith("=?")
+                && (r.command.startsWith("$ZONE=") || r.command.startsWith("$PAR") || r.command.startsWith("$PS")))
+                sent += r;
+    }
+    QCOMPARE(sent.size(), 3);
+    QCOMPARE(sent[0].command, "$ZONE=2");
+    QCOMPARE(sent[1].command, "$PAR2=11111" + QString("0") + QString(122, u'1'));
+    QCOMPARE(sent[2].command, "$PS2=CAMPUS01");
+    // The waits hold at least their length; a reply handled during one may stretch it.
+    const qint64 first = sent[0].at.msecsTo(sent[1].at);
+    const qint64 second = sent[1].at.msecsTo(sent[2].at);
+    QVERIFY2(first >= 190 && first < 450, qPrintable(QString::number(first)));
+    QVERIFY2(second >= 90 && second < 350, qPrintable(QString::number(second)));
+
+    // "#PAR" resets the active scheme before "#PS" comes: the box stays, both messages show.
+    QTRY_VERIFY_WITH_TIMEOUT(m_memo.contains("更名成功！"), 5000);
+    QVERIFY(m_memo.contains("应用方案成功！"));
+    QCOMPARE(box.itemText(2), "2-CAMPUS01");
+}
+
+void TestTxSimPty::settingsCommands()
+{
+    TransmitterSettings settings(*m_commands);
+    settings.bindLink(*m_link);
+    m_link->dispatchChunk(nullptr, "$HW=RFPA-T50V2.1.0  101501\r\n"); // ranges, as the hardware reply gives
+    takeReceived();
+
+    settings.EditPL->setValue(100.05);
+    QTest::mouseClick(settings.BtnSaveCom, Qt::LeftButton);
+    QCOMPARE(waitForReceived("$FREQ=", 1).value(0).command, "$FREQ=100.050");
+    QTRY_VERIFY_WITH_TIMEOUT(m_memo.contains("频率设置成功！"), 5000);
+
+    settings.EditGl->setValue(5.5);
+    QTest::mouseClick(settings.BtnSave2, Qt::LeftButton);
+    QCOMPARE(waitForReceived("$POWER=", 1).value(0).command, "$POWER=055");
+    QTRY_VERIFY_WITH_TIMEOUT(m_memo.contains("功率设置成功！"), 5000);
+
+    emit settings.CobSound->activated(3);
+    QCOMPARE(waitForReceived("$MODE=", 1).value(0).command, "$MODE=3");
+    QTRY_VERIFY_WITH_TIMEOUT(m_memo.contains("立体声设置成功！"), 5000);
+
+    emit settings.CobUs->activated(2);
+    QCOMPARE(waitForReceived("$PR=", 1).value(0).command, "$PR=2");
+    QVERIFY(!CommandBusy);
+}
+
+void TestTxSimPty::switchOffAndOn()
+{
+    QSignalSpy switched(m_link, &TBZQDM::transmitterSwitched);
+    m_commands->switchOff();
+    const QList<Received> off = waitForReceived("$OFF", 2);
+    QCOMPARE(off.size(), 2);
+    QVERIFY(off[0].at.msecsTo(off[1].at) >= 190);
+    QTRY_VERIFY_WITH_TIMEOUT(!switched.isEmpty(), 5000);
+    QCOMPARE(switched.constLast()[0].toBool(), false);
+    QVERIFY(m_memo.contains("正在关闭发射机8秒后可正常开机！"));
+
+    switched.clear();
+    m_commands->switchOn();
+    const QList<Received> on = waitForReceived("$ON", 2);
+    QCOMPARE(on.size(), 2);
+    QVERIFY(on[0].at.msecsTo(on[1].at) < 100); // back to back
+    QTRY_VERIFY_WITH_TIMEOUT(!switched.isEmpty(), 5000);
+    QCOMPARE(switched.constLast()[0].toBool(), true);
+    QVERIFY(m_memo.contains("发射机正在启动请稍后！"));
+}
+
+QTEST_MAIN(TestTxSimPty)
+#include "test_txsim_pty.moc"
