@@ -9,12 +9,10 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <string>
 #include <vector>
 
 #ifdef RFPA_HAVE_TAGLIB
@@ -47,15 +45,15 @@ FileSet& files()
         set.error = "ffmpeg is not installed";
         return set;
     }
-    const QStringList tone {"-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-ac", "2"};
+    const QStringList tone { "-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-ac", "2" };
     const QString base = set.dir.filePath("base");
-    if (!ffmpeg(tone + QStringList {"-c:a", "libmp3lame", "-b:a", "128k", "-id3v2_version", "0"}, base + ".mp3")
-        || !ffmpeg(tone + QStringList {"-c:a", "libvorbis", "-metadata", "title=Tone", "-metadata", "artist=Bench"},
+    if (!ffmpeg(tone + QStringList { "-c:a", "libmp3lame", "-b:a", "128k", "-id3v2_version", "0" }, base + ".mp3")
+        || !ffmpeg(tone + QStringList { "-c:a", "libvorbis", "-metadata", "title=Tone", "-metadata", "artist=Bench" },
             base + ".ogg")
-        || !ffmpeg(tone + QStringList {"-c:a", "wmav2", "-metadata", "title=Tone", "-metadata", "author=Bench"},
+        || !ffmpeg(tone + QStringList { "-c:a", "wmav2", "-metadata", "title=Tone", "-metadata", "author=Bench" },
             base + ".wma")
-        || !ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-ac", "1", "-ar", "22050", "-c:a",
-                       "pcm_s16le"},
+        || !ffmpeg(
+            { "-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-ac", "1", "-ar", "22050", "-c:a", "pcm_s16le" },
             base + ".wav")) {
         set.error = "ffmpeg could not make the files";
         return set;
@@ -84,7 +82,7 @@ FileSet& files()
         add(Wav, QString("song%1.wav").arg(i), wav);
     }
     for (int i = 0; i < FilesPerType; ++i) {
-        for (const Kind k : {Mp3, Ogg, Wma, Wav})
+        for (const Kind k : { Mp3, Ogg, Wma, Wav })
             set.paths[Mixed].push_back(set.paths[k][size_t(i)]);
     }
     return set;
@@ -97,9 +95,11 @@ const std::vector<std::string>* prepare(benchmark::State& state)
         state.SkipWithError(set.error.toStdString().c_str());
         return nullptr;
     }
-    state.SetLabel(state.range(0) == Mixed ? "mixed" : state.range(0) == Mp3 ? "mp3" : state.range(0) == Ogg ? "ogg"
-            : state.range(0) == Wma                                                   ? "wma"
-                                                                                      : "wav");
+    state.SetLabel(state.range(0) == Mixed ? "mixed"
+            : state.range(0) == Mp3        ? "mp3"
+            : state.range(0) == Ogg        ? "ogg"
+            : state.range(0) == Wma        ? "wma"
+                                           : "wav");
     return &set.paths[state.range(0)];
 }
 

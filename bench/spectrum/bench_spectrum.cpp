@@ -1,5 +1,6 @@
 #include "SpectrumBackground.h"
 #include "SpectrumDisplay.h"
+#include "TAudioPlayer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,5 +23,22 @@ static void BM_SpectrumFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SpectrumFrame)->Unit(benchmark::kMicrosecond);
+
+// The engine's band levels from one set of 256 FFT magnitudes, every 25 ms while playing.
+static void BM_BandLevels(benchmark::State& state)
+{
+    std::array<std::array<float, 256>, 16> spectra {};
+    for (size_t s = 0; s < spectra.size(); ++s)
+        for (size_t bin = 0; bin < 256; ++bin)
+            spectra[s][bin] = float(0.5 + 0.5 * std::sin(0.11 * double(bin) + 0.7 * double(s))) / float(1 + bin / 8);
+    TBandOut levels {};
+    size_t s = 0;
+    for (auto _ : state) {
+        TAudioPlayer::foldBands(spectra[s].data(), levels);
+        benchmark::DoNotOptimize(levels.data());
+        s = (s + 1) % spectra.size();
+    }
+}
+BENCHMARK(BM_BandLevels)->Unit(benchmark::kNanosecond);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,7 @@
 #include "PlanEditor.h"
 
-#include "GridFile.h"
 #include "Globals.h"
+#include "GridFile.h"
 #include "LangText.h"
 #include "PlanListFile.h"
 #include "TimeText.h"
@@ -11,7 +11,7 @@
 #include <QFileInfo>
 
 namespace {
-constexpr int kSongWidths[PlanEditor::SongColumnCount] = {0, 40, 0, 190, 70, 50};
+constexpr int kSongWidths[PlanEditor::SongColumnCount] = { 0, 40, 0, 190, 70, 50 };
 const QString kZero = QStringLiteral("00:00:00");
 
 // A stored time as the time edit shows it: a hand-edited "8:00" becomes "08:00:00", and a text that is
@@ -87,7 +87,7 @@ bool PlanEditor::hasSongPath(const QString& path) const
 
 void PlanEditor::appendSong(const QString& path, const SongInfo& info)
 {
-    m_songs.appendRow({QString(), QString(), path, info.title, info.artist, TimeText::duration(info.durationMs)});
+    m_songs.appendRow({ QString(), QString(), path, info.title, info.artist, TimeText::duration(info.durationMs) });
 }
 
 int PlanEditor::addSongFiles(const QStringList& paths, const StreamInfoFn& info)
@@ -116,8 +116,8 @@ int PlanEditor::addFolder(const QString& folder, const QString& extensions, cons
 void PlanEditor::scanFolder(const QString& folder, const QString& extensions, const StreamInfoFn& info, int& added)
 {
     const QDir dir(folder);
-    const QFileInfoList entries = dir.entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList entries
+        = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
         if (entry.isDir()) {
             // Only plain folders are entered: a linked one could lead back up the tree.
@@ -183,7 +183,7 @@ void PlanEditor::recomputeTotal()
 std::optional<PlanEditor::Failure> PlanEditor::check(const PlanTable& schedule) const
 {
     auto fail = [](int id, const char16_t* text, Focus focus) {
-        return Failure {GetLangText(id, QString::fromUtf16(text)), focus};
+        return Failure { GetLangText(id, QString::fromUtf16(text)), focus };
     };
     if (m_name.isEmpty())
         return fail(10201, u"请输入播放计划名称！", Focus::Name);
@@ -225,5 +225,5 @@ bool PlanEditor::save(QString* error)
 
 PlanTable::Plan PlanEditor::plan() const
 {
-    return {m_name, m_start, m_end, m_order, m_weekdays, m_listName};
+    return { m_name, m_start, m_end, m_order, m_weekdays, m_listName };
 }

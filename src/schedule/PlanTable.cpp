@@ -1,7 +1,7 @@
 #include "PlanTable.h"
 
-#include "GridFile.h"
 #include "Globals.h"
+#include "GridFile.h"
 #include "LangText.h"
 #include "MessageBoxes.h"
 #include "PlanListFile.h"
@@ -11,7 +11,7 @@
 #include <QFile>
 
 namespace {
-constexpr int kWidths[PlanTable::ColumnCount] = {0, 30, 200, 0, 0, 0, 0, 0, 0, 100};
+constexpr int kWidths[PlanTable::ColumnCount] = { 0, 30, 200, 0, 0, 0, 0, 0, 0, 100 };
 
 int numberOr(const QString& text, int fallback)
 {
@@ -126,7 +126,8 @@ QString PlanTable::deleteQuestion(DeleteCommand command, const QString& name)
 {
     if (command == DeleteCommand::DeleteKey)
         return QStringLiteral("确认删除") + name + QStringLiteral("计划吗？");
-    return GetLangText(10107, QStringLiteral("确认删除\"")) + name + GetLangText(10108, QStringLiteral("\"播放计划吗？"));
+    return GetLangText(10107, QStringLiteral("确认删除\"")) + name
+        + GetLangText(10108, QStringLiteral("\"播放计划吗？"));
 }
 
 bool PlanTable::deletePlan(int row, DeleteCommand command, QString* error)

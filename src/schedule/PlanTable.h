@@ -16,14 +16,14 @@ public:
     // Column order is the file's: never reorder.
     enum Column {
         ColEmpty = 0,
-        ColNumber = 1,      // 1..n, rewritten by renumber()
-        ColDisplay = 2,     // name + " " + start + " - " + end
+        ColNumber = 1, // 1..n, rewritten by renumber()
+        ColDisplay = 2, // name + " " + start + " - " + end
         ColName = 3,
-        ColStart = 4,       // "hh:nn:ss"
-        ColEnd = 5,         // "hh:nn:ss"
-        ColOrder = 6,       // 0 sequential, 1 repeat one, 2 shuffle
-        ColWeekdays = 7,    // weekday mask in decimal
-        ColListName = 8,    // base name of the plan's song list, "yyyymmddhhnnss"
+        ColStart = 4, // "hh:nn:ss"
+        ColEnd = 5, // "hh:nn:ss"
+        ColOrder = 6, // 0 sequential, 1 repeat one, 2 shuffle
+        ColWeekdays = 7, // weekday mask in decimal
+        ColListName = 8, // base name of the plan's song list, "yyyymmddhhnnss"
         ColWeekdayText = 9,
         ColumnCount = 10
     };
@@ -41,7 +41,7 @@ public:
 
     enum class DeleteCommand {
         DeleteKey, // asks "确认删除" + name + "计划吗？" and renumbers afterwards
-        MenuEntry  // asks texts 10107 + name + 10108 and leaves the numbers as they are
+        MenuEntry // asks texts 10107 + name + 10108 and leaves the numbers as they are
     };
 
     explicit PlanTable(QObject* parent = nullptr);

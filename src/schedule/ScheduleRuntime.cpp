@@ -24,7 +24,7 @@ quint32 fadeStep(quint32 volume)
 } // namespace
 
 ScheduleRuntime::ScheduleRuntime(const PlanTable& table, TransmitterSwitch& transmitter, PlanPlayer& player,
-                                 SwitchOffCountdown& countdown, QObject* parent)
+    SwitchOffCountdown& countdown, QObject* parent)
     : QObject(parent)
     , m_table(table)
     , m_transmitter(transmitter)
@@ -52,7 +52,7 @@ void ScheduleRuntime::announceAndStart(const QDateTime& now)
 {
     if (!m_playing) {
         emit planMemo(GetLangText(10001, QStringLiteral("下一个播放计划：")) + TimeText::format(m_next.start.time())
-                      + u' ' + m_next.name);
+            + u' ' + m_next.name);
     }
     if (now.toString(kStampFormat) == m_next.start.toString(kStampFormat)) {
         startPlan();

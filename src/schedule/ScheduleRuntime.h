@@ -54,7 +54,7 @@ class ScheduleRuntime : public QObject
 
 public:
     ScheduleRuntime(const PlanTable& table, TransmitterSwitch& transmitter, PlanPlayer& player,
-                    SwitchOffCountdown& countdown, QObject* parent = nullptr);
+        SwitchOffCountdown& countdown, QObject* parent = nullptr);
 
     // Called once per tick, with the main timer stopped: its waits run the event loop.
     void runSteps();

@@ -13,10 +13,12 @@ bool ScheduleSwitch::load()
 void ScheduleSwitch::toggle()
 {
     ScheduleEnabled = !ScheduleEnabled;
-    WriteSetting({}, QStringLiteral("SONG"), QStringLiteral("Start"), ScheduleEnabled ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteSetting({}, QStringLiteral("SONG"), QStringLiteral("Start"),
+        ScheduleEnabled ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QString ScheduleSwitch::caption()
 {
-    return ScheduleEnabled ? GetLangText(10115, QStringLiteral("停止计划")) : GetLangText(10090, QStringLiteral("启动计划"));
+    return ScheduleEnabled ? GetLangText(10115, QStringLiteral("停止计划"))
+                           : GetLangText(10090, QStringLiteral("启动计划"));
 }

@@ -120,9 +120,7 @@ TFrmPlayTime::TFrmPlayTime(const PlanTable& schedule, StreamInfoFn info, const Q
     setAccessibleName(windowTitle());
     setModal(true);
     buildControls();
-    m_chooseFiles = [this] {
-        return QFileDialog::getOpenFileNames(this, QString(), QString(), fileFilter());
-    };
+    m_chooseFiles = [this] { return QFileDialog::getOpenFileNames(this, QString(), QString(), fileFilter()); };
     m_chooseFolder = [this] {
         return QFileDialog::getExistingDirectory(this, GetLangText(10095, QStringLiteral("选择本地歌曲的目录")));
     };
@@ -164,7 +162,8 @@ void TFrmPlayTime::buildControls()
     GrpWeek->setObjectName(QStringLiteral("GrpWeek"));
     GrpWeek->setAccessibleName(GrpWeek->title());
     auto* weekLayout = new QGridLayout(GrpWeek);
-    static const char16_t* const kDays[7] = {u"星期一", u"星期二", u"星期三", u"星期四", u"星期五", u"星期六", u"星期日"};
+    static const char16_t* const kDays[7]
+        = { u"星期一", u"星期二", u"星期三", u"星期四", u"星期五", u"星期六", u"星期日" };
     for (int day = 0; day < 7; ++day) {
         ChkWeek[day] = new QCheckBox(GetLangText(10602 + day, QString::fromUtf16(kDays[day])), GrpWeek);
         ChkWeek[day]->setObjectName(QStringLiteral("ChkWeek%1").arg(day));
@@ -178,7 +177,7 @@ void TFrmPlayTime::buildControls()
     GrpOrder->setAccessibleName(GrpOrder->title());
     auto* orderLayout = new QHBoxLayout(GrpOrder);
     m_orderGroup = new QButtonGroup(this);
-    static const char16_t* const kOrders[3] = {u"顺序循环", u"单曲循环", u"乱序播放"};
+    static const char16_t* const kOrders[3] = { u"顺序循环", u"单曲循环", u"乱序播放" };
     for (int order = 0; order < 3; ++order) {
         RdoOrder[order] = new QRadioButton(GetLangText(10609 + order, QString::fromUtf16(kOrders[order])), GrpOrder);
         RdoOrder[order]->setObjectName(QStringLiteral("RdoOrder%1").arg(order));
@@ -193,7 +192,7 @@ void TFrmPlayTime::buildControls()
     BtnClear = button(QStringLiteral("BtnClear"), GetLangText(10221, QStringLiteral("清空列表")), this);
     BtnDelete = button(QStringLiteral("BtnDelete"), GetLangText(10042, QStringLiteral("删除")), this);
     auto* songButtons = new QHBoxLayout;
-    for (QPushButton* b : {BtnAddSong, BtnAddDir, BtnClear, BtnDelete})
+    for (QPushButton* b : { BtnAddSong, BtnAddDir, BtnClear, BtnDelete })
         songButtons->addWidget(b);
     songButtons->addStretch();
 
@@ -244,8 +243,8 @@ void TFrmPlayTime::buildControls()
         m_editor.setStartText(TimeStart->time().toString(kTimeFormat));
         showTimes();
     });
-    connect(TimeEnd, &QTimeEdit::timeChanged, this,
-            [this] { m_editor.setEndText(TimeEnd->time().toString(kTimeFormat)); });
+    connect(
+        TimeEnd, &QTimeEdit::timeChanged, this, [this] { m_editor.setEndText(TimeEnd->time().toString(kTimeFormat)); });
     connect(ChkAutoEnd, &QCheckBox::clicked, this, [this](bool checked) {
         m_editor.setAutoEnd(checked);
         showTimes();

@@ -10,5 +10,7 @@ QTime TimeText::parse(const QString& text)
 QString TimeText::duration(quint32 milliseconds)
 {
     const quint32 seconds = milliseconds / 1000;
-    return QStringLiteral("%1:%2").arg((seconds / 60) % 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }

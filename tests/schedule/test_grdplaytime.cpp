@@ -1,5 +1,5 @@
-#include "GrdPlayTime.h"
 #include "Globals.h"
+#include "GrdPlayTime.h"
 #include "PlanTable.h"
 
 #include <QSignalSpy>
@@ -21,8 +21,8 @@ private slots:
         grid.setTable(&table);
         QCOMPARE(grid.rowCount(), 1);
         QCOMPARE(grid.selectedPlanRow(), 0);
-        QVERIFY(table.addPlan({"A", "08:00:00", "09:00:00", 0, 65, "20240101080000"}));
-        QVERIFY(table.addPlan({"B", "10:00:00", "11:00:00", 0, 1, "20240101080001"}));
+        QVERIFY(table.addPlan({ "A", "08:00:00", "09:00:00", 0, 65, "20240101080000" }));
+        QVERIFY(table.addPlan({ "B", "10:00:00", "11:00:00", 0, 1, "20240101080001" }));
         QCOMPARE(grid.rowCount(), 3);
         QVERIFY(grid.isRowHidden(0));
         for (int column = 0; column < PlanTable::ColumnCount; ++column)
@@ -48,7 +48,7 @@ private slots:
         QCOMPARE(grid.selectedPlanRow(), 1);
 
         // The selection stays on its row when the table changes.
-        QVERIFY(table.modifyPlan(1, {"A2", "08:00:00", "09:00:00", 0, 1, "20240101080000"}));
+        QVERIFY(table.modifyPlan(1, { "A2", "08:00:00", "09:00:00", 0, 1, "20240101080000" }));
         QCOMPARE(grid.selectedPlanRow(), 1);
         QCOMPARE(grid.item(1, 2)->text(), QString("A2 08:00:00 - 09:00:00"));
     }

@@ -1,6 +1,5 @@
-#include "NextPlan.h"
-
 #include "GridTable.h"
+#include "NextPlan.h"
 #include "PlanTable.h"
 
 #include <gtest/gtest.h>
@@ -40,33 +39,38 @@ QDateTime monday(const char* time)
 
 TEST(NextPlan, ChoosesTheNearestEligibleRow)
 {
-    const struct {
+    const struct
+    {
         const char* what;
         GridTable table;
         QDateTime now;
         const char* expected; // "" = none
     } cases[] = {
-        {"earlier of two", schedule({{"A", "08:00:00", "09:00:00", "1"}, {"B", "12:00:00", "13:00:00", "1"}}),
-         monday("07:00:00.000"), "A"},
-        {"row order does not matter", schedule({{"B", "12:00:00", "13:00:00", "1"}, {"A", "08:00:00", "09:00:00", "1"}}),
-         monday("07:00:00.000"), "A"},
-        {"past start by less than 2 s", schedule({{"A", "08:00:00", "09:00:00", "1"}, {"B", "12:00:00", "13:00:00", "1"}}),
-         monday("08:00:01.999"), "A"},
-        {"past start by 2 s", schedule({{"A", "08:00:00", "09:00:00", "1"}, {"B", "12:00:00", "13:00:00", "1"}}),
-         monday("08:00:02.000"), "B"},
-        {"all started", schedule({{"A", "08:00:00", "09:00:00", "1"}}), monday("10:00:00.000"), ""},
-        {"other weekday", schedule({{"A", "08:00:00", "09:00:00", "2"}}), monday("07:00:00.000"), ""},
-        {"Monday and Sunday", schedule({{"A", "08:00:00", "09:00:00", "65"}}), monday("07:00:00.000"), "A"},
-        {"no weekday", schedule({{"A", "08:00:00", "09:00:00", "0"}}), monday("07:00:00.000"), ""},
-        {"mask not a number runs every day", schedule({{"A", "08:00:00", "09:00:00", "x"}}), monday("07:00:00.000"),
-         "A"},
-        {"start does not parse", schedule({{"A", "8 o'clock", "09:00:00", "1"}, {"B", "12:00:00", "13:00:00", "1"}}),
-         monday("07:00:00.000"), "B"},
-        {"end does not parse", schedule({{"A", "08:00:00", "", "1"}, {"B", "12:00:00", "13:00:00", "1"}}),
-         monday("07:00:00.000"), "B"},
-        {"short time text", schedule({{"A", "8:00", "9:00", "1"}}), monday("07:00:00.000"), "A"},
-        {"same start: upper row", schedule({{"A", "08:00:00", "09:00:00", "1"}, {"B", "08:00:00", "10:00:00", "1"}}),
-         monday("07:00:00.000"), "A"},
+        { "earlier of two", schedule({ { "A", "08:00:00", "09:00:00", "1" }, { "B", "12:00:00", "13:00:00", "1" } }),
+            monday("07:00:00.000"), "A" },
+        { "row order does not matter",
+            schedule({ { "B", "12:00:00", "13:00:00", "1" }, { "A", "08:00:00", "09:00:00", "1" } }),
+            monday("07:00:00.000"), "A" },
+        { "past start by less than 2 s",
+            schedule({ { "A", "08:00:00", "09:00:00", "1" }, { "B", "12:00:00", "13:00:00", "1" } }),
+            monday("08:00:01.999"), "A" },
+        { "past start by 2 s", schedule({ { "A", "08:00:00", "09:00:00", "1" }, { "B", "12:00:00", "13:00:00", "1" } }),
+            monday("08:00:02.000"), "B" },
+        { "all started", schedule({ { "A", "08:00:00", "09:00:00", "1" } }), monday("10:00:00.000"), "" },
+        { "other weekday", schedule({ { "A", "08:00:00", "09:00:00", "2" } }), monday("07:00:00.000"), "" },
+        { "Monday and Sunday", schedule({ { "A", "08:00:00", "09:00:00", "65" } }), monday("07:00:00.000"), "A" },
+        { "no weekday", schedule({ { "A", "08:00:00", "09:00:00", "0" } }), monday("07:00:00.000"), "" },
+        { "mask not a number runs every day", schedule({ { "A", "08:00:00", "09:00:00", "x" } }),
+            monday("07:00:00.000"), "A" },
+        { "start does not parse",
+            schedule({ { "A", "8 o'clock", "09:00:00", "1" }, { "B", "12:00:00", "13:00:00", "1" } }),
+            monday("07:00:00.000"), "B" },
+        { "end does not parse", schedule({ { "A", "08:00:00", "", "1" }, { "B", "12:00:00", "13:00:00", "1" } }),
+            monday("07:00:00.000"), "B" },
+        { "short time text", schedule({ { "A", "8:00", "9:00", "1" } }), monday("07:00:00.000"), "A" },
+        { "same start: upper row",
+            schedule({ { "A", "08:00:00", "09:00:00", "1" }, { "B", "08:00:00", "10:00:00", "1" } }),
+            monday("07:00:00.000"), "A" },
     };
     for (const auto& c : cases) {
         const NextPlan next = NextPlan::find(c.table, c.now);
@@ -77,7 +81,8 @@ TEST(NextPlan, ChoosesTheNearestEligibleRow)
 
 TEST(NextPlan, CarriesTheRowsFields)
 {
-    const GridTable table = schedule({{"A", "12:00:00", "13:00:00", "1", "2"}, {"B", "08:00:00", "09:30:00", "1", "x"}});
+    const GridTable table
+        = schedule({ { "A", "12:00:00", "13:00:00", "1", "2" }, { "B", "08:00:00", "09:30:00", "1", "x" } });
     const NextPlan b = NextPlan::find(table, monday("07:00:00.000"));
     EXPECT_EQ(b.row, 2);
     EXPECT_EQ(b.start, monday("08:00:00.000"));

@@ -1,6 +1,6 @@
-#include "GridFile.h"
 #include "Gbk.h"
 #include "Globals.h"
+#include "GridFile.h"
 #include "PlanEditor.h"
 #include "PlanListFile.h"
 #include "PlanTable.h"
@@ -64,7 +64,7 @@ protected:
         editor.setAutoEnd(false);
         editor.setStartText("08:00:00");
         editor.setEndText("09:00:00");
-        editor.addSongFiles({"/music/3m.mp3"}, fakeInfo);
+        editor.addSongFiles({ "/music/3m.mp3" }, fakeInfo);
     }
 
     QTemporaryDir m_dir;
@@ -75,37 +75,38 @@ protected:
 
 TEST_F(PlanEditorTest, TheNineChecksRunInOrder)
 {
-    ASSERT_TRUE(m_table.addPlan({"Taken", "06:00:00", "07:00:00", 0, 127, "20230101000000"}));
-    const struct {
+    ASSERT_TRUE(m_table.addPlan({ "Taken", "06:00:00", "07:00:00", 0, 127, "20230101000000" }));
+    const struct
+    {
         const char* what;
         std::function<void(PlanEditor&)> change;
         const char* message; // nullptr: all checks pass
         Focus focus;
     } cases[] = {
-        {"valid", [](PlanEditor&) {}, nullptr, Focus::Unchanged},
-        {"nothing entered", [](PlanEditor& e) { e = PlanEditor(); }, "请输入播放计划名称！", Focus::Name},
-        {"empty name", [](PlanEditor& e) { e.setName(""); }, "请输入播放计划名称！", Focus::Name},
-        {"no start", [](PlanEditor& e) { e.setStartText("00:00:00"); }, "请设置开始播放时间！", Focus::Start},
-        {"no end", [](PlanEditor& e) { e.setEndText("00:00:00"); }, "请设置结束播放时间！", Focus::End},
-        {"end = start", [](PlanEditor& e) { e.setEndText("08:00:00"); }, "播放结束时间必须大于播放开始时间！",
-         Focus::End},
-        {"end before start", [](PlanEditor& e) { e.setEndText("07:59:59"); }, "播放结束时间必须大于播放开始时间！",
-         Focus::End},
-        {"no weekday", [](PlanEditor& e) { e.setWeekdays(0); }, "请勾选执行任务的时间！", Focus::Unchanged},
-        {"no song", [](PlanEditor& e) { e.clearSongs(); }, "请添加播放的歌曲！", Focus::AddSongs},
-        {"no order", [](PlanEditor& e) { e.setOrder(-1); }, "请勾选播放的顺序！", Focus::Order},
-        {"order 3", [](PlanEditor& e) { e.setOrder(3); }, "请勾选播放的顺序！", Focus::Order},
-        {"name taken", [](PlanEditor& e) { e.setName("Taken"); }, "播放计划名称重复请更改！", Focus::Name},
-        {"name taken in other case", [](PlanEditor& e) { e.setName("taken"); }, nullptr, Focus::Unchanged},
-        {"taken name when modifying",
-         [](PlanEditor& e) {
-             e.preload({"Other", "08:00:00", "09:00:00", 0, 1, "20230101000001"});
-             e.addSongFiles({"/music/1m.mp3"}, fakeInfo);
-             e.setName("Taken");
-         },
-         nullptr, Focus::Unchanged},
-        {"leading star", [](PlanEditor& e) { e.setName("*x"); }, "*为前置标识符，请更改！", Focus::Name},
-        {"star behind", [](PlanEditor& e) { e.setName("x*"); }, nullptr, Focus::Unchanged},
+        { "valid", [](PlanEditor&) {}, nullptr, Focus::Unchanged },
+        { "nothing entered", [](PlanEditor& e) { e = PlanEditor(); }, "请输入播放计划名称！", Focus::Name },
+        { "empty name", [](PlanEditor& e) { e.setName(""); }, "请输入播放计划名称！", Focus::Name },
+        { "no start", [](PlanEditor& e) { e.setStartText("00:00:00"); }, "请设置开始播放时间！", Focus::Start },
+        { "no end", [](PlanEditor& e) { e.setEndText("00:00:00"); }, "请设置结束播放时间！", Focus::End },
+        { "end = start", [](PlanEditor& e) { e.setEndText("08:00:00"); }, "播放结束时间必须大于播放开始时间！",
+            Focus::End },
+        { "end before start", [](PlanEditor& e) { e.setEndText("07:59:59"); }, "播放结束时间必须大于播放开始时间！",
+            Focus::End },
+        { "no weekday", [](PlanEditor& e) { e.setWeekdays(0); }, "请勾选执行任务的时间！", Focus::Unchanged },
+        { "no song", [](PlanEditor& e) { e.clearSongs(); }, "请添加播放的歌曲！", Focus::AddSongs },
+        { "no order", [](PlanEditor& e) { e.setOrder(-1); }, "请勾选播放的顺序！", Focus::Order },
+        { "order 3", [](PlanEditor& e) { e.setOrder(3); }, "请勾选播放的顺序！", Focus::Order },
+        { "name taken", [](PlanEditor& e) { e.setName("Taken"); }, "播放计划名称重复请更改！", Focus::Name },
+        { "name taken in other case", [](PlanEditor& e) { e.setName("taken"); }, nullptr, Focus::Unchanged },
+        { "taken name when modifying",
+            [](PlanEditor& e) {
+                e.preload({ "Other", "08:00:00", "09:00:00", 0, 1, "20230101000001" });
+                e.addSongFiles({ "/music/1m.mp3" }, fakeInfo);
+                e.setName("Taken");
+            },
+            nullptr, Focus::Unchanged },
+        { "leading star", [](PlanEditor& e) { e.setName("*x"); }, "*为前置标识符，请更改！", Focus::Name },
+        { "star behind", [](PlanEditor& e) { e.setName("x*"); }, nullptr, Focus::Unchanged },
     };
     for (const auto& c : cases) {
         PlanEditor editor;
@@ -137,7 +138,7 @@ TEST_F(PlanEditorTest, TheAutomaticEndFollowsTheStartOnlyWhenTouched)
     editor.setName("Morning");
     editor.setStartText("08:00:00");
     EXPECT_EQ(editor.endText(), "08:00:00"); // empty list
-    editor.addSongFiles({"/music/3m.mp3", "/music/2m.mp3"}, fakeInfo);
+    editor.addSongFiles({ "/music/3m.mp3", "/music/2m.mp3" }, fakeInfo);
     EXPECT_EQ(editor.totalText(), "00:05:00");
     EXPECT_EQ(editor.endText(), "08:00:00"); // adding songs does not move the end
     EXPECT_EQ(editor.check(m_table)->message, "播放结束时间必须大于播放开始时间！");
@@ -157,7 +158,7 @@ TEST_F(PlanEditorTest, AnEndPastMidnightWrapsAndFailsTheOrderCheck)
 {
     PlanEditor editor;
     editor.setName("Late");
-    editor.addSongFiles({"/music/15m.mp3", "/music/20m.mp3", "/music/10m.mp3"}, fakeInfo);
+    editor.addSongFiles({ "/music/15m.mp3", "/music/20m.mp3", "/music/10m.mp3" }, fakeInfo);
     editor.setStartText("23:30:00");
     EXPECT_EQ(editor.endText(), "00:15:00");
     EXPECT_EQ(editor.check(m_table)->message, "播放结束时间必须大于播放开始时间！");
@@ -166,15 +167,15 @@ TEST_F(PlanEditorTest, AnEndPastMidnightWrapsAndFailsTheOrderCheck)
 TEST_F(PlanEditorTest, TotalCountsMinutesWithinTheHourAndIsNotRecomputedByClearing)
 {
     PlanEditor editor;
-    editor.addSongFiles({"/music/65m.mp3", "/music/broken.ogg"}, fakeInfo);
+    editor.addSongFiles({ "/music/65m.mp3", "/music/broken.ogg" }, fakeInfo);
     EXPECT_EQ(editor.songs().cell(PlanEditor::SongDuration, 1), "05:00");
     // A file the engine cannot read is still added, with an empty title and "00:00".
-    EXPECT_EQ(editor.songs().row(2), QStringList({"", "2", "/music/broken.ogg", "", "", "00:00"}));
+    EXPECT_EQ(editor.songs().row(2), QStringList({ "", "2", "/music/broken.ogg", "", "", "00:00" }));
     EXPECT_EQ(editor.totalText(), "00:05:00");
     editor.clearSongs();
     EXPECT_EQ(editor.songCount(), 0);
     EXPECT_EQ(editor.totalText(), "00:05:00");
-    editor.addSongFiles({"/music/1m.mp3", "/music/2m.mp3"}, fakeInfo);
+    editor.addSongFiles({ "/music/1m.mp3", "/music/2m.mp3" }, fakeInfo);
     editor.deleteSong(1);
     EXPECT_EQ(editor.totalText(), "00:02:00");
     EXPECT_EQ(editor.songs().cell(PlanEditor::SongNumber, 1), "1");
@@ -183,8 +184,8 @@ TEST_F(PlanEditorTest, TotalCountsMinutesWithinTheHourAndIsNotRecomputedByCleari
 TEST_F(PlanEditorTest, AFileAlreadyListedIsSkippedWhateverItsLetterCase)
 {
     PlanEditor editor;
-    EXPECT_EQ(editor.addSongFiles({"/music/a.mp3", "/music/a.mp3", "/MUSIC/A.MP3", "/music/b.mp3"}, fakeInfo), 2);
-    EXPECT_EQ(editor.addSongFiles({"/Music/B.mp3"}, fakeInfo), 0);
+    EXPECT_EQ(editor.addSongFiles({ "/music/a.mp3", "/music/a.mp3", "/MUSIC/A.MP3", "/music/b.mp3" }, fakeInfo), 2);
+    EXPECT_EQ(editor.addSongFiles({ "/Music/B.mp3" }, fakeInfo), 0);
     EXPECT_EQ(editor.songCount(), 2);
     EXPECT_EQ(editor.songs().cell(PlanEditor::SongNumber, 2), "2");
 }
@@ -195,12 +196,12 @@ TEST_F(PlanEditorTest, AFolderScanTakesOnlyExtensionsWrittenAsListed)
     writeFile(root + "/song.mp3");
     writeFile(root + "/SONG.MP3");
     writeFile(root + "/notes.txt");
-    writeFile(root + "/tune.mp");       // passes the extension text, then refused by the engine
+    writeFile(root + "/tune.mp"); // passes the extension text, then refused by the engine
     writeFile(root + "/sub/deep/x.wav");
     writeFile(root + "/.hidden/y.mp3"); // a hidden folder is not entered
     QFile::link(root, root + "/sub/loop");
     PlanEditor editor;
-    editor.addSongFiles({root + "/song.mp3"}, fakeInfo);
+    editor.addSongFiles({ root + "/song.mp3" }, fakeInfo);
     const QString extensions = "*.wav;*.mp1;*.mp2;*.mp3;*.ogg;*.wma;";
     EXPECT_EQ(editor.addFolder(root, extensions, fakeInfo), 1);
     ASSERT_EQ(editor.songCount(), 2);
@@ -212,9 +213,9 @@ TEST_F(PlanEditorTest, AFolderScanTakesOnlyExtensionsWrittenAsListed)
 TEST_F(PlanEditorTest, MovingASongRenumbers)
 {
     PlanEditor editor;
-    editor.addSongFiles({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}, fakeInfo);
+    editor.addSongFiles({ "/m/a.mp3", "/m/b.mp3", "/m/c.mp3" }, fakeInfo);
     editor.moveSong(3, 1);
-    EXPECT_EQ(editor.songs().row(1), QStringList({"", "1", "/m/c.mp3", "c", "Singer", "00:00"}));
+    EXPECT_EQ(editor.songs().row(1), QStringList({ "", "1", "/m/c.mp3", "c", "Singer", "00:00" }));
     editor.moveSong(1, 0);
     EXPECT_EQ(editor.songs().cell(PlanEditor::SongPath, 1), "/m/c.mp3");
     EXPECT_EQ(editor.songs().cell(PlanEditor::SongNumber, 3), "3");
@@ -230,7 +231,7 @@ TEST_F(PlanEditorTest, SavingANewPlanNamesItsListAfterTheClock)
     GridTable stored;
     ASSERT_TRUE(GridFile::load(PlanListFile::path("20240101080000"), stored));
     EXPECT_EQ(stored, first.songs());
-    EXPECT_EQ(stored.columnWidths(), QList<int>({0, 40, 0, 190, 70, 50}));
+    EXPECT_EQ(stored.columnWidths(), QList<int>({ 0, 40, 0, 190, 70, 50 }));
 
     PlanEditor second; // saved within the same second
     fillValid(second);
@@ -252,12 +253,12 @@ TEST_F(PlanEditorTest, ModifyingLoadsAndOverwritesThePlansOwnFile)
     ASSERT_TRUE(created.save());
 
     PlanEditor editor;
-    editor.preload({"Morning", "08:00:00", "09:00:00", 2, 65, "20240101080000"});
+    editor.preload({ "Morning", "08:00:00", "09:00:00", 2, 65, "20240101080000" });
     EXPECT_TRUE(editor.isModify());
     EXPECT_EQ(editor.songCount(), 1);
     EXPECT_EQ(editor.totalText(), "00:00:00"); // not recomputed by showing
     EXPECT_EQ(editor.weekdays(), 65);
-    editor.addSongFiles({"/music/2m.mp3"}, fakeInfo);
+    editor.addSongFiles({ "/music/2m.mp3" }, fakeInfo);
     m_clock.set(m_clock.now().addSecs(60));
     ASSERT_TRUE(editor.save());
     EXPECT_EQ(editor.listName(), "20240101080000");
@@ -270,9 +271,9 @@ TEST_F(PlanEditorTest, AForeignListNameIsNeitherReadNorWritten)
 {
     writeFile(m_dir.filePath("victim.lst"), GridFile::serialize(GridTable(6, 3)));
     PlanEditor editor;
-    editor.preload({"Evil", "08:00:00", "09:00:00", 0, 1, "../victim"});
+    editor.preload({ "Evil", "08:00:00", "09:00:00", 0, 1, "../victim" });
     EXPECT_EQ(editor.songCount(), 0);
-    editor.addSongFiles({"/music/1m.mp3"}, fakeInfo);
+    editor.addSongFiles({ "/music/1m.mp3" }, fakeInfo);
     ASSERT_TRUE(editor.save());
     EXPECT_EQ(editor.listName(), "20240101080000");
     EXPECT_TRUE(QFile::exists(PlanListFile::path("20240101080000")));
@@ -287,7 +288,7 @@ TEST_F(PlanEditorTest, ABrokenListFileIsLoggedAndLeavesTheGridEmpty)
 {
     writeFile(PlanListFile::path("20240101070000"), "no header");
     PlanEditor editor;
-    editor.preload({"Broken", "08:00:00", "09:00:00", 0, 1, "20240101070000"});
+    editor.preload({ "Broken", "08:00:00", "09:00:00", 0, 1, "20240101070000" });
     EXPECT_EQ(editor.songCount(), 0);
     EXPECT_EQ(editor.songs().columnCount(), PlanEditor::SongColumnCount);
     const QString log = readFile(m_dir.filePath("error.txt"));
@@ -300,8 +301,8 @@ TEST_F(PlanEditorTest, AListThatCannotBeWrittenLeavesThePlanUnsaved)
     writeFile(SystemInfomation.PlayListDir + "20240101080000.lst/blocker"); // a folder in the file's place
     PlanEditor editor;
     fillValid(editor);
-    editor.preload({"Morning", "08:00:00", "09:00:00", 0, 1, "20240101080000"});
-    editor.addSongFiles({"/music/1m.mp3"}, fakeInfo);
+    editor.preload({ "Morning", "08:00:00", "09:00:00", 0, 1, "20240101080000" });
+    editor.addSongFiles({ "/music/1m.mp3" }, fakeInfo);
     QString error;
     EXPECT_FALSE(editor.save(&error));
     EXPECT_FALSE(editor.isSaved());

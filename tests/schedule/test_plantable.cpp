@@ -1,6 +1,6 @@
-#include "GridFile.h"
 #include "Gbk.h"
 #include "Globals.h"
+#include "GridFile.h"
 #include "MessageBoxes.h"
 #include "PlanListFile.h"
 #include "PlanTable.h"
@@ -30,7 +30,7 @@ QString readFile(const QString& path)
 
 PlanTable::Plan makePlan(const QString& name, const QString& listName)
 {
-    return {name, "08:00:00", "09:00:00", 2, 65, listName};
+    return { name, "08:00:00", "09:00:00", 2, 65, listName };
 }
 
 class PlanTableTest : public ::testing::Test
@@ -53,7 +53,7 @@ protected:
     // Three plans, each with its song-list file.
     static void addThree(PlanTable& table)
     {
-        const QStringList names {"Morning", "Noon", "Evening"};
+        const QStringList names { "Morning", "Noon", "Evening" };
         for (int i = 0; i < 3; ++i) {
             const QString listName = QString("2024010108000%1").arg(i);
             ASSERT_TRUE(table.addPlan(makePlan(names[i], listName)));
@@ -72,13 +72,14 @@ protected:
 TEST_F(PlanTableTest, AddFillsEveryColumnAndWritesTheWholeGrid)
 {
     ASSERT_TRUE(m_table.addPlan(makePlan("Morning", "20240101080000")));
-    EXPECT_EQ(m_table.grid().row(1), QStringList({"", "1", "Morning 08:00:00 - 09:00:00", "Morning", "08:00:00",
-                                                  "09:00:00", "2", "65", "20240101080000", "一日"}));
+    EXPECT_EQ(m_table.grid().row(1),
+        QStringList({ "", "1", "Morning 08:00:00 - 09:00:00", "Morning", "08:00:00", "09:00:00", "2", "65",
+            "20240101080000", "一日" }));
 
     GridTable stored;
     ASSERT_TRUE(GridFile::load(PlanTable::filePath(), stored));
     EXPECT_EQ(stored, m_table.grid());
-    EXPECT_EQ(stored.columnWidths(), QList<int>({0, 30, 200, 0, 0, 0, 0, 0, 0, 100}));
+    EXPECT_EQ(stored.columnWidths(), QList<int>({ 0, 30, 200, 0, 0, 0, 0, 0, 0, 100 }));
 }
 
 TEST_F(PlanTableTest, LoadRenumbersAndKeepsTenColumns)
@@ -130,10 +131,12 @@ TEST_F(PlanTableTest, ModifyRewritesColumnsTwoToNine)
 
 TEST(Weekdays, TextHasOneDayPerSetBitFromMondayOn)
 {
-    const struct {
+    const struct
+    {
         int mask;
         const char* text;
-    } cases[] = {{127, "一二三四五六日"}, {65, "一日"}, {1, "一"}, {96, "六日"}, {0, ""}, {-1, "一二三四五六日"}};
+    } cases[] = { { 127, "一二三四五六日" }, { 65, "一日" }, { 1, "一" }, { 96, "六日" }, { 0, "" },
+        { -1, "一二三四五六日" } };
     QTemporaryDir dir;
     setExeDir(dir.path());
     LanguageFlag = 1;
@@ -153,20 +156,21 @@ TEST(Weekdays, DayNamesFollowTheLanguage)
 
 TEST(Weekdays, BitOfTheDate)
 {
-    EXPECT_EQ(Weekdays::bit(QDate(2024, 1, 1)), 1);  // Monday
-    EXPECT_EQ(Weekdays::bit(QDate(2024, 1, 2)), 2);  // Tuesday
+    EXPECT_EQ(Weekdays::bit(QDate(2024, 1, 1)), 1); // Monday
+    EXPECT_EQ(Weekdays::bit(QDate(2024, 1, 2)), 2); // Tuesday
     EXPECT_EQ(Weekdays::bit(QDate(2024, 1, 7)), 64); // Sunday
 }
 
 TEST_F(PlanTableTest, TheTwoDeleteCommandsAskDifferentlyAndOnlyTheKeyRenumbers)
 {
-    const struct {
+    const struct
+    {
         PlanTable::DeleteCommand command;
         const char* question;
         QStringList numbers;
     } cases[] = {
-        {PlanTable::DeleteCommand::DeleteKey, "确认删除Morning计划吗？", {"1", "2"}},
-        {PlanTable::DeleteCommand::MenuEntry, "确认删除\"Morning\"播放计划吗？", {"2", "3"}},
+        { PlanTable::DeleteCommand::DeleteKey, "确认删除Morning计划吗？", { "1", "2" } },
+        { PlanTable::DeleteCommand::MenuEntry, "确认删除\"Morning\"播放计划吗？", { "2", "3" } },
     };
     int folder = 0;
     for (const auto& c : cases) {
@@ -178,13 +182,13 @@ TEST_F(PlanTableTest, TheTwoDeleteCommandsAskDifferentlyAndOnlyTheKeyRenumbers)
         QObject::connect(&table, &PlanTable::planDeleted, [&](const QString& name) { deleted << name; });
         EXPECT_TRUE(table.deletePlan(1, c.command));
 
-        EXPECT_EQ(m_questions, QStringList {QString::fromUtf8(c.question)});
-        EXPECT_EQ(deleted, QStringList {"Morning"});
+        EXPECT_EQ(m_questions, QStringList { QString::fromUtf8(c.question) });
+        EXPECT_EQ(deleted, QStringList { "Morning" });
         EXPECT_FALSE(QFile::exists(PlanListFile::path("20240101080000")));
         EXPECT_TRUE(QFile::exists(PlanListFile::path("20240101080001")));
         EXPECT_EQ(table.rowCount(), 3);
         EXPECT_EQ(table.cell(PlanTable::ColName, 1), "Noon");
-        EXPECT_EQ((QStringList {table.cell(1, 1), table.cell(1, 2)}), c.numbers);
+        EXPECT_EQ((QStringList { table.cell(1, 1), table.cell(1, 2) }), c.numbers);
         EXPECT_FALSE(readFile(PlanTable::filePath()).contains("Morning"));
     }
 }
@@ -196,7 +200,7 @@ TEST_F(PlanTableTest, CancelOrNoSelectionTouchesNothing)
     m_answer = false;
     EXPECT_FALSE(m_table.deletePlan(2, PlanTable::DeleteCommand::MenuEntry));
     m_answer = true;
-    for (int row : {0, -1, 4})
+    for (int row : { 0, -1, 4 })
         EXPECT_FALSE(m_table.deletePlan(row, PlanTable::DeleteCommand::DeleteKey)) << row;
     EXPECT_EQ(m_questions.size(), 1);
     EXPECT_EQ(m_table.rowCount(), 4);
@@ -219,8 +223,8 @@ TEST(PlanListFile, OnlyFourteenDigitsMakeAPath)
     QTemporaryDir dir;
     setExeDir(dir.path());
     EXPECT_EQ(PlanListFile::path("20240101080000"), SystemInfomation.PlayListDir + "20240101080000.lst");
-    for (const char* name : {"", "2024010108000", "202401010800000", "2024010108000x", "../../etc/passwd",
-             "..\\..\\victim", "/tmp/victim", "C:\\victim", " 20240101080000", "２０２４０１０１０８００００"})
+    for (const char* name : { "", "2024010108000", "202401010800000", "2024010108000x", "../../etc/passwd",
+             "..\\..\\victim", "/tmp/victim", "C:\\victim", " 20240101080000", "２０２４０１０１０８００００" })
         EXPECT_TRUE(PlanListFile::path(QString::fromUtf8(name)).isEmpty()) << name;
 }
 

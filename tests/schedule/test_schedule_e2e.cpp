@@ -2,8 +2,8 @@
 // pseudo-terminal and writes its audio output to a WAV file. A plan starting twelve seconds after
 // launch must switch the transmitter on ten seconds before, play its tone for the plan's length,
 // fade out, and switch the transmitter off twice after the ten-second countdown.
-#include "GridFile.h"
 #include "Gbk.h"
+#include "GridFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -90,8 +90,8 @@ class TestScheduleEndToEnd : public QObject
         for (const QByteArray& line : log.readAll().split('\n')) {
             const QList<QByteArray> parts = line.split('\t');
             if (parts.size() == 3 && parts[1] == "recv" && parts[2] == command.toUtf8()) {
-                result.append({QDateTime::fromString(QString::fromUtf8(parts[0]), "yyyy-MM-dd hh:mm:ss.zzz"),
-                               QString::fromUtf8(parts[2])});
+                result.append({ QDateTime::fromString(QString::fromUtf8(parts[0]), "yyyy-MM-dd hh:mm:ss.zzz"),
+                    QString::fromUtf8(parts[2]) });
             }
         }
         return result;
@@ -100,7 +100,7 @@ class TestScheduleEndToEnd : public QObject
 private slots:
     void cleanupTestCase()
     {
-        for (QProcess* p : {&m_console, &m_sim}) {
+        for (QProcess* p : { &m_console, &m_sim }) {
             p->kill();
             p->waitForFinished();
         }
@@ -116,14 +116,14 @@ private slots:
             QSKIP("the plan would cross midnight");
 
         m_sim.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-txsim"));
-        m_sim.setArguments({"--log=" + m_dir.filePath("sim.log")});
+        m_sim.setArguments({ "--log=" + m_dir.filePath("sim.log") });
         m_sim.start();
         QVERIFY2(m_sim.waitForStarted(5000), qPrintable(m_sim.errorString()));
         QTRY_VERIFY(m_sim.canReadLine());
         const QString device = QString::fromLocal8Bit(m_sim.readLine()).trimmed();
 
         writeFile(m_dir.filePath("Setting.ini"),
-                  gbk::encode("[Device]\r\nLanguage=1\r\nCOM=" + device + "\r\nBOUNDRATE=9600\r\n[SONG]\r\nStart=1\r\n"));
+            gbk::encode("[Device]\r\nLanguage=1\r\nCOM=" + device + "\r\nBOUNDRATE=9600\r\n[SONG]\r\nStart=1\r\n"));
         QVERIFY(QDir(m_dir.path()).mkpath("PlayList"));
         writeFile(m_dir.filePath("tone.wav"), toneWav(kPlanSeconds + 20));
         GridTable songs(6, 2);
@@ -133,8 +133,8 @@ private slots:
         songs.setCell(5, 1, "00:24");
         writeFile(m_dir.filePath("PlayList/20240101000000.lst"), GridFile::serialize(songs));
         GridTable schedule(10, 2);
-        const QStringList row {"", "1", "E2E", "E2E", start.toString("HH:mm:ss"), end.toString("HH:mm:ss"), "0", "127",
-                               "20240101000000", ""};
+        const QStringList row { "", "1", "E2E", "E2E", start.toString("HH:mm:ss"), end.toString("HH:mm:ss"), "0", "127",
+            "20240101000000", "" };
         for (int c = 0; c < 10; ++c)
             schedule.setCell(c, 1, row[c]);
         writeFile(m_dir.filePath("PlayList/Scheduled_tasks.lst"), GridFile::serialize(schedule));
@@ -178,7 +178,8 @@ private slots:
         QVERIFY2(seconds > kPlanSeconds - 0.5 && seconds < kPlanSeconds + 1.0, qPrintable(QString::number(seconds)));
         // The fade: the last half second steps down, and nothing plays after it.
         QVERIFY(last >= 12);
-        QVERIFY2(rms[last - 1] < rms[last - 10] * 0.6, qPrintable(QString("%1 %2").arg(rms[last - 1]).arg(rms[last - 10])));
+        QVERIFY2(
+            rms[last - 1] < rms[last - 10] * 0.6, qPrintable(QString("%1 %2").arg(rms[last - 1]).arg(rms[last - 10])));
         for (qsizetype i = last + 1; i < rms.size(); ++i)
             QVERIFY(rms[i] < 50);
     }

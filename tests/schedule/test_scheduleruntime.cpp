@@ -24,7 +24,7 @@ public:
     };
     void sendCommand(const QString& command) override
     {
-        sent.append({command, ScheduleSwitching, CommandBusy});
+        sent.append({ command, ScheduleSwitching, CommandBusy });
         CommandBusy = false; // as SaveComSet mode 0 does
     }
     QStringList commands() const
@@ -84,7 +84,7 @@ class TestScheduleRuntime : public QObject
 private:
     void addPlan(const QString& name, const QString& start, const QString& end, int weekdays = 127, int order = 2)
     {
-        QVERIFY(m_table->addPlan({name, start, end, order, weekdays, "20240101000000"}));
+        QVERIFY(m_table->addPlan({ name, start, end, order, weekdays, "20240101000000" }));
     }
     void tick(const QDateTime& now)
     {
@@ -141,7 +141,7 @@ private slots:
             addPlan("Noon", "12:00:00", "12:30:00");
         tickThrough(at("07:59:58.000"), at("08:00:01.000"));
         tickThrough(at("11:59:58.000"), at("12:00:01.000"));
-        QCOMPARE(m_player.plays(), QStringList({"play *Morning 2", "play *Noon 2"}));
+        QCOMPARE(m_player.plays(), QStringList({ "play *Morning 2", "play *Noon 2" }));
     }
 
     void aLaterPlanTakesOverAndTheFirstEndIsForgotten()
@@ -150,7 +150,7 @@ private slots:
         addPlan("Short", "08:30:00", "08:45:00");
         tick(at("08:00:00.000"));
         tick(at("08:30:00.000"));
-        QCOMPARE(m_player.plays(), QStringList({"play *Long 2", "play *Short 2"}));
+        QCOMPARE(m_player.plays(), QStringList({ "play *Long 2", "play *Short 2" }));
         QCOMPARE(m_runtime->endTimeText(), QString("08:45:00"));
         tick(at("08:45:00.000"));
         QVERIFY(!m_runtime->isPlanPlaying());
@@ -166,7 +166,7 @@ private slots:
         QVERIFY(m_player.plays().isEmpty());
         QVERIFY(m_transmitter.sent.isEmpty());
         tick(at("08:00:00.000", 8)); // the next Monday
-        QCOMPARE(m_player.plays(), QStringList {"play *Monday 2"});
+        QCOMPARE(m_player.plays(), QStringList { "play *Monday 2" });
     }
 
     void aStoppedScheduleNeitherSwitchesOnNorStartsButStillEnds()
@@ -177,10 +177,10 @@ private slots:
         tick(at("08:00:00.000"));
         ScheduleEnabled = false;
         tickThrough(at("09:59:49.000"), at("10:00:01.000"));
-        QCOMPARE(m_player.plays(), QStringList {"play *A 2"});
+        QCOMPARE(m_player.plays(), QStringList { "play *A 2" });
         // No "$ON" for B; A, started before the switch was turned off, still ends and switches off.
         QCOMPARE(m_countdown.shown, 1);
-        QCOMPARE(m_transmitter.commands(), QStringList({"$OFF", "$OFF"}));
+        QCOMPARE(m_transmitter.commands(), QStringList({ "$OFF", "$OFF" }));
         memos.clear();
         tick(at("10:30:00.000"));
         QCOMPARE(memos.count(), 0);
@@ -203,7 +203,7 @@ private slots:
         QFETCH(bool, sends);
         addPlan("A", "08:00:00", "09:00:00");
         tick(now);
-        QCOMPARE(m_transmitter.commands(), sends ? QStringList({"$ON", "$ON"}) : QStringList());
+        QCOMPARE(m_transmitter.commands(), sends ? QStringList({ "$ON", "$ON" }) : QStringList());
         for (const FakeTransmitter::Sent& s : m_transmitter.sent)
             QVERIFY(s.switching);
         if (sends)
@@ -216,7 +216,7 @@ private slots:
     {
         addPlan("A", "08:00:00", "09:00:00");
         tickThrough(at("07:59:48.000"), at("07:59:59.000"));
-        QCOMPARE(m_transmitter.commands(), QStringList({"$ON", "$ON"}));
+        QCOMPARE(m_transmitter.commands(), QStringList({ "$ON", "$ON" }));
         tick(at("07:59:50.000", 2)); // the next day
         QCOMPARE(m_transmitter.commands().size(), 4);
     }
@@ -233,7 +233,7 @@ private slots:
     {
         addPlan("A", "08:00:00", "09:00:00");
         tickThrough(at("08:00:00.000"), at("08:00:01.990"));
-        QCOMPARE(m_player.log, QStringList({"hold 0", "play *A 2"}));
+        QCOMPARE(m_player.log, QStringList({ "hold 0", "play *A 2" }));
         QVERIFY(m_runtime->isPlanPlaying());
         tick(at("08:00:00.000", 2)); // the next day is another occurrence
         QCOMPARE(m_player.plays().size(), 2);
@@ -243,10 +243,10 @@ private slots:
     {
         QTest::addColumn<quint32>("volume");
         QTest::addColumn<QList<quint32>>("steps");
-        QTest::newRow("100") << 100u << QList<quint32>({90, 80, 70, 60, 50, 40, 30, 20, 10, 0});
+        QTest::newRow("100") << 100u << QList<quint32>({ 90, 80, 70, 60, 50, 40, 30, 20, 10, 0 });
         // Step 26 (25.5 to even): the tenth step would go below 0 and, unclamped, jump to 255.
-        QTest::newRow("255") << 255u << QList<quint32>({229, 203, 177, 151, 125, 99, 73, 47, 21, 0});
-        QTest::newRow("25, step 2") << 25u << QList<quint32>({23, 21, 19, 17, 15, 13, 11, 9, 7, 5});
+        QTest::newRow("255") << 255u << QList<quint32>({ 229, 203, 177, 151, 125, 99, 73, 47, 21, 0 });
+        QTest::newRow("25, step 2") << 25u << QList<quint32>({ 23, 21, 19, 17, 15, 13, 11, 9, 7, 5 });
         QTest::newRow("4, step 0") << 4u << QList<quint32>(10, 4);
     }
     void theFadeStepsDownToZeroAndTheSliderVolumeReturns()
@@ -258,9 +258,9 @@ private slots:
         m_player.m_volume = volume;
         m_player.log.clear();
         tick(at("09:00:00.000"));
-        QCOMPARE(m_player.volumes, steps + QList<quint32> {180});
+        QCOMPARE(m_player.volumes, steps + QList<quint32> { 180 });
         QCOMPARE(m_pauses, QList<quint32>(10, 50));
-        QCOMPARE(m_player.log, QStringList({"hold 1", "stop"}));
+        QCOMPARE(m_player.log, QStringList({ "hold 1", "stop" }));
         QCOMPARE(m_runtime->endTimeText(), QString());
     }
 
@@ -288,7 +288,7 @@ private slots:
         tick(at("08:00:00.000"));
         m_countdown.answer = proceed;
         tick(at("09:00:00.000"));
-        QCOMPARE(m_transmitter.commands(), proceed ? QStringList({"$OFF", "$OFF"}) : QStringList());
+        QCOMPARE(m_transmitter.commands(), proceed ? QStringList({ "$OFF", "$OFF" }) : QStringList());
         for (const FakeTransmitter::Sent& s : m_transmitter.sent)
             QVERIFY(s.switching);
         QVERIFY(!ScheduleSwitching);

@@ -1,5 +1,5 @@
-#include "GridFile.h"
 #include "Globals.h"
+#include "GridFile.h"
 #include "MessageBoxes.h"
 #include "PlanListFile.h"
 #include "PlanTable.h"
@@ -110,7 +110,7 @@ private slots:
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         QTest::keyClicks(dialog->EditName, "Morning");
-        m_files = {"/music/3m.mp3", "/music/2m.mp3", "/music/3M.MP3"};
+        m_files = { "/music/3m.mp3", "/music/2m.mp3", "/music/3M.MP3" };
         QTest::mouseClick(dialog->BtnAddSong, Qt::LeftButton);
         QCOMPARE(dialog->GrdSong->rowCount(), 3);
         QVERIFY(dialog->GrdSong->isRowHidden(0));
@@ -164,7 +164,7 @@ private slots:
         {
             auto creator = makeDialog();
             creator->EditName->setText("Evening");
-            m_files = {"/music/4m.mp3"};
+            m_files = { "/music/4m.mp3" };
             creator->BtnAddSongClick();
             creator->TimeStart->setTime(QTime(18, 0));
             creator->BtnSaveClick();
@@ -179,15 +179,15 @@ private slots:
         QCOMPARE(dialog->TimeTotal->time(), QTime(0, 0)); // not recomputed by showing
         QCOMPARE(dialog->GrdSong->rowCount(), 2);
         // Renaming to another plan's name is not checked when modifying; the order must be chosen.
-        QVERIFY(m_table->addPlan({"Other", "06:00:00", "07:00:00", 0, 1, "20240101060000"}));
+        QVERIFY(m_table->addPlan({ "Other", "06:00:00", "07:00:00", 0, 1, "20240101060000" }));
         auto bad = makeDialog();
-        bad->preload({"Other", "06:00:00", "07:00:00", 7, 1, "20240101060000"});
+        bad->preload({ "Other", "06:00:00", "07:00:00", 7, 1, "20240101060000" });
         for (int day = 1; day < 7; ++day)
             QVERIFY(!bad->ChkWeek[day]->isChecked());
         for (QRadioButton* order : bad->RdoOrder)
             QVERIFY(!order->isChecked());
         bad->EditName->setText("Evening");
-        m_files = {"/music/1m.mp3"};
+        m_files = { "/music/1m.mp3" };
         bad->BtnAddSongClick();
         QCOMPARE(clickSave(*bad), QString("请勾选播放的顺序！"));
         QTest::mouseClick(bad->RdoOrder[1], Qt::LeftButton);
@@ -201,7 +201,7 @@ private slots:
         auto dialog = makeDialog();
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-        m_files = {"/m/1m.mp3", "/m/2m.mp3", "/m/3m.mp3", "/m/4m.mp3"};
+        m_files = { "/m/1m.mp3", "/m/2m.mp3", "/m/3m.mp3", "/m/4m.mp3" };
         dialog->BtnAddSongClick();
         QCOMPARE(dialog->TimeTotal->time(), QTime(0, 10));
 
@@ -228,7 +228,7 @@ private slots:
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         dialog->EditName->setText("Morning");
-        m_files = {"/music/3m.mp3"};
+        m_files = { "/music/3m.mp3" };
         dialog->BtnAddSongClick();
         QTest::keyClick(dialog.get(), Qt::Key_Escape);
         QCOMPARE(dialog->result(), int(QDialog::Rejected));

@@ -9,6 +9,9 @@
 
 namespace {
 
+// Long enough for the console to take the two pieces of a split answer as two chunks.
+constexpr int SplitPauseMs = 40;
+
 QByteArray fitted(const QByteArray& text, int size, char pad)
 {
     return text.left(size).leftJustified(size, pad);
@@ -63,6 +66,7 @@ QString TxSimOptions::help()
         "  scheme=N|A         active scheme 0..9, A = RDS off (default 0)\n"
         "  id=N:NAME          identification ID of scheme N (8 characters)\n"
         "  reply-delay=MS     time before each answer (default 20)\n"
+        "  reply-gap=MS       quiet time between two answers (default 30; 0 lets them run together)\n"
         "Faults (also accepted on standard input while running, one per line):\n"
         "  alarm=CODE         report this alarm code (0..9)\n"
         "  high-swr=0|1       reflected power near a third of the forward power, alarm 2\n"
@@ -115,6 +119,8 @@ bool TxSimOptions::apply(const QString& setting, QString* error)
             ids[n] = fitted(gbk::encode(parts[1]), 8, '-');
     } else if (key == "reply-delay") {
         ok = parseInt(value, 0, 10000, &replyDelayMs);
+    } else if (key == "reply-gap") {
+        ok = parseInt(value, 0, 10000, &replyGapMs);
     } else if (key == "alarm") {
         ok = parseInt(value, 0, 9, &alarm);
     } else if (key == "high-swr") {
@@ -181,7 +187,10 @@ void TxSimulator::handle(const QByteArray& command)
     const QByteArray reply = answer(command);
     if (reply.isEmpty() || m_options.silent)
         return;
-    QTimer::singleShot(m_options.replyDelayMs, this, [this, reply] { send(reply); });
+    const qint64 now = m_clock.elapsed();
+    const qint64 due = qMax(now + m_options.replyDelayMs, m_lineFreeAtMs);
+    m_lineFreeAtMs = due + (m_options.replyGapMs > 0 ? m_options.replyGapMs + (m_options.split ? SplitPauseMs : 0) : 0);
+    QTimer::singleShot(int(due - now), this, [this, reply] { send(reply); });
 }
 
 void TxSimulator::send(const QByteArray& reply)
@@ -194,7 +203,7 @@ void TxSimulator::send(const QByteArray& reply)
     const qsizetype half = reply.size() / 2;
     emit transmit(reply.left(half));
     const QByteArray rest = reply.mid(half);
-    QTimer::singleShot(40, this, [this, rest] { emit transmit(rest); });
+    QTimer::singleShot(SplitPauseMs, this, [this, rest] { emit transmit(rest); });
     log(QStringLiteral("sent split\t") + gbk::decode(reply).trimmed());
 }
 

@@ -25,6 +25,10 @@ struct TxSimOptions
     int activeScheme = 0;          // 0..9; -1 = RDS off ("A")
     QByteArray ids[10];            // identification IDs, 8 bytes each
     int replyDelayMs = 20;
+    // One answer at a time, each this long after the previous one ended, so that the console (which
+    // ends a chunk after 10 quiet milliseconds) sees every answer as a chunk of its own. 0 lets answers
+    // to commands sent together run into one chunk.
+    int replyGapMs = 30;
 
     // Faults
     int alarm = 0;                 // reported alarm code (1 over-temperature, 2 high SWR, 3 PLL unlocked)
@@ -81,6 +85,7 @@ private:
     double m_forward = 0.0; // W
     QElapsedTimer m_clock;
     qint64 m_lastUpdateMs = 0;
+    qint64 m_lineFreeAtMs = 0; // when the previous answer (with its gap) is done
     QTimer m_garbage;
     std::mt19937 m_random {20240601};
 };

@@ -1,6 +1,8 @@
 // rfpa-txsim: a stand-in FM transmitter for the console, for demonstrations, training and tests.
-// By default it creates a pseudo-terminal, prints the path of its slave side on the first line of
-// standard output and answers the console there; with --device it answers on a real serial port.
+// By default it creates a pseudo-terminal, prints the path of its slave side (or of the --link made to
+// it) on the first line of standard output and answers the console there; with --device it answers on
+// a real serial port.
+#include "Settings.h"
 #include "TxSimulator.h"
 
 #include <QCoreApplication>
@@ -22,10 +24,12 @@
 
 namespace {
 
-const char Usage[] = "usage: rfpa-txsim [--device=PATH] [--baud=N] [--link=PATH] [--log=FILE] [setting...]\n"
+const char Usage[] = "usage: rfpa-txsim [--device=PATH] [--baud=N] [--link=PATH] [--configure=INI] [--log=FILE]"
+                     " [setting...]\n"
                      "  --device=PATH      answer on this serial device instead of a new pseudo-terminal\n"
                      "  --baud=N           baud rate for --device (default 9600)\n"
                      "  --link=PATH        also make PATH a symbolic link to the pseudo-terminal\n"
+                     "  --configure=INI    point the console's [Device] COM in that Setting.ini at this port\n"
                      "  --log=FILE         append the log there instead of standard error\n";
 
 #ifdef Q_OS_UNIX
@@ -48,6 +52,7 @@ int main(int argc, char* argv[])
     QString device;
     QString linkPath;
     QString logPath;
+    QString iniPath;
     qint32 baud = 9600;
     const QStringList args = app.arguments().mid(1);
     for (const QString& arg : args) {
@@ -60,6 +65,8 @@ int main(int argc, char* argv[])
             device = arg.mid(9);
         else if (arg.startsWith("--link="))
             linkPath = arg.mid(7);
+        else if (arg.startsWith("--configure="))
+            iniPath = arg.mid(12);
         else if (arg.startsWith("--log="))
             logPath = arg.mid(6);
         else if (arg.startsWith("--baud="))
@@ -87,6 +94,7 @@ int main(int argc, char* argv[])
         logFile.flush();
     });
 
+    QString portPath;
     QSerialPort serial;
 #ifdef Q_OS_UNIX
     int master = -1;
@@ -102,7 +110,7 @@ int main(int argc, char* argv[])
         }
         QObject::connect(&serial, &QSerialPort::readyRead, [&] { sim.receive(serial.readAll()); });
         QObject::connect(&sim, &TxSimulator::transmit, [&](const QByteArray& bytes) { serial.write(bytes); });
-        std::printf("%s\n", qPrintable(device));
+        portPath = device;
     } else {
 #ifdef Q_OS_UNIX
         int slave = -1;
@@ -147,12 +155,18 @@ int main(int argc, char* argv[])
         std::signal(SIGINT, removeLinkAndExit);
         std::signal(SIGTERM, removeLinkAndExit);
         std::signal(SIGHUP, removeLinkAndExit);
-        std::printf("%s\n", name);
+        portPath = linkPath.isEmpty() ? QString::fromLocal8Bit(name) : linkPath;
 #else
         std::fputs("rfpa-txsim: this platform has no pseudo-terminals; use --device=COMn\n", stderr);
         return 2;
 #endif
     }
+    // The console's settings are pointed at the port before its path is announced.
+    if (!iniPath.isEmpty() && !WriteSetting(iniPath, QStringLiteral("Device"), QStringLiteral("COM"), portPath)) {
+        std::fprintf(stderr, "rfpa-txsim: cannot write %s\n", qPrintable(iniPath));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(portPath));
     std::fflush(stdout);
 
 #ifdef Q_OS_UNIX

@@ -101,8 +101,7 @@ qint64 FileSource::readAt(qint64 offset, char* dest, qint64 len)
     if (offset >= m_size || len == 0)
         return 0;
     len = qMin(len, m_size - offset);
-    const bool cached = m_windowLength > 0 && offset >= m_windowStart
-        && offset + len <= m_windowStart + m_windowLength;
+    const bool cached = m_windowLength > 0 && offset >= m_windowStart && offset + len <= m_windowStart + m_windowLength;
     if (!cached) {
         if (len > WindowSize)
             return readDirect(offset, dest, len);

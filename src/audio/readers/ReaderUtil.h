@@ -7,10 +7,22 @@
 // Small helpers shared by the tag and format readers.
 namespace readerutil {
 
-inline quint16 le16(const char* p) { return qFromLittleEndian<quint16>(p); }
-inline quint32 le32(const char* p) { return qFromLittleEndian<quint32>(p); }
-inline quint64 le64(const char* p) { return qFromLittleEndian<quint64>(p); }
-inline quint32 be32(const char* p) { return qFromBigEndian<quint32>(p); }
+inline quint16 le16(const char* p)
+{
+    return qFromLittleEndian<quint16>(p);
+}
+inline quint32 le32(const char* p)
+{
+    return qFromLittleEndian<quint32>(p);
+}
+inline quint64 le64(const char* p)
+{
+    return qFromLittleEndian<quint64>(p);
+}
+inline quint32 be32(const char* p)
+{
+    return qFromBigEndian<quint32>(p);
+}
 inline quint32 be24(const char* p)
 {
     const auto* u = reinterpret_cast<const uchar*>(p);

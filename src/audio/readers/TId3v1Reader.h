@@ -16,7 +16,7 @@ struct TId3v1Tag
     QString comment;
     int track = 0;
     int genreId = 255; // 255 = none
-    QString genre;     // name of genreId; empty past the known list
+    QString genre; // name of genreId; empty past the known list
 };
 
 class TId3v1Reader

@@ -13,10 +13,10 @@ namespace {
 enum Slot { Title, Title1, Artist, Artist1, Album, Album1, Track, Year, Year1, Genre, Comment, SlotCount };
 
 // Frame IDs per slot for versions 3/4 and for version 2. The "1" slots are fallbacks for the slot before.
-constexpr const char* FrameIds[SlotCount] = {"TIT2", "TIT1", "TPE1", "TOPE", "TALB", "TOAL", "TRCK", "TYER",
-    "TDRC", "TCON", "COMM"};
-constexpr const char* FrameIdsV2[SlotCount] = {"TT2", "TT1", "TP1", "TOA", "TAL", "TOT", "TRK", "TYE", "TOR",
-    "TCO", "COM"};
+constexpr const char* FrameIds[SlotCount]
+    = { "TIT2", "TIT1", "TPE1", "TOPE", "TALB", "TOAL", "TRCK", "TYER", "TDRC", "TCON", "COMM" };
+constexpr const char* FrameIdsV2[SlotCount]
+    = { "TT2", "TT1", "TP1", "TOA", "TAL", "TOT", "TRK", "TYE", "TOR", "TCO", "COM" };
 
 // Only the start of a frame matters for these texts; a long frame is not read further.
 constexpr qint64 MaxFrameBytes = 500;

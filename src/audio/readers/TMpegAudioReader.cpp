@@ -12,7 +12,7 @@ namespace {
 struct FrameHeader
 {
     int version = 0; // 1 = MPEG-1, 2 = MPEG-2, 25 = MPEG-2.5
-    int layer = 0;   // 1..3
+    int layer = 0; // 1..3
     int bitRate = 0; // kbit/s
     int sampleRate = 0;
     bool padding = false;
@@ -20,14 +20,14 @@ struct FrameHeader
 };
 
 constexpr int BitRates[5][16] = {
-    {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0}, // MPEG-1 Layer I
-    {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},    // MPEG-1 Layer II
-    {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},     // MPEG-1 Layer III
-    {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},    // MPEG-2/2.5 Layer I
-    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},         // MPEG-2/2.5 Layers II, III
+    { 0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0 }, // MPEG-1 Layer I
+    { 0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0 }, // MPEG-1 Layer II
+    { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0 }, // MPEG-1 Layer III
+    { 0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0 }, // MPEG-2/2.5 Layer I
+    { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0 }, // MPEG-2/2.5 Layers II, III
 };
-constexpr int SampleRates[3] = {44100, 48000, 32000}; // MPEG-1; halved for MPEG-2, quartered for MPEG-2.5
-constexpr const char* ModeNames[4] = {"Stereo", "Joint Stereo", "Dual Channel", "Mono"};
+constexpr int SampleRates[3] = { 44100, 48000, 32000 }; // MPEG-1; halved for MPEG-2, quartered for MPEG-2.5
+constexpr const char* ModeNames[4] = { "Stereo", "Joint Stereo", "Dual Channel", "Mono" };
 
 // Positions searched for the first frame: a frame of up to 1728 bytes followed by the next header still
 // fits into the block.
@@ -130,12 +130,12 @@ bool findVbrHeader(const char* block, qint64 got, int p, const FrameHeader& h, V
 
 void fillFromId3v1(const TId3v1Tag& t, TMpegTagInfo& info)
 {
-    info = {t.title, t.artist, t.album, t.year, t.comment, t.track, t.genre};
+    info = { t.title, t.artist, t.album, t.year, t.comment, t.track, t.genre };
 }
 
 void fillFromId3v2(const TId3v2Tag& t, TMpegTagInfo& info)
 {
-    info = {t.title, t.artist, t.album, t.year, t.comment, t.track, t.genre};
+    info = { t.title, t.artist, t.album, t.year, t.comment, t.track, t.genre };
 }
 } // namespace
 
@@ -191,8 +191,8 @@ bool TMpegAudioReader::read(ByteSource& source)
     VbrHeader vbr;
     if (findVbrHeader(block, got, p, h, vbr)) {
         const double bytes = vbr.bytes >= 0 ? double(vbr.bytes) : double(audioBytes);
-        const qint64 rate = roundHalfEven((bytes / double(vbr.frames) - paddingBytes(h)) * h.sampleRate
-            / coefficient(h) / 1000.0);
+        const qint64 rate
+            = roundHalfEven((bytes / double(vbr.frames) - paddingBytes(h)) * h.sampleRate / coefficient(h) / 1000.0);
         m_bitRate = int(qBound(qint64(-1), rate, qint64(100000))); // far outside 8..448 stays outside
         m_duration = double(vbr.frames) * coefficient(h) * 8 / h.sampleRate;
     } else {

@@ -24,8 +24,8 @@ public:
     bool valid() const { return m_valid; }
     qint64 fileSize() const { return m_fileSize; }
     int sampleRate() const { return m_sampleRate; } // Hz
-    int bitRate() const { return m_bitRate; }       // kbit/s
-    double duration() const { return m_duration; }  // seconds
+    int bitRate() const { return m_bitRate; } // kbit/s
+    double duration() const { return m_duration; } // seconds
     // "Stereo", "Joint Stereo", "Dual Channel" or "Mono"; empty when no frame was found.
     QString channelMode() const { return m_channelMode; }
     const TId3v1Tag& id3v1() const { return m_id3v1.tag(); }

@@ -35,7 +35,7 @@ public:
     qint64 totalSamples() const { return m_totalSamples; }
     qint64 id3v2Size() const { return m_id3v2Size; }
     double duration() const { return m_duration; } // seconds
-    int bitRate() const { return m_bitRate; }       // kbit/s over the whole file
+    int bitRate() const { return m_bitRate; } // kbit/s over the whole file
     const TVorbisTags& tags() const { return m_tags; }
 
 private:

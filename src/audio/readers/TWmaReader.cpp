@@ -16,7 +16,7 @@ constexpr char ContentDescriptionObject[] = "\x33\x26\xB2\x75\x8E\x66\xCF\x11\xA
 constexpr char AudioMedia[] = "\x40\x9E\x69\xF8\x4D\x5B\xCF\x11\xA8\xFD\x00\x80\x5F\x5C\x44\x2B";
 
 constexpr qint64 ObjectHeaderSize = 24; // GUID and 64-bit size
-constexpr qint64 MaxTextBytes = 500;    // 250 UTF-16 characters
+constexpr qint64 MaxTextBytes = 500; // 250 UTF-16 characters
 
 bool isGuid(const char* bytes, const char* guid)
 {
@@ -63,8 +63,8 @@ bool TWmaReader::read(ByteSource& source)
         pos += size;
     }
 
-    m_valid = m_maxBitRate > 0 && m_maxBitRate < 320000 && m_channels >= 1 && m_channels <= 6
-        && m_sampleRate >= 8000 && m_sampleRate <= 96000 && m_bytesPerSecond > 0 && m_bytesPerSecond < 40000;
+    m_valid = m_maxBitRate > 0 && m_maxBitRate < 320000 && m_channels >= 1 && m_channels <= 6 && m_sampleRate >= 8000
+        && m_sampleRate <= 96000 && m_bytesPerSecond > 0 && m_bytesPerSecond < 40000;
     if (!m_valid)
         return false;
     // The play duration is exact; the file size over the maximum bit rate counts packet padding and the
@@ -105,7 +105,7 @@ void TWmaReader::readContentDescription(ByteSource& source, qint64 pos, qint64 s
         return;
     const qint64 end = pos + size;
     qint64 textPos = pos + ObjectHeaderSize + 10;
-    QString* const targets[] = {&m_title, &m_artist, nullptr, &m_comment}; // title, author, copyright, description
+    QString* const targets[] = { &m_title, &m_artist, nullptr, &m_comment }; // title, author, copyright, description
     char text[MaxTextBytes];
     for (int i = 0; i < 4; ++i) {
         const qint64 length = qMin<qint64>(le16(lengths + 2 * i), end - textPos);

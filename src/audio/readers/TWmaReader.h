@@ -18,7 +18,7 @@ public:
     int channels() const { return m_channels; }
     quint32 sampleRate() const { return m_sampleRate; }
     double duration() const { return m_duration; } // seconds
-    int bitRate() const { return m_bitRate; }       // kbit/s
+    int bitRate() const { return m_bitRate; } // kbit/s
     QString title() const { return m_title; }
     QString artist() const { return m_artist; }
     QString comment() const { return m_comment; }

@@ -49,8 +49,8 @@ TEST(FileSource, ReadsLikeTheBytesInMemoryWhereverTheWindowStands)
     MemorySource memory(bytes);
 
     // Window edges, reads larger than the window, the end of the file, and past it.
-    const std::pair<qint64, qint64> reads[] = {{0, 10}, {4090, 10}, {4096, 4}, {100, 5000}, {19990, 20}, {20000, 5},
-        {25000, 5}, {19000, 1000}, {15904, 4096}, {0, 0}, {-1, 4}, {10, -1}};
+    const std::pair<qint64, qint64> reads[] = { { 0, 10 }, { 4090, 10 }, { 4096, 4 }, { 100, 5000 }, { 19990, 20 },
+        { 20000, 5 }, { 25000, 5 }, { 19000, 1000 }, { 15904, 4096 }, { 0, 0 }, { -1, 4 }, { 10, -1 } };
     for (const auto& [offset, len] : reads)
         EXPECT_EQ(readFrom(file, offset, len), readFrom(memory, offset, len)) << offset << ' ' << len;
     QRandomGenerator random(7);

@@ -63,7 +63,8 @@ TEST(Id3v1, TellsVersionsByBytes125And126)
         char b126;
         int version;
     };
-    for (const Case c : {Case {0, 5, 2}, Case {0, 0, 1}, Case {' ', 'x', 2}, Case {' ', ' ', 1}, Case {'a', 5, 1}}) {
+    for (const Case c :
+        { Case { 0, 5, 2 }, Case { 0, 0, 1 }, Case { ' ', 'x', 2 }, Case { ' ', ' ', 1 }, Case { 'a', 5, 1 } }) {
         QByteArray tag = id3v1("T", "A");
         tag[125] = c.b125;
         tag[126] = c.b126;
@@ -80,8 +81,8 @@ TEST(Id3v1, DecodesGbkAndEndsTextsAtTheirFirstZero)
 
 TEST(Id3v1, NamesGenresOfTheList)
 {
-    const std::pair<int, const char*> cases[] = {{0, "Blues"}, {40, "AlternRock"}, {92, "Progessive Rock"},
-        {147, "Synthpop"}, {148, ""}, {255, ""}};
+    const std::pair<int, const char*> cases[] = { { 0, "Blues" }, { 40, "AlternRock" }, { 92, "Progessive Rock" },
+        { 147, "Synthpop" }, { 148, "" }, { 255, "" } };
     for (const auto& [index, name] : cases)
         EXPECT_EQ(readV1(id3v1("T", "A", {}, {}, {}, -1, index)).genre, QString::fromLatin1(name)) << index;
 }
@@ -98,9 +99,9 @@ TEST(Id3v1, NoTagInShortOrUntaggedFiles)
 
 TEST(Id3v2, ReadsVersion3Frames)
 {
-    const QByteArray frames = id3v2Text(3, "TIT2", 0, "  Song\0")
-        + id3v2Text(3, "TPE1", 0, "Singer") + id3v2Text(3, "TALB", 0, "Record") + id3v2Text(3, "TRCK", 0, "3/12")
-        + id3v2Text(3, "TYER", 0, "2004") + id3v2Text(3, "TCON", 0, "(17)Rock")
+    const QByteArray frames = id3v2Text(3, "TIT2", 0, "  Song\0") + id3v2Text(3, "TPE1", 0, "Singer")
+        + id3v2Text(3, "TALB", 0, "Record") + id3v2Text(3, "TRCK", 0, "3/12") + id3v2Text(3, "TYER", 0, "2004")
+        + id3v2Text(3, "TCON", 0, "(17)Rock")
         + id3v2Frame(3, "COMM", QByteArray("\0eng", 4) + QByteArray("desc\0text here", 14));
     const QByteArray tag = id3v2Tag(3, frames, 64);
     const TId3v2Tag t = readV2(tag + Audio);
@@ -156,7 +157,11 @@ TEST(Id3v2, DecodesUtf16WithEitherByteOrderAndGbk)
     const TId3v2Tag t = readV2(id3v2Tag(3,
         id3v2Text(3, "TIT2", 1, utf16WithBom(chinese)) + id3v2Text(3, "TPE1", 1, utf16WithBom(chinese, true))
             + id3v2Text(3, "TALB", 0, gbk::encode(QStringLiteral("专辑")))
-            + id3v2Frame(3, "COMM", QByteArray("\x01" "chi", 4) + utf16WithBom("d") + utf16WithBom(" 注释 "))));
+            + id3v2Frame(3, "COMM",
+                QByteArray("\x01"
+                           "chi",
+                    4)
+                    + utf16WithBom("d") + utf16WithBom(" 注释 "))));
     EXPECT_EQ(t.title, chinese);
     EXPECT_EQ(t.artist, chinese);
     EXPECT_EQ(t.album, QStringLiteral("专辑"));
@@ -216,11 +221,11 @@ TEST(Id3v2, CountsTheFooter)
 
 TEST(Id3v2, TrackAndGenreTexts)
 {
-    const std::pair<const char*, int> tracks[] = {{"3/12", 3}, {" 05 ", 5}, {"A", 0}, {"", 0}, {"3a/4", 0}};
+    const std::pair<const char*, int> tracks[] = { { "3/12", 3 }, { " 05 ", 5 }, { "A", 0 }, { "", 0 }, { "3a/4", 0 } };
     for (const auto& [text, number] : tracks)
         EXPECT_EQ(readV2(id3v2Tag(3, id3v2Text(3, "TRCK", 0, text))).track, number) << text;
-    const std::pair<const char*, const char*> genres[] = {
-        {"(17)Rock", "Rock"}, {"(17)", "Rock"}, {"Pop", "Pop"}, {"(1)(2)Mix", "Mix"}, {"(x)", ""}};
+    const std::pair<const char*, const char*> genres[]
+        = { { "(17)Rock", "Rock" }, { "(17)", "Rock" }, { "Pop", "Pop" }, { "(1)(2)Mix", "Mix" }, { "(x)", "" } };
     for (const auto& [text, genre] : genres)
         EXPECT_EQ(readV2(id3v2Tag(3, id3v2Text(3, "TCON", 0, text))).genre, QString::fromLatin1(genre)) << text;
 }

@@ -55,7 +55,8 @@ struct FrameCase
 };
 
 class MpegFrames : public ::testing::TestWithParam<FrameCase>
-{};
+{
+};
 
 TEST_P(MpegFrames, FindsConsecutiveFrames)
 {
@@ -70,16 +71,16 @@ TEST_P(MpegFrames, FindsConsecutiveFrames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, MpegFrames,
-    ::testing::Values(FrameCase {"mpeg1 l3 44k", mpegHeader(3, 1, 9, 0), 417, 44100, 128, "Stereo"},
-        FrameCase {"mpeg1 l3 44k padded", mpegHeader(3, 1, 9, 0, true), 418, 44100, 128, "Stereo"},
-        FrameCase {"mpeg1 l3 32k 320", mpegHeader(3, 1, 14, 2, false, 1), 1440, 32000, 320, "Joint Stereo"},
-        FrameCase {"mpeg1 l2 44k", mpegHeader(3, 2, 9, 0, false, 2), 522, 44100, 160, "Dual Channel"},
-        FrameCase {"mpeg1 l1 44k", mpegHeader(3, 3, 4, 0, false, 3), 136, 44100, 128, "Mono"},
-        FrameCase {"mpeg1 l1 44k padded", mpegHeader(3, 3, 4, 0, true, 3), 140, 44100, 128, "Mono"},
-        FrameCase {"mpeg2 l1 24k", mpegHeader(2, 3, 4, 1), 128, 24000, 64, "Stereo"},
-        FrameCase {"mpeg2 l2 16k", mpegHeader(2, 2, 8, 2), 576, 16000, 64, "Stereo"},
-        FrameCase {"mpeg2 l3 22k", mpegHeader(2, 1, 8, 0, false, 3), 208, 22050, 64, "Mono"},
-        FrameCase {"mpeg2.5 l3 8k", mpegHeader(0, 1, 1, 2, false, 3), 72, 8000, 8, "Mono"}),
+    ::testing::Values(FrameCase { "mpeg1 l3 44k", mpegHeader(3, 1, 9, 0), 417, 44100, 128, "Stereo" },
+        FrameCase { "mpeg1 l3 44k padded", mpegHeader(3, 1, 9, 0, true), 418, 44100, 128, "Stereo" },
+        FrameCase { "mpeg1 l3 32k 320", mpegHeader(3, 1, 14, 2, false, 1), 1440, 32000, 320, "Joint Stereo" },
+        FrameCase { "mpeg1 l2 44k", mpegHeader(3, 2, 9, 0, false, 2), 522, 44100, 160, "Dual Channel" },
+        FrameCase { "mpeg1 l1 44k", mpegHeader(3, 3, 4, 0, false, 3), 136, 44100, 128, "Mono" },
+        FrameCase { "mpeg1 l1 44k padded", mpegHeader(3, 3, 4, 0, true, 3), 140, 44100, 128, "Mono" },
+        FrameCase { "mpeg2 l1 24k", mpegHeader(2, 3, 4, 1), 128, 24000, 64, "Stereo" },
+        FrameCase { "mpeg2 l2 16k", mpegHeader(2, 2, 8, 2), 576, 16000, 64, "Stereo" },
+        FrameCase { "mpeg2 l3 22k", mpegHeader(2, 1, 8, 0, false, 3), 208, 22050, 64, "Mono" },
+        FrameCase { "mpeg2.5 l3 8k", mpegHeader(0, 1, 1, 2, false, 3), 72, 8000, 8, "Mono" }),
     [](const auto& info) {
         QString n = QString::fromLatin1(info.param.name);
         n.replace(u' ', u'_').replace(u'.', u'_');
@@ -95,9 +96,9 @@ TEST(MpegReader, RefusesBadHeaderFields)
         char value;
     };
     // Each breaks one field of a good MPEG-1 Layer III header, in every frame.
-    const Case cases[] = {{"version 01", 1, char(0xEB)}, {"layer 00", 1, char(0xF9)}, {"free bit rate", 2, 0x04},
-        {"bad bit rate", 2, char(0xF4)}, {"sample rate 3", 2, char(0x9C)}, {"emphasis 2", 3, 0x02},
-        {"no sync", 1, char(0xCB)}};
+    const Case cases[] = { { "version 01", 1, char(0xEB) }, { "layer 00", 1, char(0xF9) }, { "free bit rate", 2, 0x04 },
+        { "bad bit rate", 2, char(0xF4) }, { "sample rate 3", 2, char(0x9C) }, { "emphasis 2", 3, 0x02 },
+        { "no sync", 1, char(0xCB) } };
     for (const Case& c : cases) {
         QByteArray header = L3At48k;
         header[c.byte] = c.value;
@@ -125,7 +126,7 @@ TEST(MpegReader, ShortFileNeverUsesBytesItDidNotRead)
     ASSERT_TRUE(readMpeg(reader, good));
     // The same reader, now on files that end before the second header is complete: its earlier block held
     // a header at exactly that place.
-    for (const int size : {383, 384, 387}) {
+    for (const int size : { 383, 384, 387 }) {
         EXPECT_FALSE(readMpeg(reader, good.left(size))) << size;
         EXPECT_FALSE(reader.valid());
     }
@@ -167,14 +168,14 @@ TEST(MpegReader, XingAndVbriHeadersGiveAverageRateAndLength)
     const QByteArray mpeg2Mono = mpegHeader(2, 1, 8, 0, false, 3);
     // 1000 frames in 400 000 bytes: (400 - 0) * 44100 / 144 / 1000 = 122.5, to even 122 (the same at
     // 22.05 kHz with 72).
-    const Case cases[] = {{"mpeg1", mpeg1, 417, "Xing", 36, 122, 1000 * 1152 / 44100.0},
-        {"mpeg1 mono", mpeg1Mono, 417, "Xing", 21, 122, 1000 * 1152 / 44100.0},
-        {"info", mpeg1, 417, "Info", 36, 122, 1000 * 1152 / 44100.0},
-        {"mpeg2", mpeg2, 208, "Xing", 21, 122, 1000 * 576 / 22050.0},
-        {"mpeg2 mono", mpeg2Mono, 208, "Xing", 13, 122, 1000 * 576 / 22050.0}};
+    const Case cases[] = { { "mpeg1", mpeg1, 417, "Xing", 36, 122, 1000 * 1152 / 44100.0 },
+        { "mpeg1 mono", mpeg1Mono, 417, "Xing", 21, 122, 1000 * 1152 / 44100.0 },
+        { "info", mpeg1, 417, "Info", 36, 122, 1000 * 1152 / 44100.0 },
+        { "mpeg2", mpeg2, 208, "Xing", 21, 122, 1000 * 576 / 22050.0 },
+        { "mpeg2 mono", mpeg2Mono, 208, "Xing", 13, 122, 1000 * 576 / 22050.0 } };
     for (const Case& c : cases) {
-        const QByteArray file = xingFrame(c.frame, c.frameLength, c.offset, 1000, 400000, c.tag)
-            + mpegFrames(c.frame, c.frameLength, 50);
+        const QByteArray file
+            = xingFrame(c.frame, c.frameLength, c.offset, 1000, 400000, c.tag) + mpegFrames(c.frame, c.frameLength, 50);
         TMpegAudioReader reader;
         ASSERT_TRUE(readMpeg(reader, file)) << c.name;
         EXPECT_EQ(reader.bitRate(), c.bitRate) << c.name;
@@ -205,13 +206,13 @@ TEST(MpegReader, RealEncodersFiles)
         int sampleRate;
         bool mono;
     };
-    const QStringList tone {"-f", "lavfi", "-i", "sine=frequency=440:duration=4"};
-    const Case cases[] = {{"cbr.mp3", tone + QStringList {"-ac", "2", "-c:a", "libmp3lame", "-b:a", "128k"}, 44100,
-                              false},
-        {"vbr.mp3", tone + QStringList {"-ac", "2", "-c:a", "libmp3lame", "-q:a", "4"}, 44100, false},
-        {"mono22.mp3", tone + QStringList {"-ac", "1", "-ar", "22050", "-c:a", "libmp3lame", "-b:a", "32k"}, 22050,
-            true},
-        {"layer2.mp2", tone + QStringList {"-ac", "2", "-c:a", "mp2", "-b:a", "192k"}, 44100, false}};
+    const QStringList tone { "-f", "lavfi", "-i", "sine=frequency=440:duration=4" };
+    const Case cases[]
+        = { { "cbr.mp3", tone + QStringList { "-ac", "2", "-c:a", "libmp3lame", "-b:a", "128k" }, 44100, false },
+              { "vbr.mp3", tone + QStringList { "-ac", "2", "-c:a", "libmp3lame", "-q:a", "4" }, 44100, false },
+              { "mono22.mp3", tone + QStringList { "-ac", "1", "-ar", "22050", "-c:a", "libmp3lame", "-b:a", "32k" },
+                  22050, true },
+              { "layer2.mp2", tone + QStringList { "-ac", "2", "-c:a", "mp2", "-b:a", "192k" }, 44100, false } };
     const QString dir = QString::fromLocal8Bit(::testing::TempDir().c_str());
     for (const Case& c : cases) {
         const QString path = dir + "/rfpa_" + c.name;

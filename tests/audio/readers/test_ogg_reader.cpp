@@ -23,11 +23,11 @@ struct OggSpec
 // lastGranule.
 QByteArray oggFile(const OggSpec& s)
 {
-    QByteArray file = oggPage({vorbisIdentification(s.channels, s.sampleRate, s.nominal)}, 0, 0, 0x02);
-    file += oggPage({vorbisComments("test vendor", s.comments), SetupHeader}, 0, 1);
+    QByteArray file = oggPage({ vorbisIdentification(s.channels, s.sampleRate, s.nominal) }, 0, 0, 0x02);
+    file += oggPage({ vorbisComments("test vendor", s.comments), SetupHeader }, 0, 1);
     for (int i = 0; i < s.audioPages; ++i) {
         const bool last = i == s.audioPages - 1;
-        file += oggPage({QByteArray(3000, char('a' + i))}, last ? s.lastGranule : 1000 * (i + 1), quint32(2 + i),
+        file += oggPage({ QByteArray(3000, char('a' + i)) }, last ? s.lastGranule : 1000 * (i + 1), quint32(2 + i),
             last ? 0x04 : 0);
     }
     return file;
@@ -43,8 +43,8 @@ bool readOgg(TOggVorbisReader& reader, const QByteArray& bytes)
 TEST(OggReader, ReadsHeadersCommentsAndLength)
 {
     OggSpec spec;
-    spec.comments = {"TITLE=Song", QStringLiteral("artist= 歌手 ").toUtf8(), "Album=Record", "DATE=2020",
-        "GENRE=Pop", "COMMENT=Nice", "TRACKNUMBER=4/9", "FOO=bar", "NOEQUALS", "=empty"};
+    spec.comments = { "TITLE=Song", QStringLiteral("artist= 歌手 ").toUtf8(), "Album=Record", "DATE=2020", "GENRE=Pop",
+        "COMMENT=Nice", "TRACKNUMBER=4/9", "FOO=bar", "NOEQUALS", "=empty" };
     const QByteArray file = oggFile(spec);
     TOggVorbisReader reader;
     ASSERT_TRUE(readOgg(reader, file));
@@ -68,12 +68,12 @@ TEST(OggReader, ReadsHeadersCommentsAndLength)
 TEST(OggReader, PerformerAndDescriptionStandInForArtistAndComment)
 {
     OggSpec spec;
-    spec.comments = {"PERFORMER=Band", "DESCRIPTION=About"};
+    spec.comments = { "PERFORMER=Band", "DESCRIPTION=About" };
     TOggVorbisReader reader;
     ASSERT_TRUE(readOgg(reader, oggFile(spec)));
     EXPECT_EQ(reader.tags().artist, "Band");
     EXPECT_EQ(reader.tags().comment, "About");
-    spec.comments = {"PERFORMER=Band", "ARTIST=Singer", "DESCRIPTION=About", "COMMENT=Note"};
+    spec.comments = { "PERFORMER=Band", "ARTIST=Singer", "DESCRIPTION=About", "COMMENT=Note" };
     ASSERT_TRUE(readOgg(reader, oggFile(spec)));
     EXPECT_EQ(reader.tags().artist, "Singer");
     EXPECT_EQ(reader.tags().comment, "Note");
@@ -82,7 +82,7 @@ TEST(OggReader, PerformerAndDescriptionStandInForArtistAndComment)
 TEST(OggReader, LongCommentsAreCutWithoutHalfACharacter)
 {
     OggSpec spec;
-    spec.comments = {"TITLE=" + QString(300, QChar(0x4E2D)).toUtf8(), "ARTIST=After"};
+    spec.comments = { "TITLE=" + QString(300, QChar(0x4E2D)).toUtf8(), "ARTIST=After" };
     TOggVorbisReader reader;
     ASSERT_TRUE(readOgg(reader, oggFile(spec)));
     // 250 bytes: "TITLE=" and 244 bytes, which is 81 whole characters.
@@ -92,11 +92,11 @@ TEST(OggReader, LongCommentsAreCutWithoutHalfACharacter)
 
 TEST(OggReader, CommentPacketRunningOverPages)
 {
-    const QByteArray comments = vorbisComments("v", {"METADATA_BLOCK_PICTURE=" + QByteArray(700, 'p'), "TITLE=Far"});
-    QByteArray file = oggPage({vorbisIdentification(2, 48000, 96000)}, 0, 0, 0x02);
-    file += oggPage({comments.left(510)}, -1, 1, 0, true);
-    file += oggPage({comments.mid(510), SetupHeader}, 0, 2, 0x01);
-    file += oggPage({QByteArray(3000, 'a')}, 48000 * 2, 3, 0x04);
+    const QByteArray comments = vorbisComments("v", { "METADATA_BLOCK_PICTURE=" + QByteArray(700, 'p'), "TITLE=Far" });
+    QByteArray file = oggPage({ vorbisIdentification(2, 48000, 96000) }, 0, 0, 0x02);
+    file += oggPage({ comments.left(510) }, -1, 1, 0, true);
+    file += oggPage({ comments.mid(510), SetupHeader }, 0, 2, 0x01);
+    file += oggPage({ QByteArray(3000, 'a') }, 48000 * 2, 3, 0x04);
     TOggVorbisReader reader;
     ASSERT_TRUE(readOgg(reader, file));
     EXPECT_EQ(reader.tags().title, "Far");
@@ -106,7 +106,7 @@ TEST(OggReader, CommentPacketRunningOverPages)
 TEST(OggReader, SkipsAnId3v2TagInFront)
 {
     OggSpec spec;
-    spec.comments = {"TITLE=Tagged"};
+    spec.comments = { "TITLE=Tagged" };
     const QByteArray tag = id3v2Tag(3, id3v2Text(3, "TIT2", 0, "Other"), 500);
     const QByteArray file = tag + oggFile(spec);
     TOggVorbisReader reader;
@@ -120,7 +120,7 @@ TEST(OggReader, LengthFromTheNominalRateWhenNoLastPageIsFound)
 {
     // 13 000 bytes after the last page put it out of reach. The nominal rate covers all channels: a mono
     // file lasts as long as a stereo one of the same size and rate.
-    for (const int channels : {1, 2}) {
+    for (const int channels : { 1, 2 }) {
         OggSpec spec;
         spec.channels = channels;
         spec.nominal = 64000;
@@ -131,7 +131,7 @@ TEST(OggReader, LengthFromTheNominalRateWhenNoLastPageIsFound)
         EXPECT_DOUBLE_EQ(reader.duration(), file.size() * 8.0 / 64000) << channels;
     }
     // Within the last 4 KiB, and within the last 12 060 bytes only.
-    for (const int trailing : {500, 5000}) {
+    for (const int trailing : { 500, 5000 }) {
         const QByteArray file = oggFile(OggSpec()) + QByteArray(trailing, '\0');
         TOggVorbisReader reader;
         ASSERT_TRUE(readOgg(reader, file));
@@ -143,7 +143,7 @@ TEST(OggReader, PassesOverAPageOnWhichNoPacketEnds)
 {
     OggSpec spec;
     spec.lastGranule = 44100 * 5;
-    const QByteArray file = oggFile(spec) + oggPage({QByteArray(255, 'z')}, -1, 9, 0, true);
+    const QByteArray file = oggFile(spec) + oggPage({ QByteArray(255, 'z') }, -1, 9, 0, true);
     TOggVorbisReader reader;
     ASSERT_TRUE(readOgg(reader, file));
     EXPECT_DOUBLE_EQ(reader.duration(), 5.0);
@@ -164,15 +164,18 @@ TEST(OggReader, RefusesWhatDoesNotPlay)
     QByteArray badMagic = oggFile(OggSpec());
     badMagic.replace(28 + 1, 6, "vorbiz");
     const Case cases[] = {
-        {"no channels", with([](OggSpec& s) { s.channels = 0; })},
-        {"7 channels", with([](OggSpec& s) { s.channels = 7; })},
-        {"no sample rate", with([](OggSpec& s) { s.sampleRate = 0; })},
-        {"too short", with([](OggSpec& s) { s.lastGranule = 4000; })},
-        {"no length at all", with([](OggSpec& s) { s.lastGranule = 0; s.nominal = 0; })},
-        {"not Ogg", "RIFF" + oggFile(OggSpec())},
-        {"not Vorbis", badMagic},
-        {"cut in the first page", oggFile(OggSpec()).left(40)},
-        {"empty", {}},
+        { "no channels", with([](OggSpec& s) { s.channels = 0; }) },
+        { "7 channels", with([](OggSpec& s) { s.channels = 7; }) },
+        { "no sample rate", with([](OggSpec& s) { s.sampleRate = 0; }) },
+        { "too short", with([](OggSpec& s) { s.lastGranule = 4000; }) },
+        { "no length at all", with([](OggSpec& s) {
+             s.lastGranule = 0;
+             s.nominal = 0;
+         }) },
+        { "not Ogg", "RIFF" + oggFile(OggSpec()) },
+        { "not Vorbis", badMagic },
+        { "cut in the first page", oggFile(OggSpec()).left(40) },
+        { "empty", {} },
     };
     for (const Case& c : cases) {
         TOggVorbisReader reader;
@@ -186,9 +189,9 @@ TEST(OggReader, DamagedCommentsGiveFewerTexts)
     // A comment count far beyond what the packet holds, and a length past the end of the file.
     QByteArray packet = QByteArray("\x03vorbis") + QByteArray("\x01\0\0\0v", 5) + QByteArray("\xFF\xFF\xFF\xFF", 4)
         + QByteArray("\x09\0\0\0TITLE=Yes", 13) + QByteArray("\xF0\xFF\xFF\x7F", 4) + "ARTIST=No";
-    QByteArray file = oggPage({vorbisIdentification(2, 44100, 128000)}, 0, 0, 0x02);
-    file += oggPage({packet}, 0, 1);
-    file += oggPage({QByteArray(3000, 'a')}, 44100 * 3, 2, 0x04);
+    QByteArray file = oggPage({ vorbisIdentification(2, 44100, 128000) }, 0, 0, 0x02);
+    file += oggPage({ packet }, 0, 1);
+    file += oggPage({ QByteArray(3000, 'a') }, 44100 * 3, 2, 0x04);
     TOggVorbisReader reader;
     ASSERT_TRUE(readOgg(reader, file));
     EXPECT_EQ(reader.tags().title, "Yes");

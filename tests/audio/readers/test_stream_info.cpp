@@ -50,19 +50,19 @@ protected:
 TEST_F(StreamInfo, ChoosesTheReaderByAFourCharacterExtensionInAnyCase)
 {
     const QByteArray wav = wavHeader(2, 44100, 16, 36 + 176400) + QByteArray(176400, '\0');
-    for (const char* name : {"a.wav", "b.WAV", "c.Wav", "d.x.wav"}) {
+    for (const char* name : { "a.wav", "b.WAV", "c.Wav", "d.x.wav" }) {
         bool valid = false;
         info(write(name, wav), &valid);
         EXPECT_TRUE(valid) << name;
     }
     const QByteArray mp3 = L3Audio;
-    for (const char* name : {"a.mp3", "b.MP3", "c.mp1", "d.Mp2"}) {
+    for (const char* name : { "a.mp3", "b.MP3", "c.mp1", "d.Mp2" }) {
         bool valid = false;
         info(write(name, mp3), &valid);
         EXPECT_TRUE(valid) << name;
     }
     // Same content, refused for its name.
-    for (const char* name : {"a.mpeg", "noextension", "a.flac", "a.mp3.bak", "a.mp", ".mp3x"}) {
+    for (const char* name : { "a.mpeg", "noextension", "a.flac", "a.mp3.bak", "a.mp", ".mp3x" }) {
         bool valid = true;
         const TStreamInfo i = info(write(name, mp3), &valid);
         EXPECT_FALSE(valid) << name;
@@ -92,7 +92,8 @@ TEST_F(StreamInfo, Mp3TextsComeFromId3v1WheneverItExists)
             + id3v2Text(3, "TRCK", 0, "7") + id3v2Text(3, "TCON", 0, "Jazz") + id3v2Text(3, "TYER", 0, "2001")
             + id3v2Frame(3, "COMM", QByteArray("\0eng\0v2 note", 12)),
         100);
-    const QByteArray v1 = id3v1(gbk::encode(QStringLiteral("中文标题")), "V1 artist", "V1 album", "1999", "v1 note", 3, 92);
+    const QByteArray v1
+        = id3v1(gbk::encode(QStringLiteral("中文标题")), "V1 artist", "V1 album", "1999", "v1 note", 3, 92);
 
     const TStreamInfo both = info(write("both.mp3", v2 + L3Audio + v1));
     EXPECT_EQ(both.title, QStringLiteral("中文标题"));
@@ -155,7 +156,7 @@ TEST_F(StreamInfo, BadFilesAreInvalidAndNeverHang)
     const QByteArray wav = wavHeader(2, 44100, 16, 36 + 176400) + QByteArray(176400, '\0');
 
     QStringList paths;
-    for (const char* ext : {".wav", ".mp1", ".mp2", ".mp3", ".ogg", ".wma"}) {
+    for (const char* ext : { ".wav", ".mp1", ".mp2", ".mp3", ".ogg", ".wma" }) {
         const QString e = QString::fromLatin1(ext);
         paths << write("empty" + e, {}) << write("noise" + e, noise) << write("tiny" + e, "ID3")
               << write("hugetag" + e, hugeTag + noise.left(5000)) << write("zeros" + e, QByteArray(100000, '\0'))
@@ -193,22 +194,22 @@ TEST_F(StreamInfo, RealFilesOfEveryType)
         QString title;
         QString artist;
     };
-    const QStringList tone {"-f", "lavfi", "-i", "sine=frequency=440:duration=5", "-ac", "2"};
-    const QStringList tags {"-metadata", QStringLiteral("title=测试歌曲"), "-metadata", "artist=Singer"};
+    const QStringList tone { "-f", "lavfi", "-i", "sine=frequency=440:duration=5", "-ac", "2" };
+    const QStringList tags { "-metadata", QStringLiteral("title=测试歌曲"), "-metadata", "artist=Singer" };
     const QString chinese = QStringLiteral("测试歌曲");
     const Case cases[] = {
-        {"tone.wav", tone + QStringList {"-c:a", "pcm_s16le"}, 44100, 2, "tone.wav", ""},
-        {"tone.mp2", tone + QStringList {"-c:a", "mp2", "-b:a", "192k"}, 44100, 2, "tone.mp2", ""},
-        {"cbr.mp3", tone + tags + QStringList {"-c:a", "libmp3lame", "-b:a", "128k", "-id3v2_version", "3"}, 44100, 2,
-            chinese, "Singer"},
-        {"vbr.mp3", tone + tags + QStringList {"-c:a", "libmp3lame", "-q:a", "5", "-id3v2_version", "3"}, 44100, 2,
-            chinese, "Singer"},
+        { "tone.wav", tone + QStringList { "-c:a", "pcm_s16le" }, 44100, 2, "tone.wav", "" },
+        { "tone.mp2", tone + QStringList { "-c:a", "mp2", "-b:a", "192k" }, 44100, 2, "tone.mp2", "" },
+        { "cbr.mp3", tone + tags + QStringList { "-c:a", "libmp3lame", "-b:a", "128k", "-id3v2_version", "3" }, 44100,
+            2, chinese, "Singer" },
+        { "vbr.mp3", tone + tags + QStringList { "-c:a", "libmp3lame", "-q:a", "5", "-id3v2_version", "3" }, 44100, 2,
+            chinese, "Singer" },
         // Version 2.4 as ffmpeg writes it stores every text as UTF-8, which is not read: the file name stands in
         // for the title.
-        {"utf8.mp3", tone + tags + QStringList {"-ar", "22050", "-c:a", "libmp3lame", "-b:a", "64k"}, 22050, 2,
-            "utf8.mp3", ""},
-        {"tone.ogg", tone + tags + QStringList {"-c:a", "libvorbis", "-q:a", "3"}, 44100, 2, chinese, "Singer"},
-        {"tone.wma", tone + tags + QStringList {"-c:a", "wmav2", "-b:a", "128k"}, 44100, 2, chinese, "Singer"},
+        { "utf8.mp3", tone + tags + QStringList { "-ar", "22050", "-c:a", "libmp3lame", "-b:a", "64k" }, 22050, 2,
+            "utf8.mp3", "" },
+        { "tone.ogg", tone + tags + QStringList { "-c:a", "libvorbis", "-q:a", "3" }, 44100, 2, chinese, "Singer" },
+        { "tone.wma", tone + tags + QStringList { "-c:a", "wmav2", "-b:a", "128k" }, 44100, 2, chinese, "Singer" },
     };
     for (const Case& c : cases) {
         const QString path = m_dir.filePath(c.name);

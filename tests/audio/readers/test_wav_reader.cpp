@@ -43,10 +43,10 @@ TEST(WavReader, RefusesWhatDoesNotPlay)
     notWave.replace(8, 4, "AVI ");
     QByteArray noFmt = wavHeader(2, 44100, 16, 1000);
     noFmt.replace(12, 4, "JUNK");
-    const Case cases[] = {{"6 channels", wavHeader(6, 44100, 16, 1000)}, {"no channels", wavHeader(0, 44100, 16, 1000)},
-        {"no sample rate", wavHeader(2, 0, 16, 1000)}, {"no sample size", wavHeader(2, 44100, 0, 1000)},
-        {"not WAVE", notWave}, {"fmt not first", noFmt}, {"43 bytes", wavHeader(2, 44100, 16, 1000).left(43)},
-        {"empty", {}}};
+    const Case cases[] = { { "6 channels", wavHeader(6, 44100, 16, 1000) },
+        { "no channels", wavHeader(0, 44100, 16, 1000) }, { "no sample rate", wavHeader(2, 0, 16, 1000) },
+        { "no sample size", wavHeader(2, 44100, 0, 1000) }, { "not WAVE", notWave }, { "fmt not first", noFmt },
+        { "43 bytes", wavHeader(2, 44100, 16, 1000).left(43) }, { "empty", {} } };
     for (const Case& c : cases) {
         TWavReader reader;
         EXPECT_FALSE(readWav(reader, c.bytes)) << c.name;

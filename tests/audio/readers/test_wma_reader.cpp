@@ -63,15 +63,15 @@ TEST(WmaReader, RefusesWhatDoesNotPlay)
         change(h);
         return h;
     };
-    const Case cases[] = {{"no maximum rate", with([](AsfHeader& h) { h.maxBitRate = 0; })},
-        {"maximum rate 320000", with([](AsfHeader& h) { h.maxBitRate = 320000; })},
-        {"no channels", with([](AsfHeader& h) { h.channels = 0; })},
-        {"7 channels", with([](AsfHeader& h) { h.channels = 7; })},
-        {"7999 Hz", with([](AsfHeader& h) { h.sampleRate = 7999; })},
-        {"96001 Hz", with([](AsfHeader& h) { h.sampleRate = 96001; })},
-        {"no bytes per second", with([](AsfHeader& h) { h.bytesPerSecond = 0; })},
-        {"40000 bytes per second", with([](AsfHeader& h) { h.bytesPerSecond = 40000; })},
-        {"video only", with([](AsfHeader& h) { h.audioStream = false; })}};
+    const Case cases[] = { { "no maximum rate", with([](AsfHeader& h) { h.maxBitRate = 0; }) },
+        { "maximum rate 320000", with([](AsfHeader& h) { h.maxBitRate = 320000; }) },
+        { "no channels", with([](AsfHeader& h) { h.channels = 0; }) },
+        { "7 channels", with([](AsfHeader& h) { h.channels = 7; }) },
+        { "7999 Hz", with([](AsfHeader& h) { h.sampleRate = 7999; }) },
+        { "96001 Hz", with([](AsfHeader& h) { h.sampleRate = 96001; }) },
+        { "no bytes per second", with([](AsfHeader& h) { h.bytesPerSecond = 0; }) },
+        { "40000 bytes per second", with([](AsfHeader& h) { h.bytesPerSecond = 40000; }) },
+        { "video only", with([](AsfHeader& h) { h.audioStream = false; }) } };
     for (const Case& c : cases) {
         TWmaReader reader;
         EXPECT_FALSE(readWma(reader, wmaFile(c.h))) << c.name;
@@ -94,7 +94,7 @@ TEST(WmaReader, DamagedObjectSizesEndTheWalk)
     TWmaReader reader;
     EXPECT_TRUE(readWma(reader, manyObjects));
     // A first object of size 0 or larger than the header hides everything after it.
-    for (const QByteArray& size : {QByteArray(8, '\0'), QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 8)}) {
+    for (const QByteArray& size : { QByteArray(8, '\0'), QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 8) }) {
         QByteArray damaged = good;
         damaged.replace(30 + 16, 8, size);
         EXPECT_FALSE(readWma(reader, damaged));
@@ -114,8 +114,8 @@ TEST(WmaReader, RealEncodersFile)
     if (!ffmpegAvailable())
         GTEST_SKIP() << "ffmpeg is not installed";
     const QString path = QString::fromLocal8Bit(::testing::TempDir().c_str()) + "/rfpa_tone.wma";
-    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-ac", "2", "-c:a", "wmav2", "-b:a",
-                           "128k", "-metadata", QStringLiteral("title=标题"), "-metadata", "artist=Singer"},
+    ASSERT_TRUE(ffmpeg({ "-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-ac", "2", "-c:a", "wmav2", "-b:a",
+                           "128k", "-metadata", QStringLiteral("title=标题"), "-metadata", "artist=Singer" },
         path));
     TWmaReader reader;
     ASSERT_TRUE(reader.readFromFile(path));

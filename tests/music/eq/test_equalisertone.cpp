@@ -154,6 +154,8 @@ private slots:
             at1k[run] = levelDb(left, starts[run] + skip, count, 1000);
             at80[run] = levelDb(left, starts[run] + skip, count, 80);
         }
+        qInfo("1 kHz: %.2f / %.2f / %.2f dB, 80 Hz: %.2f / %.2f / %.2f dB (off / on / off)", at1k[0], at1k[1],
+            at1k[2], at80[0], at80[1], at80[2]);
         const double off = 20 * std::log10(kAmplitude);
         QVERIFY2(std::abs(at1k[0] - off) < 1.0, qPrintable(QString::number(at1k[0])));
         QVERIFY2(std::abs(at1k[1] - at1k[0] - 12) <= 1.0, qPrintable(QString::number(at1k[1] - at1k[0])));

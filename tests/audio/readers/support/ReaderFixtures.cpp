@@ -143,8 +143,8 @@ QByteArray mpegFrames(const QByteArray& header, int frameLength, int count)
     return frame.repeated(count);
 }
 
-QByteArray xingFrame(const QByteArray& header, int frameLength, int offset, quint32 frames, quint32 bytes,
-    const QByteArray& tag)
+QByteArray xingFrame(
+    const QByteArray& header, int frameLength, int offset, quint32 frames, quint32 bytes, const QByteArray& tag)
 {
     QByteArray f = header + QByteArray(frameLength - header.size(), '\0');
     const QByteArray x = tag + be32(3) + be32(frames) + be32(bytes);
@@ -174,8 +174,8 @@ QByteArray vorbisComments(const QByteArray& vendor, const QList<QByteArray>& com
     return p + char(1);
 }
 
-QByteArray oggPage(const QList<QByteArray>& packets, qint64 granule, quint32 sequence, quint8 headerType,
-    bool lastContinues)
+QByteArray oggPage(
+    const QList<QByteArray>& packets, qint64 granule, quint32 sequence, quint8 headerType, bool lastContinues)
 {
     QByteArray lacing;
     QByteArray body;
@@ -246,7 +246,7 @@ bool ffmpegAvailable()
 bool ffmpeg(const QStringList& args, const QString& output)
 {
     QProcess p;
-    p.start(QStringLiteral("ffmpeg"), QStringList {"-y", "-v", "error", "-nostdin"} + args + QStringList {output});
+    p.start(QStringLiteral("ffmpeg"), QStringList { "-y", "-v", "error", "-nostdin" } + args + QStringList { output });
     return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
         && QFile::exists(output);
 }
@@ -255,7 +255,7 @@ double ffprobeDuration(const QString& path)
 {
     QProcess p;
     p.start(QStringLiteral("ffprobe"),
-        {"-v", "error", "-show_entries", "format=duration", "-of", "default=noprint_wrappers=1:nokey=1", path});
+        { "-v", "error", "-show_entries", "format=duration", "-of", "default=noprint_wrappers=1:nokey=1", path });
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return -1;
     bool ok = false;

@@ -34,8 +34,8 @@ QByteArray syncSafe(quint32 value);
 // ---- MPEG audio ----
 // Four header bytes. versionBits 3 = MPEG-1, 2 = MPEG-2, 0 = MPEG-2.5; layerBits 3 = Layer I,
 // 2 = Layer II, 1 = Layer III; mode 3 = mono.
-QByteArray mpegHeader(int versionBits, int layerBits, int bitRateIndex, int sampleRateIndex, bool padding = false,
-    int mode = 0);
+QByteArray mpegHeader(
+    int versionBits, int layerBits, int bitRateIndex, int sampleRateIndex, bool padding = false, int mode = 0);
 // count frames of frameLength bytes, each the header followed by zeros.
 QByteArray mpegFrames(const QByteArray& header, int frameLength, int count);
 // A first frame that carries a Xing ("Xing" or "Info") or VBRI header at offset.
