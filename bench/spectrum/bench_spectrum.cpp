@@ -3,7 +3,6 @@
 #include "TAudioPlayer.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 
 // One spectrum frame: background in, 25 bars, peak marks, with levels that move like music so that the

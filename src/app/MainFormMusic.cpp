@@ -1,7 +1,6 @@
-#include "MainForm.h"
-
 #include "AlbumListWidget.h"
 #include "AudioEngine.h"
+#include "MainForm.h"
 #include "MusicLibrary.h"
 #include "PlanTable.h"
 #include "PlaybackControl.h"
@@ -33,7 +32,7 @@ void MainForm::setupMusicPage()
 
 void MainForm::layoutSongGrid()
 {
-    const int widths[SongList::kColumnCount] = {0, 40, 0, 200, 120, 50};
+    const int widths[SongList::kColumnCount] = { 0, 40, 0, 200, 120, 50 };
     for (int column = 0; column < SongList::kColumnCount; ++column)
         m_musicLibrary->songs().setColumnWidth(column, widths[column]);
 }
@@ -53,12 +52,13 @@ void MainForm::loadAlbums()
         m_musicLibrary->store().setPlanSource([plans] {
             QList<PlanAlbumRef> refs;
             for (int row = 1; row < plans->rowCount(); ++row)
-                refs.append({plans->cell(PlanTable::ColName, row), plans->cell(PlanTable::ColListName, row)});
+                refs.append({ plans->cell(PlanTable::ColName, row), plans->cell(PlanTable::ColListName, row) });
             return refs;
         });
         PlaylistStore& store = m_musicLibrary->store();
         connect(m_planTable, &PlanTable::changed, this, [&store] { store.RefreshPlanAlbums(); });
-        connect(m_planTable, &PlanTable::planDeleted, this, [&store](const QString& name) { store.removePlanAlbum(name); });
+        connect(
+            m_planTable, &PlanTable::planDeleted, this, [&store](const QString& name) { store.removePlanAlbum(name); });
     }
     m_musicLibrary->startUp(true);
 }

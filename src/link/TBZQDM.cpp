@@ -8,6 +8,7 @@
 #include "Settings.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QThread>
@@ -154,6 +155,13 @@ QString TBZQDM::portNameForEntry(const QString& entry)
     return text;
 }
 
+QString TBZQDM::entryForPortName(const QString& name)
+{
+    static const QRegularExpression comName(QStringLiteral("^COM([0-9]+)$"));
+    const QRegularExpressionMatch match = comName.match(name);
+    return match.hasMatch() ? match.captured(1) : name;
+}
+
 void TBZQDM::startLink()
 {
     const QString stored = ReadSetting({}, DeviceSection, QStringLiteral("COM"), QString()).trimmed();
@@ -179,8 +187,8 @@ void TBZQDM::FindAndConnect(bool fromButton)
     const QStringList names = ReadCommList();
     desyCOM();
     QStringList numbers;
-    for (QString name : names)
-        numbers << name.remove(QStringLiteral("COM"));
+    for (const QString& name : names)
+        numbers << entryForPortName(name);
     initCOM(numbers);
 }
 
@@ -283,8 +291,7 @@ void TBZQDM::handshakeReply(LinkPort* sender)
     emit playMemoTextChanged(QString());
     if (sender) {
         CurrentPort = sender->Tag;
-        QString stored = name;
-        WriteSetting({}, DeviceSection, QStringLiteral("COM"), stored.remove(QStringLiteral("COM")));
+        WriteSetting({}, DeviceSection, QStringLiteral("COM"), entryForPortName(name));
     }
     Connected = true;
     emit connectedChanged(true);

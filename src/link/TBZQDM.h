@@ -73,6 +73,9 @@ public:
 
     // The name initCOM opens for an entry of its list (see startLink).
     static QString portNameForEntry(const QString& entry);
+    // The entry that names a port again: the number of a "COM" + number name, any other name as it is
+    // (a device path keeps every letter, so that it still names the same device when stored).
+    static QString entryForPortName(const QString& name);
 
     // --- Sending ---
 

@@ -56,7 +56,8 @@ AlbumListWidget::AlbumListWidget(MusicLibrary& library, QWidget* parent)
     layout->addWidget(m_heading);
     layout->addWidget(m_list, 1);
 
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { m_library.selectAlbum(index.row()); });
+    connect(
+        m_list, &QListView::clicked, this, [this](const QModelIndex& index) { m_library.selectAlbum(index.row()); });
     // Moving through the list with the keys selects (and loads) as a click does.
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
         if (index.isValid() && index.row() != m_library.albums().selected())
@@ -68,10 +69,10 @@ AlbumListWidget::AlbumListWidget(MusicLibrary& library, QWidget* parent)
             renameAlbum();
     });
     connect(m_list, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { m_menu->popup(m_list->viewport()->mapToGlobal(pos)); });
+        [this](const QPoint& pos) { m_menu->popup(m_list->viewport()->mapToGlobal(pos)); });
     connect(&library.albums(), &AlbumList::selectedChanged, this, &AlbumListWidget::showSelection);
     connect(&library.albums(), &QAbstractItemModel::rowsInserted, this,
-            [this] { showSelection(m_library.albums().selected()); });
+        [this] { showSelection(m_library.albums().selected()); });
     connect(m_editor, &QLineEdit::returnPressed, this, [this] { finishEditing(true); });
     showSelection(library.albums().selected());
     applyLanguage();
@@ -83,9 +84,9 @@ void AlbumListWidget::applyLanguage()
     m_heading->setAccessibleName(m_heading->text());
     m_library.setDefaultAlbumCaption(GetLangText(10034, QStringLiteral("默认列表")));
     const std::pair<QAction*, QString> captions[] = {
-        {m_newAction, GetLangText(10050, QStringLiteral("添加播放列表"))},
-        {m_deleteAction, GetLangText(10051, QStringLiteral("删除"))},
-        {m_renameAction, GetLangText(10052, QStringLiteral("重命名"))},
+        { m_newAction, GetLangText(10050, QStringLiteral("添加播放列表")) },
+        { m_deleteAction, GetLangText(10051, QStringLiteral("删除")) },
+        { m_renameAction, GetLangText(10052, QStringLiteral("重命名")) },
     };
     for (const auto& [action, text] : captions)
         action->setText(text);

@@ -118,7 +118,8 @@ bool GridFile::parse(const QByteArray& bytes, GridTable& table, QString* error, 
         const qsizetype second = first < 0 ? -1 : line.indexOf(u',', first + 1);
         int column = 0;
         int row = 0;
-        if (second < 0 || !toNumber(line.left(first), column) || !toNumber(line.mid(first + 1, second - first - 1), row))
+        if (second < 0 || !toNumber(line.left(first), column)
+            || !toNumber(line.mid(first + 1, second - first - 1), row))
             continue;
         result.setCell(column, row, unescaped(line.mid(second + 1)));
     }

@@ -19,8 +19,8 @@ public:
     // the format can sensibly hold), rejects the whole text: the result is false, `table` is left
     // untouched and `error` says "File contains no data or corrupt file " + fileName. Otherwise the
     // table is replaced entirely; width and cell lines outside the header's size are ignored.
-    static bool parse(const QByteArray& bytes, GridTable& table, QString* error = nullptr,
-                      const QString& fileName = {});
+    static bool parse(
+        const QByteArray& bytes, GridTable& table, QString* error = nullptr, const QString& fileName = {});
     static QByteArray serialize(const GridTable& table);
 
     // The same on a file. save replaces the file atomically: a crash mid-write leaves the old file.
@@ -30,5 +30,5 @@ public:
 
     // Largest table a file may declare; beyond this the header is taken for a corrupt one.
     static constexpr int kMaxColumns = 1000;
-    static constexpr qint64 kMaxCells = 4'000'000;
+    static constexpr qint64 kMaxCells = 1'000'000;
 };

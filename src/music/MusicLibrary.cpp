@@ -88,9 +88,8 @@ bool MusicLibrary::extensionListed(const QString& fileName, const QString& types
     return dot >= 0 && types.contains(QStringView(fileName).mid(dot), Qt::CaseSensitive);
 }
 
-void MusicLibrary::collectSongFiles(const QString& folder, const QString& types, QStringList& out,
-                                    ScanProgress& state, const ScanCallback& progress, bool& cancelled,
-                                    QElapsedTimer& sinceReport)
+void MusicLibrary::collectSongFiles(const QString& folder, const QString& types, QStringList& out, ScanProgress& state,
+    const ScanCallback& progress, bool& cancelled, QElapsedTimer& sinceReport)
 {
     // Name order, letter case ignored, as the Windows file system lists a folder.
     const QFileInfoList entries = QDir(folder).entryInfoList(

@@ -22,7 +22,7 @@ public:
     struct ScanProgress
     {
         int found = 0; // playable-looking files found so far
-        int done = 0;  // of those, looked at (read, or skipped as duplicates)
+        int done = 0; // of those, looked at (read, or skipped as duplicates)
         int added = 0; // rows added
         bool walking = true;
     };
@@ -96,7 +96,7 @@ private:
     // Reads the file and appends its row; no renumbering, no store.
     bool addSongRow(const QString& path);
     void collectSongFiles(const QString& folder, const QString& types, QStringList& out, ScanProgress& state,
-                          const ScanCallback& progress, bool& cancelled, QElapsedTimer& sinceReport);
+        const ScanCallback& progress, bool& cancelled, QElapsedTimer& sinceReport);
 
     AlbumList m_albums;
     SongList m_songs;

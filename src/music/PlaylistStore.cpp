@@ -124,8 +124,8 @@ bool PlaylistStore::SaveAlbumNames()
     QSaveFile file(albumNamesPath());
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return true;
-    ShowInfo(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(albumNamesPath()),
-                                                               file.errorString()));
+    ShowInfo(QStringLiteral("Cannot create file \"%1\". %2")
+                 .arg(QDir::toNativeSeparators(albumNamesPath()), file.errorString()));
     return false;
 }
 
@@ -135,8 +135,8 @@ void PlaylistStore::LoadAlbumNames()
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowInfo(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(albumNamesPath()),
-                                                                 file.errorString()));
+        ShowInfo(QStringLiteral("Cannot open file \"%1\". %2")
+                     .arg(QDir::toNativeSeparators(albumNamesPath()), file.errorString()));
         return;
     }
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
@@ -158,8 +158,8 @@ void PlaylistStore::RemovePlanAlbums()
 void PlaylistStore::RefreshPlanAlbums()
 {
     const int selected = m_albums.selected();
-    const QString selectedName = selected >= 0 && IsPlanAlbum(m_albums.name(selected)) ? m_albums.name(selected)
-                                                                                      : QString();
+    const QString selectedName
+        = selected >= 0 && IsPlanAlbum(m_albums.name(selected)) ? m_albums.name(selected) : QString();
     RemovePlanAlbums();
     if (m_planSource) {
         for (const PlanAlbumRef& plan : m_planSource()) {
@@ -186,8 +186,9 @@ bool PlaylistStore::removeUserAlbum(int position)
         if (!QFile::exists(albumFilePath(p)))
             continue;
         if (!QFile::rename(albumFilePath(p), albumFilePath(p - 1))) {
-            WriteErrorLog(1, QStringLiteral("Cannot rename \"%1\" to \"%2\" 保存播放列表")
-                                 .arg(albumFilePath(p), albumFilePath(p - 1)));
+            WriteErrorLog(1,
+                QStringLiteral("Cannot rename \"%1\" to \"%2\" 保存播放列表")
+                    .arg(albumFilePath(p), albumFilePath(p - 1)));
             break;
         }
     }

@@ -25,9 +25,9 @@ SongGrid::SongGrid(SongList& songs, QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The drag is started here (mouseMoveEvent), not by the view, so only drops are left to the view.
+    setDragDropMode(QAbstractItemView::DropOnly);
     setAcceptDrops(true);
-    setDropIndicatorShown(true);
-    setDragDropMode(QAbstractItemView::DragDrop);
     setWordWrap(false);
     horizontalHeader()->hide();
     verticalHeader()->hide();
@@ -38,13 +38,12 @@ SongGrid::SongGrid(SongList& songs, QWidget* parent)
     connect(&songs, &SongList::columnWidthsChanged, this, &SongGrid::applyColumnWidths);
     connect(&songs, &SongList::currentRowChanged, this, &SongGrid::showCurrentRow);
     connect(&songs, &QAbstractItemModel::modelReset, this, [this] { showCurrentRow(m_songs.currentRow()); });
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    m_songs.setCurrentRow(current.row() + 1);
-            });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid())
+            m_songs.setCurrentRow(current.row() + 1);
+    });
     connect(this, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& index) { emit songActivated(index.row() + 1); });
+        [this](const QModelIndex& index) { emit songActivated(index.row() + 1); });
 }
 
 int SongGrid::songRowAt(const QPoint& pos) const
@@ -96,8 +95,12 @@ void SongGrid::mousePressEvent(QMouseEvent* event)
 
 void SongGrid::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_pressed || !(event->buttons() & Qt::LeftButton)
-        || (event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton)) {
+        QTableView::mouseMoveEvent(event);
+        return;
+    }
+    // Below the drag threshold the press stays a click: the selection does not follow the mouse.
+    if ((event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
         return;
     m_pressed = false;
     auto* mime = new QMimeData;

@@ -1,7 +1,7 @@
 #include "SongList.h"
 
 namespace {
-const int kInitialWidths[SongList::kColumnCount] = {0, 40, 0, 200, 120, 50};
+const int kInitialWidths[SongList::kColumnCount] = { 0, 40, 0, 200, 120, 50 };
 }
 
 SongList::SongList(QObject* parent)
@@ -48,7 +48,7 @@ void SongList::appendSong(const QString& path, const QString& title, const QStri
 {
     const int row = m_table.rowCount();
     beginInsertRows({}, row - 1, row - 1);
-    m_table.appendRow({QString(), QString(), path, title, artist, duration});
+    m_table.appendRow({ QString(), QString(), path, title, artist, duration });
     ++m_pathCount[pathKey(path)];
     endInsertRows();
     if (m_currentRow == 0)

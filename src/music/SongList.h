@@ -3,7 +3,7 @@
 #include "GridTable.h"
 
 #include <QAbstractTableModel>
-#include <QSet>
+#include <QHash>
 
 // The song list (Grid0): the six-column table of the shown album and, at the same time, the play queue.
 // Grid row 0 is the hidden header row; grid rows 1 … songCount() are the songs. The model shows the

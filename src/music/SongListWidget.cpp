@@ -66,21 +66,21 @@ SongListWidget::SongListWidget(MusicLibrary& library, PlaybackControl& player, Q
     m_orderButton = toolButton("spSkinButton6", this);
     auto* tools = new QHBoxLayout;
     tools->setContentsMargins(0, 2, 0, 0);
-    for (QPushButton* b : {m_addButton, m_searchButton, m_orderButton})
+    for (QPushButton* b : { m_addButton, m_searchButton, m_orderButton })
         tools->addWidget(b);
     tools->addStretch();
 
     m_addMenu = new QMenu(this);
     m_addMenu->setObjectName(QStringLiteral("MenuAdd"));
     const std::pair<const char*, std::function<void()>> addEntries[] = {
-        {"NAddSong", [this] { addSongClick(); }},
-        {"NAddSongDir", [this] { addSongFolderClick(); }},
-        {nullptr, {}},
-        {"N2", [this] { m_library.deleteSongByMenu(); }},
-        {"N5", [this] { m_library.clearSongs(); }},
-        {nullptr, {}},
-        {"NAddPlayList", [this] { emit newAlbumRequested(); }},
-        {"N1", [this] { renameSongClick(); }},
+        { "NAddSong", [this] { addSongClick(); } },
+        { "NAddSongDir", [this] { addSongFolderClick(); } },
+        { nullptr, {} },
+        { "N2", [this] { m_library.deleteSongByMenu(); } },
+        { "N5", [this] { m_library.clearSongs(); } },
+        { nullptr, {} },
+        { "NAddPlayList", [this] { emit newAlbumRequested(); } },
+        { "N1", [this] { renameSongClick(); } },
     };
     for (const auto& [name, handler] : addEntries) {
         if (!name) {
@@ -94,10 +94,9 @@ SongListWidget::SongListWidget(MusicLibrary& library, PlaybackControl& player, Q
 
     m_orderMenu = new QMenu(this);
     m_orderMenu->setObjectName(QStringLiteral("MenuOrder"));
-    const std::pair<const char*, int> orderEntries[] = {{"Mnu1", PlaybackControl::poSingleRepeat},
-                                                        {"Mnu2", PlaybackControl::poSequential},
-                                                        {"Mnu3", PlaybackControl::poRandom},
-                                                        {"Mnu4", PlaybackControl::poReplay}};
+    const std::pair<const char*, int> orderEntries[]
+        = { { "Mnu1", PlaybackControl::poSingleRepeat }, { "Mnu2", PlaybackControl::poSequential },
+              { "Mnu3", PlaybackControl::poRandom }, { "Mnu4", PlaybackControl::poReplay } };
     for (const auto& [name, order] : orderEntries) {
         QAction* action = m_orderMenu->addAction(QString(), this, [this, order = order] { chooseOrder(order); });
         action->setObjectName(name);
@@ -126,7 +125,7 @@ SongListWidget::SongListWidget(MusicLibrary& library, PlaybackControl& player, Q
     connect(m_findButton, &QPushButton::clicked, this, &SongListWidget::findNext);
     connect(m_findText, &QLineEdit::returnPressed, this, &SongListWidget::findNext);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { m_addMenu->popup(m_grid->viewport()->mapToGlobal(pos)); });
+        [this](const QPoint& pos) { m_addMenu->popup(m_grid->viewport()->mapToGlobal(pos)); });
     connect(m_grid, &SongGrid::deletePressed, &player, &PlaybackControl::deleteSongByKey);
     connect(m_grid, &SongGrid::renamePressed, this, &SongListWidget::renameSongClick);
     connect(m_grid, &SongGrid::songActivated, &player, &PlaybackControl::songDoubleClick);
@@ -144,13 +143,12 @@ void SongListWidget::applyLanguage()
     caption(m_addButton, GetLangText(10035, QStringLiteral("添加")));
     caption(m_searchButton, GetLangText(10036, QStringLiteral("查找")));
     caption(m_orderButton, GetLangText(10037, QStringLiteral("顺序")));
-    const std::pair<int, const char*> addTexts[] = {{10040, "添加歌曲"},  {10041, "添加歌曲目录"},
-                                                    {10042, "删除"},      {10043, "清除列表"},
-                                                    {10044, "添加播放列表"}, {10045, "重命名"}};
+    const std::pair<int, const char*> addTexts[] = { { 10040, "添加歌曲" }, { 10041, "添加歌曲目录" },
+        { 10042, "删除" }, { 10043, "清除列表" }, { 10044, "添加播放列表" }, { 10045, "重命名" } };
     for (int i = 0; i < m_addActions.size(); ++i)
         m_addActions[i]->setText(GetLangText(addTexts[i].first, QString::fromUtf8(addTexts[i].second)));
-    const std::pair<int, const char*> orderTexts[] = {
-        {10046, "单曲循环"}, {10047, "顺序循环"}, {10048, "随机播放"}, {10049, "列表循环"}};
+    const std::pair<int, const char*> orderTexts[]
+        = { { 10046, "单曲循环" }, { 10047, "顺序循环" }, { 10048, "随机播放" }, { 10049, "列表循环" } };
     for (int i = 0; i < m_orderActions.size(); ++i)
         m_orderActions[i]->setText(GetLangText(orderTexts[i].first, QString::fromUtf8(orderTexts[i].second)));
 }
@@ -159,14 +157,14 @@ void SongListWidget::addSongClick()
 {
     if (!m_library.playerReady()) {
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Confirm"),
-                        QStringLiteral("Cannot open file (player is not ready)"), QMessageBox::Ok, window());
+            QStringLiteral("Cannot open file (player is not ready)"), QMessageBox::Ok, window());
         box.exec();
         return;
     }
     const QString native = m_library.engine()->NativeFileExts();
     const QString plugin = m_library.engine()->PluginFileExts();
-    QStringList filters{QStringLiteral("All playable files (%1)").arg(patterns(native + plugin)),
-                        QStringLiteral("Native files (%1)").arg(patterns(native))};
+    QStringList filters { QStringLiteral("All playable files (%1)").arg(patterns(native + plugin)),
+        QStringLiteral("Native files (%1)").arg(patterns(native)) };
     // Without plug-in types the third entry would list no pattern, which a Qt dialog reads as "all files".
     if (!plugin.isEmpty())
         filters << QStringLiteral("Plug-in supported files (%1)").arg(patterns(plugin));
@@ -191,8 +189,8 @@ void SongListWidget::addFolder(const QString& folder)
 {
     // The window stays responsive (the main timer keeps playing) while input other than the cancel
     // button is held back by the modal progress window.
-    QProgressDialog progress(QStringLiteral("正在查找歌曲…"), GetLangText(10218, QStringLiteral("取消")), 0, 0,
-                             window());
+    QProgressDialog progress(
+        QStringLiteral("正在查找歌曲…"), GetLangText(10218, QStringLiteral("取消")), 0, 0, window());
     progress.setObjectName(QStringLiteral("ScanProgress"));
     progress.setWindowTitle(GetLangText(10041, QStringLiteral("添加歌曲目录")));
     progress.setWindowModality(Qt::WindowModal);
@@ -205,7 +203,8 @@ void SongListWidget::addFolder(const QString& folder)
         } else {
             progress.setMaximum(p.found);
             progress.setValue(p.done);
-            progress.setLabelText(QStringLiteral("正在读取歌曲信息… %1 / %2，已添加 %3").arg(p.done).arg(p.found).arg(p.added));
+            progress.setLabelText(
+                QStringLiteral("正在读取歌曲信息… %1 / %2，已添加 %3").arg(p.done).arg(p.found).arg(p.added));
         }
         QApplication::processEvents();
         return !progress.wasCanceled();
@@ -232,7 +231,7 @@ void SongListWidget::findNext()
         return;
     for (int step = 1; step <= count; ++step) {
         const int row = (songs.currentRow() - 1 + step) % count + 1;
-        for (int column : {SongList::ColNumber, SongList::ColTitle, SongList::ColArtist, SongList::ColDuration}) {
+        for (int column : { SongList::ColNumber, SongList::ColTitle, SongList::ColArtist, SongList::ColDuration }) {
             if (songs.cell(column, row).contains(text, Qt::CaseInsensitive)) {
                 songs.setCurrentRow(row);
                 return;

@@ -54,6 +54,6 @@ private:
     QPushButton* m_orderButton = nullptr;
     QMenu* m_addMenu = nullptr;
     QMenu* m_orderMenu = nullptr;
-    QList<QAction*> m_addActions;   // NAddSong, NAddSongDir, N2, N5, NAddPlayList, N1
+    QList<QAction*> m_addActions; // NAddSong, NAddSongDir, N2, N5, NAddPlayList, N1
     QList<QAction*> m_orderActions; // Mnu1 … Mnu4
 };

@@ -16,7 +16,7 @@ qint64 NextPlan::secondsBetween(const QDateTime& a, const QDateTime& b)
 NextPlan NextPlan::find(const GridTable& schedule, const QDateTime& now)
 {
     const QDate today = now.date();
-    const quint32 dayBit = quint32(Weekdays::bit(today));
+    const auto dayBit = quint32(Weekdays::bit(today));
     NextPlan best;
     qint64 bestSeconds = std::numeric_limits<qint64>::max();
     for (int row = 1; row < schedule.rowCount(); ++row) {

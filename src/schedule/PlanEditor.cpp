@@ -208,13 +208,11 @@ std::optional<PlanEditor::Failure> PlanEditor::check(const PlanTable& schedule) 
 
 bool PlanEditor::save(QString* error)
 {
-    QString listName = m_listName;
-    if (!m_modify) {
-        listName = PlanListFile::newName();
-    } else if (PlanListFile::checkedPath(listName, 1, QStringLiteral(" 保存播放列表")).isEmpty()) {
-        // A hand-edited name that makes no path: the plan gets a proper file of its own.
-        listName = PlanListFile::newName();
-    }
+    // A new plan is named after the clock; so is a modified one whose hand-edited name makes no path,
+    // which gets a proper file of its own.
+    const bool keepName
+        = m_modify && !PlanListFile::checkedPath(m_listName, 1, QStringLiteral(" 保存播放列表")).isEmpty();
+    const QString listName = keepName ? m_listName : PlanListFile::newName();
     QDir().mkpath(SystemInfomation.PlayListDir);
     if (!GridFile::save(PlanListFile::path(listName), m_songs, error))
         return false;

@@ -24,7 +24,7 @@ QString PlanListFile::path(const QString& baseName)
 
 QString PlanListFile::checkedPath(const QString& baseName, int logCode, const QString& action)
 {
-    const QString result = path(baseName);
+    QString result = path(baseName);
     if (result.isEmpty())
         WriteErrorLog(logCode, QStringLiteral("Invalid plan song-list name \"%1\"").arg(baseName) + action);
     return result;

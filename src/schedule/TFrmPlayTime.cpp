@@ -109,11 +109,11 @@ QLabel* label(const QString& text, QWidget* buddy, QWidget* parent)
 }
 } // namespace
 
-TFrmPlayTime::TFrmPlayTime(const PlanTable& schedule, StreamInfoFn info, const QString& extensions, QWidget* parent)
+TFrmPlayTime::TFrmPlayTime(const PlanTable& schedule, StreamInfoFn info, QString extensions, QWidget* parent)
     : QDialog(parent)
     , m_schedule(schedule)
     , m_info(std::move(info))
-    , m_extensions(extensions)
+    , m_extensions(std::move(extensions))
 {
     setObjectName(QStringLiteral("TFrmPlayTime"));
     setWindowTitle(GetLangText(10210, QStringLiteral("添加播放计划")));

@@ -26,7 +26,7 @@ class TFrmPlayTime : public QDialog
 public:
     // `schedule` decides whether a new plan's name is free; `info` reads a file's title, artist and
     // duration; `extensions` is the engine's type mask ("*.wav;*.mp3;...;").
-    TFrmPlayTime(const PlanTable& schedule, StreamInfoFn info, const QString& extensions, QWidget* parent = nullptr);
+    TFrmPlayTime(const PlanTable& schedule, StreamInfoFn info, QString extensions, QWidget* parent = nullptr);
 
     // Switches to modifying the given plan; call before showing.
     void preload(const PlanTable::Plan& plan);

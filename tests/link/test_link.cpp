@@ -59,6 +59,10 @@ private slots:
         QCOMPARE(TBZQDM::portNameForEntry("ttyUSB0"), QString("ttyUSB0"));
         QCOMPARE(TBZQDM::portNameForEntry("/dev/pts/3"), QString("/dev/pts/3"));
         QCOMPARE(TBZQDM::portNameForEntry(" /tmp/tx link "), QString("/tmp/tx link"));
+        QCOMPARE(TBZQDM::entryForPortName("COM12"), QString("12"));
+        QCOMPARE(TBZQDM::entryForPortName("CNCA0"), QString("CNCA0"));
+        QCOMPARE(TBZQDM::entryForPortName("/dev/serial/by-id/usb-COM_Adapter"),
+                 QString("/dev/serial/by-id/usb-COM_Adapter"));
     }
 
     void storedPortOpenedAloneAndBaudDefaulted()
@@ -120,11 +124,11 @@ private slots:
             WriteSetting({}, "Device", "COM", com);
         TBZQDM link;
         useFakePorts(link);
-        link.setPortLister([] { return QStringList {"COM1", "busyCOM", "ttyUSB0"}; });
+        link.setPortLister([] { return QStringList {"COM1", "busy", "ttyUSB0"}; });
         QSignalSpy mess(&link, &TBZQDM::messTextChanged);
         link.startLink();
         QCOMPARE(mess.first().first().toString(), QString("正在开始查找串口..."));
-        // "COM" is removed wherever it stands; a port that fails does not stop the ones after it.
+        // A port that fails does not stop the ones after it.
         QCOMPARE(m_opened, (QStringList {TBZQDM::portNameForEntry("1") + "@9600", "busy@9600", "ttyUSB0@9600"}));
         QCOMPARE(link.Ports.size(), 2);
         QCOMPARE(link.Ports[1]->Tag, 1);

@@ -60,7 +60,8 @@ private slots:
         QVERIFY(m_dir.isValid());
         setExeDir(m_dir.path());
         m_sim.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-txsim"));
-        m_sim.setArguments({"--log=" + m_dir.filePath("sim.log"), "--model=TX-DEMO1", "--max-power=80"});
+        m_sim.setArguments(
+            {"--quit-at-eof", "--log=" + m_dir.filePath("sim.log"), "--model=TX-DEMO1", "--max-power=80"});
         m_sim.start();
         QVERIFY2(m_sim.waitForStarted(5000), qPrintable(m_sim.errorString()));
         QTRY_VERIFY(m_sim.canReadLine());

@@ -47,8 +47,8 @@ struct MusicFixture
     QString playList(const QString& name) const { return SystemInfomation.PlayListDir + name; }
 
     // A song on disk (empty: the fake engine reads its tags) that the engine knows.
-    QString song(const QString& relative, const QString& title = {}, const QString& artist = {},
-                 quint32 durationMs = 205000)
+    QString song(
+        const QString& relative, const QString& title = {}, const QString& artist = {}, quint32 durationMs = 205000)
     {
         const QString path = dir.filePath(QStringLiteral("music/") + relative);
         QDir().mkpath(QFileInfo(path).path());

@@ -1,5 +1,5 @@
-#include "GridFile.h"
 #include "Gbk.h"
+#include "GridFile.h"
 
 #include <QTemporaryDir>
 
@@ -9,7 +9,7 @@ namespace {
 GridTable songTable()
 {
     GridTable t(6, 2);
-    const int widths[] = {0, 40, 0, 200, 120, 50};
+    const int widths[] = { 0, 40, 0, 200, 120, 50 };
     for (int c = 0; c < 6; ++c)
         t.setColumnWidth(c, widths[c]);
     t.setCell(1, 1, "1");
@@ -78,7 +78,8 @@ struct ReadCase
 };
 
 class GridFileReading : public ::testing::TestWithParam<ReadCase>
-{};
+{
+};
 
 TEST_P(GridFileReading, Cell)
 {
@@ -88,22 +89,20 @@ TEST_P(GridFileReading, Cell)
     EXPECT_EQ(t.cell(c.column, c.row), QString::fromUtf8(c.expected)) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, GridFileReading,
-    ::testing::Values(
-        ReadCase{"commas", "3,2\n2,1,a,b,,c\n", 2, 1, "a,b,,c"},
-        ReadCase{"empty text", "3,2\n2,1,\n", 2, 1, ""},
-        ReadCase{"tab without bs stays", "3,2\n2,1,a\tb\n", 2, 1, "a\tb"},
-        ReadCase{"bs maps back", "3,2\n2,1,a\bb\n", 2, 1, "a\nb"},
-        ReadCase{"bs then cr cut", "3,2\n2,1,x\bb\ty\n", 2, 1, "x\nb"},
-        ReadCase{"column beyond count", "3,2\n3,1,x\n", 2, 1, ""},
-        ReadCase{"row beyond count", "3,2\n1,2,x\n1,1,y\n", 1, 1, "y"},
-        ReadCase{"negative index ignored", "3,2\n-1,1,x\n1,1,y\n", 1, 1, "y"},
-        ReadCase{"garbage line ignored", "3,2\nhello\n1,1,y\n", 1, 1, "y"},
-        ReadCase{"later line wins", "3,2\n1,1,a\n1,1,b\n", 1, 1, "b"},
-        ReadCase{"lf only line ends", "3,2\r1,1,a\r1,0,h\r", 1, 0, "h"},
-        ReadCase{"no final line end", "3,2\n1,1,last", 1, 1, "last"},
-        ReadCase{"gbk text", "3,2\n1,1,歌曲\n", 1, 1, "歌曲"}),
+INSTANTIATE_TEST_SUITE_P(Rules, GridFileReading,
+    ::testing::Values(ReadCase { "commas", "3,2\n2,1,a,b,,c\n", 2, 1, "a,b,,c" },
+        ReadCase { "empty text", "3,2\n2,1,\n", 2, 1, "" },
+        ReadCase { "tab without bs stays", "3,2\n2,1,a\tb\n", 2, 1, "a\tb" },
+        ReadCase { "bs maps back", "3,2\n2,1,a\bb\n", 2, 1, "a\nb" },
+        ReadCase { "bs then cr cut", "3,2\n2,1,x\bb\ty\n", 2, 1, "x\nb" },
+        ReadCase { "column beyond count", "3,2\n3,1,x\n", 2, 1, "" },
+        ReadCase { "row beyond count", "3,2\n1,2,x\n1,1,y\n", 1, 1, "y" },
+        ReadCase { "negative index ignored", "3,2\n-1,1,x\n1,1,y\n", 1, 1, "y" },
+        ReadCase { "garbage line ignored", "3,2\nhello\n1,1,y\n", 1, 1, "y" },
+        ReadCase { "later line wins", "3,2\n1,1,a\n1,1,b\n", 1, 1, "b" },
+        ReadCase { "lf only line ends", "3,2\r1,1,a\r1,0,h\r", 1, 0, "h" },
+        ReadCase { "no final line end", "3,2\n1,1,last", 1, 1, "last" },
+        ReadCase { "gbk text", "3,2\n1,1,歌曲\n", 1, 1, "歌曲" }),
     [](const auto& info) {
         std::string s = info.param.name;
         for (char& ch : s)
@@ -116,15 +115,15 @@ TEST(GridFile, WidthLines)
 {
     GridTable t;
     ASSERT_TRUE(GridFile::parse(crlf("6,1\ncw 1,40\ncw 9,77\ncw 5,50\ncw x,3\ncw 3\n"), t));
-    EXPECT_EQ(t.columnWidths(), (QList<int>{GridTable::kNoWidth, 40, GridTable::kNoWidth, GridTable::kNoWidth,
-                                            GridTable::kNoWidth, 50}));
+    EXPECT_EQ(t.columnWidths(),
+        (QList<int> { GridTable::kNoWidth, 40, GridTable::kNoWidth, GridTable::kNoWidth, GridTable::kNoWidth, 50 }));
     EXPECT_EQ(t.columnCount(), 6);
 }
 
 TEST(GridFile, RejectsFilesWithoutAUsableHeader)
 {
-    for (const char* text : {"", "\n", "0,0\n", "6,0\n1,0,x\n", "0,5\n", "abc\n", "6\n", "cw 0,0\n",
-                             "6,99999999\n", "-1,3\n"}) {
+    for (const char* text :
+        { "", "\n", "0,0\n", "6,0\n1,0,x\n", "0,5\n", "abc\n", "6\n", "cw 0,0\n", "6,99999999\n", "-1,3\n" }) {
         GridTable t(2, 2);
         t.setCell(1, 1, "kept");
         QString error;
@@ -170,8 +169,8 @@ TEST(GridTable, MoveInsertAndRemoveRows)
     EXPECT_EQ(t.cell(1, 1), "2");
     EXPECT_EQ(t.cell(1, 2), "3");
     EXPECT_EQ(t.cell(1, 3), "1");
-    t.insertRow(1, {"a", "b", "c"});
-    EXPECT_EQ(t.row(1), (QStringList{"a", "b"}));
+    t.insertRow(1, { "a", "b", "c" });
+    EXPECT_EQ(t.row(1), (QStringList { "a", "b" }));
     t.removeRow(1);
     t.removeRow(99);
     t.moveRow(0, 99);

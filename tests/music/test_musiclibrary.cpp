@@ -1,6 +1,5 @@
-#include "MusicTestSupport.h"
-
 #include "GridFile.h"
+#include "MusicTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,7 @@ struct LibraryTest : ::testing::Test
 
     void addThree()
     {
-        for (const QString& name : {"1", "2", "3"})
+        for (const QString& name : { "1", "2", "3" })
             lib.AddSongFile(f.song(name + ".mp3", "Song " + name));
     }
 
@@ -33,13 +32,13 @@ TEST_F(LibraryTest, AddSongFileSkipsDuplicatesAndUnreadableFiles)
     EXPECT_TRUE(lib.AddSongFile(a));
     EXPECT_FALSE(lib.AddSongFile(a.toUpper()));
     EXPECT_FALSE(lib.AddSongFile(f.dir.filePath("not-a-song.mp3")));
-    EXPECT_EQ(f.titles(), QStringList{"Song A"});
+    EXPECT_EQ(f.titles(), QStringList { "Song A" });
     EXPECT_EQ(stored("0000.lst"), songs.table());
 
     // "添加歌曲" with three files chosen adds all three, in the dialog's order.
-    lib.addSongFiles({f.song("c.mp3", "C"), f.song("b.mp3", "B2"), a});
-    EXPECT_EQ(f.titles(), (QStringList{"Song A", "c.mp3", "B2"}));
-    EXPECT_EQ(f.numbers(), (QStringList{"1", "2", "3"}));
+    lib.addSongFiles({ f.song("c.mp3", "C"), f.song("b.mp3", "B2"), a });
+    EXPECT_EQ(f.titles(), (QStringList { "Song A", "c.mp3", "B2" }));
+    EXPECT_EQ(f.numbers(), (QStringList { "1", "2", "3" }));
 }
 
 TEST_F(LibraryTest, TitleOfFewerThanTwoBytesGivesWayToTheFileName)
@@ -48,7 +47,7 @@ TEST_F(LibraryTest, TitleOfFewerThanTwoBytesGivesWayToTheFileName)
     {
         const char* tagTitle;
         const char* shown;
-    } cases[] = {{"A", "t0.ogg"}, {"歌", "歌"}, {"AB", "AB"}, {"", "t3.ogg"}};
+    } cases[] = { { "A", "t0.ogg" }, { "歌", "歌" }, { "AB", "AB" }, { "", "t3.ogg" } };
     int i = 0;
     for (const auto& c : cases) {
         const QString path = f.song(QString("t%1.ogg").arg(i++), QString::fromUtf8(c.tagTitle));
@@ -73,10 +72,10 @@ TEST_F(LibraryTest, FolderScanTakesListedExtensionsInExactCase)
     f.song("tree/.hidden/d.mp3", "Song D");
     f.song("tree/readme.txt", "Text");
     EXPECT_EQ(lib.ScanSongFolder(f.dir.filePath("music/tree")), 2);
-    EXPECT_EQ(f.titles(), (QStringList{"Song A", "Song C"}));
+    EXPECT_EQ(f.titles(), (QStringList { "Song A", "Song C" }));
     EXPECT_EQ(songs.path(1), a);
     EXPECT_EQ(songs.path(2), c);
-    EXPECT_EQ(f.numbers(), (QStringList{"1", "2"}));
+    EXPECT_EQ(f.numbers(), (QStringList { "1", "2" }));
     EXPECT_EQ(stored("0000.lst"), songs.table());
 
     // Scanning again adds nothing.
@@ -90,8 +89,8 @@ TEST_F(LibraryTest, ExtensionRule)
     {
         const char* name;
         bool listed;
-    } cases[] = {{"a.mp3", true},   {"B.MP3", false}, {"c.Ogg", false}, {"noext", false}, {"x.mp", true},
-                 {"y.tar.wav", true}, {"z.", true},    {"w.flac", false}, {".wma", true}};
+    } cases[] = { { "a.mp3", true }, { "B.MP3", false }, { "c.Ogg", false }, { "noext", false }, { "x.mp", true },
+        { "y.tar.wav", true }, { "z.", true }, { "w.flac", false }, { ".wma", true } };
     for (const auto& c : cases)
         EXPECT_EQ(MusicLibrary::extensionListed(c.name, types), c.listed) << c.name;
 }
@@ -102,12 +101,11 @@ TEST_F(LibraryTest, CancelledScanKeepsWhatItFound)
         f.song(QString("many/%1.mp3").arg(i), QString("S%1").arg(i));
     lib.setScanReportInterval(0);
     int reports = 0;
-    const int added = lib.ScanSongFolder(f.dir.filePath("music/many"), [&](const MusicLibrary::ScanProgress& p) {
-        return p.walking || ++reports < 3;
-    });
+    const int added = lib.ScanSongFolder(
+        f.dir.filePath("music/many"), [&](const MusicLibrary::ScanProgress& p) { return p.walking || ++reports < 3; });
     EXPECT_EQ(added, 3);
     EXPECT_EQ(stored("0000.lst"), songs.table());
-    EXPECT_EQ(f.numbers(), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(f.numbers(), (QStringList { "1", "2", "3" }));
 }
 
 TEST_F(LibraryTest, MenuDeleteLeavesAGapAndKeyDeleteRenumbers)
@@ -115,13 +113,13 @@ TEST_F(LibraryTest, MenuDeleteLeavesAGapAndKeyDeleteRenumbers)
     addThree();
     songs.setCurrentRow(2);
     lib.deleteSongByMenu();
-    EXPECT_EQ(f.numbers(), (QStringList{"1", "3"}));
+    EXPECT_EQ(f.numbers(), (QStringList { "1", "3" }));
     EXPECT_EQ(songs.currentRow(), 2);
     EXPECT_EQ(stored("0000.lst").rowCount(), 3);
 
     EXPECT_FALSE(lib.deleteSongByKey("not playing"));
-    EXPECT_EQ(f.titles(), QStringList{"Song 1"});
-    EXPECT_EQ(f.numbers(), QStringList{"1"});
+    EXPECT_EQ(f.titles(), QStringList { "Song 1" });
+    EXPECT_EQ(f.numbers(), QStringList { "1" });
     EXPECT_EQ(songs.currentRow(), 1);
 
     songs.setCurrentRow(0);
@@ -134,14 +132,14 @@ TEST_F(LibraryTest, DragRowOneOntoRowThree)
     addThree();
     songs.setCurrentRow(1);
     lib.moveSong(3);
-    EXPECT_EQ(f.titles(), (QStringList{"Song 2", "Song 3", "Song 1"}));
-    EXPECT_EQ(f.numbers(), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(f.titles(), (QStringList { "Song 2", "Song 3", "Song 1" }));
+    EXPECT_EQ(f.numbers(), (QStringList { "1", "2", "3" }));
     EXPECT_EQ(songs.currentRow(), 3);
     EXPECT_EQ(stored("0000.lst"), songs.table());
 
-    for (int below : {0, 4}) {
+    for (int below : { 0, 4 }) {
         lib.moveSong(below);
-        EXPECT_EQ(f.titles(), (QStringList{"Song 2", "Song 3", "Song 1"}));
+        EXPECT_EQ(f.titles(), (QStringList { "Song 2", "Song 3", "Song 1" }));
     }
 }
 
@@ -168,7 +166,7 @@ TEST_F(LibraryTest, NewAlbumsAreNumberedFromTheSmallestFreeNumber)
     addThree();
     for (int i = 0; i < 4; ++i)
         lib.finishAlbumRename(albums.name(lib.newAlbum()), true);
-    EXPECT_EQ(albums.names(), (QStringList{"默认列表", "新建列表1", "新建列表2", "新建列表3", "新建列表4"}));
+    EXPECT_EQ(albums.names(), (QStringList { "默认列表", "新建列表1", "新建列表2", "新建列表3", "新建列表4" }));
     EXPECT_EQ(songs.songCount(), 0);
     EXPECT_EQ(stored("0000.lst").rowCount(), 4) << "the shown album is not stored empty";
     EXPECT_EQ(stored("0004.lst").rowCount(), 1);
@@ -180,27 +178,27 @@ TEST_F(LibraryTest, NewAlbumsAreNumberedFromTheSmallestFreeNumber)
     const int position = lib.newAlbum();
     EXPECT_EQ(albums.name(position), "新建列表2");
     lib.finishAlbumRename("新建列表2", false);
-    EXPECT_EQ(f.fileBytes(PlaylistStore::albumNamesPath()),
-              gbkCrlf("新建列表1\nJazz\n新建列表3\n新建列表4\n新建列表2\n"));
+    EXPECT_EQ(
+        f.fileBytes(PlaylistStore::albumNamesPath()), gbkCrlf("新建列表1\nJazz\n新建列表3\n新建列表4\n新建列表2\n"));
     EXPECT_TRUE(f.messages.isEmpty());
 }
 
 TEST_F(LibraryTest, AlbumRenameRefusals)
 {
     albums.append("A");
-    lib.store().setPlanSource([] { return QList<PlanAlbumRef>{{"Morning", "20240101080000"}}; });
+    lib.store().setPlanSource([] { return QList<PlanAlbumRef> { { "Morning", "20240101080000" } }; });
     lib.store().RefreshPlanAlbums();
 
     const struct
     {
         int selected;
         const char* message;
-    } refused[] = {{-1, "请选择要修改的列表"}, {0, "不允许默认列表名称"}, {2, "不允许修改计划名称"}};
+    } refused[] = { { -1, "请选择要修改的列表" }, { 0, "不允许默认列表名称" }, { 2, "不允许修改计划名称" } };
     for (const auto& c : refused) {
         f.messages.clear();
         albums.setSelected(c.selected);
         EXPECT_EQ(lib.beginAlbumRename(), -1);
-        EXPECT_EQ(f.messages, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(f.messages, QStringList { QString::fromUtf8(c.message) });
     }
 
     const struct
@@ -208,14 +206,15 @@ TEST_F(LibraryTest, AlbumRenameRefusals)
         const char* text;
         bool byEnter;
         const char* message;
-    } names[] = {{"   ", true, "名称不能为空"}, {"", false, "名称不能为空!"}, {"*Plan", true, "*为前置标识符，请更改！"}};
+    } names[] = { { "   ", true, "名称不能为空" }, { "", false, "名称不能为空!" },
+        { "*Plan", true, "*为前置标识符，请更改！" } };
     for (const auto& c : names) {
         f.messages.clear();
         albums.setSelected(1);
         ASSERT_EQ(lib.beginAlbumRename(), 1);
         lib.finishAlbumRename(QString::fromUtf8(c.text), c.byEnter);
-        EXPECT_EQ(f.messages, QStringList{QString::fromUtf8(c.message)});
-        EXPECT_EQ(albums.names(), (QStringList{"默认列表", "A", "*Morning"}));
+        EXPECT_EQ(f.messages, QStringList { QString::fromUtf8(c.message) });
+        EXPECT_EQ(albums.names(), (QStringList { "默认列表", "A", "*Morning" }));
     }
 
     ASSERT_EQ(lib.beginAlbumRename(), 1);
@@ -225,34 +224,34 @@ TEST_F(LibraryTest, AlbumRenameRefusals)
 
 TEST_F(LibraryTest, DeletingAnAlbumKeepsTheOtherAlbumsSongs)
 {
-    lib.store().setPlanSource([] { return QList<PlanAlbumRef>{{"Morning", "20240101080000"}}; });
-    for (const QString& name : {"A", "B", "C"}) {
+    lib.store().setPlanSource([] { return QList<PlanAlbumRef> { { "Morning", "20240101080000" } }; });
+    for (const QString& name : { "A", "B", "C" }) {
         albums.setSelected(lib.newAlbum());
         lib.finishAlbumRename(name, true);
         lib.AddSongFile(f.song(name + ".mp3", "Song " + name));
     }
     lib.selectAlbum(0);
     lib.AddSongFile(f.song("d.mp3", "Default song"));
-    EXPECT_EQ(albums.names(), (QStringList{"默认列表", "A", "B", "C", "*Morning"}));
+    EXPECT_EQ(albums.names(), (QStringList { "默认列表", "A", "B", "C", "*Morning" }));
 
     f.messages.clear();
-    for (int refused : {0, 4}) {
+    for (int refused : { 0, 4 }) {
         lib.selectAlbum(refused);
         lib.deleteAlbum();
     }
-    EXPECT_EQ(f.messages, (QStringList{"不能删除默认专辑！", "不能删除计划专辑！"}));
+    EXPECT_EQ(f.messages, (QStringList { "不能删除默认专辑！", "不能删除计划专辑！" }));
 
     lib.selectAlbum(2);
     lib.deleteAlbum();
-    EXPECT_EQ(albums.names(), (QStringList{"默认列表", "A", "C", "*Morning"}));
+    EXPECT_EQ(albums.names(), (QStringList { "默认列表", "A", "C", "*Morning" }));
     EXPECT_EQ(albums.selected(), 0);
-    EXPECT_EQ(f.titles(), QStringList{"Default song"});
+    EXPECT_EQ(f.titles(), QStringList { "Default song" });
     EXPECT_EQ(f.fileBytes(PlaylistStore::albumNamesPath()), gbkCrlf("A\nC\n"));
     EXPECT_FALSE(QFile::exists(f.playList("0003.lst")));
     lib.selectAlbum(1);
-    EXPECT_EQ(f.titles(), QStringList{"Song A"});
+    EXPECT_EQ(f.titles(), QStringList { "Song A" });
     lib.selectAlbum(2);
-    EXPECT_EQ(f.titles(), QStringList{"Song C"});
+    EXPECT_EQ(f.titles(), QStringList { "Song C" });
 
     // Deleting every user album leaves an empty names file; a restart shows only the fixed entries.
     lib.deleteAlbum();
@@ -260,7 +259,7 @@ TEST_F(LibraryTest, DeletingAnAlbumKeepsTheOtherAlbumsSongs)
     lib.deleteAlbum();
     EXPECT_EQ(f.fileBytes(PlaylistStore::albumNamesPath()), QByteArray());
     MusicLibrary restarted;
-    restarted.store().setPlanSource([] { return QList<PlanAlbumRef>{{"Morning", "20240101080000"}}; });
+    restarted.store().setPlanSource([] { return QList<PlanAlbumRef> { { "Morning", "20240101080000" } }; });
     restarted.startUp(true);
-    EXPECT_EQ(restarted.albums().names(), (QStringList{"默认列表", "*Morning"}));
+    EXPECT_EQ(restarted.albums().names(), (QStringList { "默认列表", "*Morning" }));
 }

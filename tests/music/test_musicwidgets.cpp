@@ -1,6 +1,5 @@
-#include "MusicTestSupport.h"
-
 #include "AlbumListWidget.h"
+#include "MusicTestSupport.h"
 #include "PlaybackControl.h"
 #include "PlayerControls.h"
 #include "PlayerDisplay.h"
@@ -26,8 +25,7 @@ class TestMusicWidgets : public QObject
 
 private:
     // Runs `act` on the next modal dialog once it is shown.
-    template<typename Dialog>
-    static void onDialog(std::function<void(Dialog*)> act)
+    template <typename Dialog> static void onDialog(std::function<void(Dialog*)> act)
     {
         QTimer::singleShot(0, [act] {
             auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
@@ -47,7 +45,7 @@ private slots:
         dialog.titleEdit()->clear();
         dialog.show();
         QTest::mouseClick(dialog.findChild<QPushButton*>("BtnSave"), Qt::LeftButton);
-        QCOMPARE(f.messages, QStringList{"歌曲名不能为空!"});
+        QCOMPARE(f.messages, QStringList { "歌曲名不能为空!" });
         QVERIFY(dialog.isVisible());
         QVERIFY(!dialog.accepted());
 
@@ -69,12 +67,12 @@ private slots:
             QTest::mouseClick(d->findChild<QPushButton*>("BtnSave"), Qt::LeftButton);
         });
         QTest::keyClick(widget.grid(), Qt::Key_F2);
-        QCOMPARE(f.titles(), QStringList{"Renamed"});
+        QCOMPARE(f.titles(), QStringList { "Renamed" });
 
         onDialog<TFrmReName>([](TFrmReName* d) { QTest::keyClick(d, Qt::Key_Escape); });
         QFile::remove(f.playList("0000.lst"));
         QTest::keyClick(widget.grid(), Qt::Key_F2);
-        QCOMPARE(f.titles(), QStringList{"Renamed"});
+        QCOMPARE(f.titles(), QStringList { "Renamed" });
         QVERIFY(QFile::exists(f.playList("0000.lst")));
     }
 
@@ -86,7 +84,7 @@ private slots:
         widget.resize(500, 400);
         widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
-        for (const QString& n : {"1", "2", "3"})
+        for (const QString& n : { "1", "2", "3" })
             f.library.AddSongFile(f.song(n + ".mp3", "Song " + n));
         SongGrid* grid = widget.grid();
         QVERIFY(grid->isColumnHidden(0) && grid->isColumnHidden(2) && !grid->isColumnHidden(3));
@@ -103,7 +101,7 @@ private slots:
         QApplication::sendEvent(grid->viewport(), &enter);
         QVERIFY(!enter.isAccepted());
         emit grid->songDropped(grid->songRowAt(onRow3));
-        QCOMPARE(f.titles(), (QStringList{"Song 2", "Song 3", "Song 1"}));
+        QCOMPARE(f.titles(), (QStringList { "Song 2", "Song 3", "Song 1" }));
         QCOMPARE(grid->currentIndex().row(), 2);
         QCOMPARE(grid->songRowAt(QPoint(5, grid->viewport()->height() - 2)), 0);
     }
@@ -115,7 +113,7 @@ private slots:
         player.setEngine(&f.engine);
         SongListWidget widget(f.library, player);
         widget.show();
-        for (const QString& n : {"Alpha", "Beta", "Gamma"})
+        for (const QString& n : { "Alpha", "Beta", "Gamma" })
             f.library.AddSongFile(f.song(n + ".mp3", n + " song"));
         QVERIFY(!widget.findBar()->isVisible());
         QTest::mouseClick(widget.findChild<QPushButton*>("spSkinButton5"), Qt::LeftButton);
@@ -133,7 +131,7 @@ private slots:
 
         // A plan's order takes over without touching the check marks.
         f.writeFile(f.playList("20240101080000.lst"), gbkCrlf("6,2\n2,1," + f.library.songs().path(1) + "\n"));
-        f.library.store().setPlanSource([] { return QList<PlanAlbumRef>{{"P", "20240101080000"}}; });
+        f.library.store().setPlanSource([] { return QList<PlanAlbumRef> { { "P", "20240101080000" } }; });
         f.library.store().RefreshPlanAlbums();
         player.setPlanOrder(PlaybackControl::poSingleRepeat);
         player.PlaySong(PlaybackControl::psAlbum, 0, "*P");
@@ -151,7 +149,7 @@ private slots:
 
         QTest::keyClick(widget.list(), Qt::Key_F2);
         QTest::keyClick(widget.list(), Qt::Key_Delete);
-        QCOMPARE(f.messages, (QStringList{"不允许默认列表名称", "不能删除默认专辑！"}));
+        QCOMPARE(f.messages, (QStringList { "不允许默认列表名称", "不能删除默认专辑！" }));
         QVERIFY(!widget.editor()->isVisible());
 
         action(widget.menu(), "MenuItem4")->trigger();
@@ -161,12 +159,12 @@ private slots:
         widget.editor()->setText("Rock");
         QTest::keyClick(widget.editor(), Qt::Key_Return);
         QVERIFY(!widget.editor()->isVisible());
-        QCOMPARE(f.library.albums().names(), (QStringList{"默认列表", "Rock"}));
+        QCOMPARE(f.library.albums().names(), (QStringList { "默认列表", "Rock" }));
         QCOMPARE(f.fileBytes(PlaylistStore::albumNamesPath()), gbkCrlf("Rock\n"));
 
         // Clicking the default album loads it; a double-click on a user album opens its name.
         QTest::mouseClick(widget.list()->viewport(), Qt::LeftButton, {},
-                          widget.list()->visualRect(f.library.albums().index(0)).center());
+            widget.list()->visualRect(f.library.albums().index(0)).center());
         QCOMPARE(f.library.albums().selected(), 0);
         emit widget.list()->doubleClicked(f.library.albums().index(0));
         QVERIFY(!widget.editor()->isVisible());

@@ -1,7 +1,6 @@
-#include "MusicTestSupport.h"
-
 #include "Clock.h"
 #include "LcgRandom.h"
+#include "MusicTestSupport.h"
 #include "PlaybackControl.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +18,7 @@ struct PlaybackTest : ::testing::Test
 {
     FixedClock clock;
     MusicFixture f;
-    PlaybackControl player{f.library};
+    PlaybackControl player { f.library };
     SongList& songs = f.library.songs();
     QStringList paths;
 
@@ -69,7 +68,7 @@ TEST_F(PlaybackTest, SequentialPlaysOnAndStopsAfterTheLastSong)
     for (int expected = 2; expected <= 3; ++expected) {
         f.engine.finishItem();
         player.playbackStep();
-        EXPECT_EQ(opened(), QStringList{QString::number(expected)});
+        EXPECT_EQ(opened(), QStringList { QString::number(expected) });
         EXPECT_EQ(songs.currentRow(), expected);
     }
     f.engine.finishItem();
@@ -90,7 +89,7 @@ TEST_F(PlaybackTest, SingleRepeatRepeatsButNotTheLastSong)
     for (int i = 0; i < 3; ++i) {
         f.engine.finishItem();
         player.playbackStep();
-        EXPECT_EQ(opened(), QStringList{"2"});
+        EXPECT_EQ(opened(), QStringList { "2" });
     }
     start(3);
     f.engine.finishItem();
@@ -106,7 +105,7 @@ TEST_F(PlaybackTest, ReplayReopensTheCurrentRow)
     start(1);
     f.engine.finishItem();
     player.playbackStep();
-    EXPECT_EQ(opened(), QStringList{"1"});
+    EXPECT_EQ(opened(), QStringList { "1" });
     EXPECT_EQ(f.engine.Mode(), pmPlaying);
 }
 
@@ -133,7 +132,7 @@ TEST_F(PlaybackTest, RandomNeverPicksTheLastRow)
         for (const QString& song : opened())
             rows.insert(song.toInt());
     }
-    EXPECT_EQ(rows, (QSet<int>{1, 2, 3, 4}));
+    EXPECT_EQ(rows, (QSet<int> { 1, 2, 3, 4 }));
 }
 
 TEST_F(PlaybackTest, RandomWithOneAndWithTwoSongs)
@@ -150,7 +149,7 @@ TEST_F(PlaybackTest, RandomWithOneAndWithTwoSongs)
 
     addSongs(2); // a second song: paths 1 and 2 (path 1 already listed)
     ASSERT_EQ(songs.songCount(), 2);
-    for (int from : {1, 2}) {
+    for (int from : { 1, 2 }) {
         start(from);
         f.engine.finishItem();
         QStringList all;
@@ -159,7 +158,7 @@ TEST_F(PlaybackTest, RandomWithOneAndWithTwoSongs)
             player.playbackStep();
             all = opened();
         }
-        EXPECT_EQ(all, QStringList{"1"}) << from;
+        EXPECT_EQ(all, QStringList { "1" }) << from;
     }
 }
 
@@ -167,10 +166,10 @@ TEST_F(PlaybackTest, RandomPickFollowsTheSharedGenerator)
 {
     // Seed 0: the first draws of 0 … 9999 are 0, 313, 8610.
     clock.at = QDateTime(QDate(2024, 1, 1), QTime(9, 1, 2)); // second 62 of the hour
-    const int picks[] = {PlaybackControl::randomPick(9), PlaybackControl::randomPick(9),
-                         PlaybackControl::randomPick(9)};
+    const int picks[]
+        = { PlaybackControl::randomPick(9), PlaybackControl::randomPick(9), PlaybackControl::randomPick(9) };
     for (int i = 0; i < 3; ++i) {
-        const int draws[] = {0, 313, 8610};
+        const int draws[] = { 0, 313, 8610 };
         EXPECT_EQ(picks[i], int(std::floor(std::fabs(10 * std::sin(62.0 + draws[i])))) + 1);
     }
     EXPECT_EQ(LcgRandom::shared().seed(), 3698175007u);
@@ -188,7 +187,7 @@ TEST_F(PlaybackTest, PlaySongModeConditions)
     player.PlaySong(PlaybackControl::psRow, 3);
     EXPECT_TRUE(opened().isEmpty()) << "the last song is not accepted by row";
     player.PlaySong(PlaybackControl::psRow, 2);
-    EXPECT_EQ(opened(), QStringList{"2"});
+    EXPECT_EQ(opened(), QStringList { "2" });
     EXPECT_EQ(songs.currentRow(), 2);
 
     // A file gone from disk: mode 0 does not even try it.
@@ -201,7 +200,7 @@ TEST_F(PlaybackTest, PlaySongModeConditions)
     songs.setCurrentRow(2);
     f.messages.clear();
     player.nextClick();
-    EXPECT_EQ(opened(), QStringList{"3"});
+    EXPECT_EQ(opened(), QStringList { "3" });
     EXPECT_EQ(songs.currentRow(), 3);
     EXPECT_EQ(f.messages.size(), 1);
 }
@@ -215,14 +214,14 @@ TEST_F(PlaybackTest, PlayResumesWhenPausedAndRestartsWhenStopped)
     EXPECT_EQ(f.engine.Mode(), pmPaused);
     f.engine.clearCalls();
     player.PlayButtonClick();
-    EXPECT_EQ(f.engine.calls(), QStringList{"Play"});
+    EXPECT_EQ(f.engine.calls(), QStringList { "Play" });
     EXPECT_EQ(f.engine.Position(), 50'000u);
     EXPECT_FALSE(player.playButtonVisible());
 
     f.engine.Stop();
     player.setHoldAdvance(true);
     player.PlayButtonClick();
-    EXPECT_EQ(opened(), QStringList{"1"});
+    EXPECT_EQ(opened(), QStringList { "1" });
     EXPECT_EQ(f.engine.Position(), 0u);
     EXPECT_FALSE(player.HoldAdvance());
 }
@@ -244,7 +243,7 @@ TEST_F(PlaybackTest, TimeDisplayAndSliders)
     EXPECT_EQ(player.positionSliderValue(), 100) << "held slider is left alone";
     f.engine.clearCalls();
     player.PosSliderMouseUp(100);
-    EXPECT_EQ(f.engine.calls(), QStringList{"SetPosition(100000)"});
+    EXPECT_EQ(f.engine.calls(), QStringList { "SetPosition(100000)" });
 
     EXPECT_EQ(PlaybackControl::sliderValue(4'000'000'000u, 4'294'967'295u), 186);
     EXPECT_EQ(PlaybackControl::sliderValue(5, 0), 0);
@@ -260,7 +259,7 @@ TEST_F(PlaybackTest, TimeDisplayAndSliders)
 
 TEST_F(PlaybackTest, BrokenFileRaisesOneBoxUntilTheOperatorStartsAgain)
 {
-    for (int order : {PlaybackControl::poSingleRepeat, PlaybackControl::poReplay}) {
+    for (int order : { PlaybackControl::poSingleRepeat, PlaybackControl::poReplay }) {
         MusicFixture g;
         PlaybackControl p(g.library);
         p.setEngine(&g.engine);
@@ -305,9 +304,9 @@ TEST_F(PlaybackTest, AlbumStartByName)
 {
     addSongs(2);
     f.writeFile(f.playList("20240101080000.lst"),
-                gbkCrlf("6,3\n2,1," + paths.at(1) + "\n3,1,Plan 1\n2,2," + paths.at(0) + "\n3,2,Plan 2\n"));
+        gbkCrlf("6,3\n2,1," + paths.at(1) + "\n3,1,Plan 1\n2,2," + paths.at(0) + "\n3,2,Plan 2\n"));
     f.library.store().setPlanSource([] {
-        return QList<PlanAlbumRef>{{"Morning", "20240101080000"}, {"Empty", "20240101090000"}};
+        return QList<PlanAlbumRef> { { "Morning", "20240101080000" }, { "Empty", "20240101090000" } };
     });
     f.library.store().RefreshPlanAlbums();
 
@@ -319,7 +318,7 @@ TEST_F(PlaybackTest, AlbumStartByName)
 
     player.PlaySong(PlaybackControl::psAlbum, 0, "*MORNING");
     EXPECT_EQ(f.library.albums().name(f.library.albums().selected()), "*Morning");
-    EXPECT_EQ(opened(), QStringList{"2"});
+    EXPECT_EQ(opened(), QStringList { "2" });
     EXPECT_EQ(songs.currentRow(), 1);
     EXPECT_EQ(player.PlayOrder(), PlaybackControl::poRandom);
     EXPECT_FALSE(player.playButtonVisible());
@@ -330,13 +329,13 @@ TEST_F(PlaybackTest, DeleteKeyOnThePlayingSongPlaysTheNextOne)
     addSongs(3);
     start(2);
     player.deleteSongByKey();
-    EXPECT_EQ(opened(), QStringList{"3"});
-    EXPECT_EQ(f.numbers(), (QStringList{"1", "2"}));
+    EXPECT_EQ(opened(), QStringList { "3" });
+    EXPECT_EQ(f.numbers(), (QStringList { "1", "2" }));
 
     songs.setCurrentRow(1);
     player.deleteSongByKey();
     EXPECT_TRUE(opened().isEmpty());
-    EXPECT_EQ(f.numbers(), QStringList{"1"});
+    EXPECT_EQ(f.numbers(), QStringList { "1" });
 }
 
 TEST_F(PlaybackTest, EngineNoticesSetTheTitle)

@@ -1,6 +1,5 @@
-#include "MusicTestSupport.h"
-
 #include "GridFile.h"
+#include "MusicTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +25,7 @@ struct StoreTest : ::testing::Test
 
 TEST_F(StoreTest, FirstSongCreatesTheFolderAndTheDefaultAlbumFile)
 {
-    EXPECT_EQ(albums.names(), QStringList{"默认列表"});
+    EXPECT_EQ(albums.names(), QStringList { "默认列表" });
     EXPECT_EQ(albums.selected(), 0);
     EXPECT_EQ(songs.songCount(), 0);
 
@@ -34,30 +33,36 @@ TEST_F(StoreTest, FirstSongCreatesTheFolderAndTheDefaultAlbumFile)
     const QString a = f.song("a.mp3", "Song A", "Singer A", 205000);
     const QString b = f.song("b.mp3", "Song, B", "", 3'910'000); // 65 min 10 s, no artist
     const QString c = f.song("c.mp3", "Song C", "Singer C");
-    for (const QString& path : {a, b, c})
+    for (const QString& path : { a, b, c })
         f.library.AddSongFile(path);
     const QByteArray bytes = f.fileBytes(f.playList("0000.lst"));
-    EXPECT_EQ(bytes, gbkCrlf("6,4\ncw 0,0\ncw 1,40\ncw 2,0\ncw 3,200\ncw 4,120\ncw 5,50\n"
-                             "1,1,1\n2,1," + a + "\n3,1,Song A\n4,1,Singer A\n5,1,03:25\n"
-                             "1,2,2\n2,2," + b + "\n3,2,Song, B\n5,2,05:10\n"
-                             "1,3,3\n2,3," + c + "\n3,3,Song C\n4,3,Singer C\n5,3,03:25\n"));
+    EXPECT_EQ(bytes,
+        gbkCrlf("6,4\ncw 0,0\ncw 1,40\ncw 2,0\ncw 3,200\ncw 4,120\ncw 5,50\n"
+                "1,1,1\n2,1,"
+            + a
+            + "\n3,1,Song A\n4,1,Singer A\n5,1,03:25\n"
+              "1,2,2\n2,2,"
+            + b
+            + "\n3,2,Song, B\n5,2,05:10\n"
+              "1,3,3\n2,3,"
+            + c + "\n3,3,Song C\n4,3,Singer C\n5,3,03:25\n"));
 }
 
 TEST_F(StoreTest, AlbumFilePathRules)
 {
-    for (const QString& name : {"A", "B", "C"})
+    for (const QString& name : { "A", "B", "C" })
         albums.append(name);
-    g_plans = {{"Morning", "20240101080000"}, {"", "20240101090000"}, {"Morning", "20249999999999"},
-               {"Bad", "../../etc/passwd"}};
+    g_plans = { { "Morning", "20240101080000" }, { "", "20240101090000" }, { "Morning", "20249999999999" },
+        { "Bad", "../../etc/passwd" } };
     store.RefreshPlanAlbums();
-    EXPECT_EQ(albums.names(), (QStringList{"默认列表", "A", "B", "C", "*Morning", "*Morning", "*Bad"}));
+    EXPECT_EQ(albums.names(), (QStringList { "默认列表", "A", "B", "C", "*Morning", "*Morning", "*Bad" }));
 
     const struct
     {
         int position;
         QString expected; // empty: no path
-    } cases[] = {{0, "0000.lst"}, {3, "0003.lst"}, {4, "20240101080000.lst"},
-                   {5, "20240101080000.lst"}, {6, ""}, {-1, ""}};
+    } cases[] = { { 0, "0000.lst" }, { 3, "0003.lst" }, { 4, "20240101080000.lst" }, { 5, "20240101080000.lst" },
+        { 6, "" }, { -1, "" } };
     for (const auto& c : cases) {
         albums.setSelected(c.position);
         QString path;
@@ -83,8 +88,8 @@ TEST_F(StoreTest, AlbumFilePathRules)
 TEST_F(StoreTest, PlanAlbumLoadsThePlanSongFileWithItsWidths)
 {
     f.writeFile(f.playList("20240101080000.lst"),
-                gbkCrlf("6,2\ncw 0,0\ncw 1,40\ncw 2,0\ncw 3,190\ncw 4,70\ncw 5,50\n2,1,x.mp3\n3,1,计划歌曲\n"));
-    g_plans = {{"Morning", "20240101080000"}};
+        gbkCrlf("6,2\ncw 0,0\ncw 1,40\ncw 2,0\ncw 3,190\ncw 4,70\ncw 5,50\n2,1,x.mp3\n3,1,计划歌曲\n"));
+    g_plans = { { "Morning", "20240101080000" } };
     store.RefreshPlanAlbums();
     albums.setSelected(1);
     store.LoadPlayList();
@@ -99,7 +104,8 @@ TEST_F(StoreTest, LoadingReplacesTheListAndKeepsSixColumns)
     f.library.AddSongFile(f.song("a.mp3", "Song A", "Singer A"));
     albums.append("Hand");
     // A hand-written GBK file with eight columns, no artist and no width line for the path column.
-    f.writeFile(f.playList("0001.lst"), gbkCrlf("8,2\ncw 0,0\ncw 3,150\ncw 7,99\n2,1,D:\\音乐\\歌.mp3\n3,1,歌\n7,1,x\n"));
+    f.writeFile(
+        f.playList("0001.lst"), gbkCrlf("8,2\ncw 0,0\ncw 3,150\ncw 7,99\n2,1,D:\\音乐\\歌.mp3\n3,1,歌\n7,1,x\n"));
     f.library.selectAlbum(1);
     EXPECT_EQ(songs.table().columnCount(), 6);
     EXPECT_EQ(songs.cell(SongList::ColArtist, 1), "");
@@ -116,8 +122,8 @@ TEST_F(StoreTest, RejectedAndUnreadableFilesAreLoggedAndLeaveAnEmptyList)
     f.library.selectAlbum(1);
     EXPECT_EQ(songs.songCount(), 0);
     EXPECT_EQ(songs.table().columnCount(), 6);
-    EXPECT_TRUE(errorLog().endsWith("File contains no data or corrupt file " + f.playList("0001.lst")
-                                    + " 载入播放列表\t2\r\n"))
+    EXPECT_TRUE(
+        errorLog().endsWith("File contains no data or corrupt file " + f.playList("0001.lst") + " 载入播放列表\t2\r\n"))
         << errorLog().toStdString();
     EXPECT_TRUE(f.messages.isEmpty());
 
@@ -132,9 +138,9 @@ TEST_F(StoreTest, RejectedAndUnreadableFilesAreLoggedAndLeaveAnEmptyList)
 
 TEST_F(StoreTest, AlbumNamesFileRoundTripAndHandWrittenFile)
 {
-    for (const QString& name : {"流行", "Rock, Pop", "  padded "})
+    for (const QString& name : { "流行", "Rock, Pop", "  padded " })
         albums.append(name);
-    g_plans = {{"Morning", "20240101080000"}};
+    g_plans = { { "Morning", "20240101080000" } };
     store.RefreshPlanAlbums();
     ASSERT_TRUE(store.SaveAlbumNames());
     EXPECT_EQ(f.fileBytes(store.albumNamesPath()), gbkCrlf("流行\nRock, Pop\n  padded \n"));
@@ -146,36 +152,36 @@ TEST_F(StoreTest, AlbumNamesFileRoundTripAndHandWrittenFile)
     PlaylistStore secondStore(second, secondSongs);
     second.append("默认列表");
     secondStore.LoadAlbumNames();
-    EXPECT_EQ(second.names(), (QStringList{"默认列表", "流行", "Rock, Pop", "  padded "}));
+    EXPECT_EQ(second.names(), (QStringList { "默认列表", "流行", "Rock, Pop", "  padded " }));
 
     // Blank lines of a hand-edited file are skipped.
     f.writeFile(store.albumNamesPath(), gbkCrlf("\nA\n\n乙\n"));
     AlbumList third;
     PlaylistStore thirdStore(third, secondSongs);
     thirdStore.LoadAlbumNames();
-    EXPECT_EQ(third.names(), (QStringList{"A", "乙"}));
+    EXPECT_EQ(third.names(), (QStringList { "A", "乙" }));
 }
 
 TEST_F(StoreTest, RefreshKeepsASelectedPlanAlbumSelected)
 {
     albums.append("A");
-    g_plans = {{"Morning", "20240101080000"}, {"Evening", "20240101180000"}};
+    g_plans = { { "Morning", "20240101080000" }, { "Evening", "20240101180000" } };
     store.RefreshPlanAlbums();
     albums.setSelected(3);
-    g_plans.prepend({"Noon", "20240101120000"});
+    g_plans.prepend({ "Noon", "20240101120000" });
     store.RefreshPlanAlbums();
-    EXPECT_EQ(albums.names(), (QStringList{"默认列表", "A", "*Noon", "*Morning", "*Evening"}));
+    EXPECT_EQ(albums.names(), (QStringList { "默认列表", "A", "*Noon", "*Morning", "*Evening" }));
     EXPECT_EQ(albums.name(albums.selected()), "*Evening");
 }
 
 TEST_F(StoreTest, DeletingAPlanAlbumThatIsShownFallsBackToTheDefaultAlbum)
 {
     f.library.AddSongFile(f.song("a.mp3", "Song A"));
-    g_plans = {{"Morning", "20240101080000"}};
+    g_plans = { { "Morning", "20240101080000" } };
     store.RefreshPlanAlbums();
     f.library.selectAlbum(1);
     store.removePlanAlbum("Morning");
-    EXPECT_EQ(albums.names(), QStringList{"默认列表"});
+    EXPECT_EQ(albums.names(), QStringList { "默认列表" });
     EXPECT_EQ(albums.selected(), 0);
-    EXPECT_EQ(f.titles(), QStringList{"Song A"});
+    EXPECT_EQ(f.titles(), QStringList { "Song A" });
 }

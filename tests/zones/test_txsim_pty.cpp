@@ -8,11 +8,10 @@
 #include "TransmitterSettings.h"
 #include "ZoneModel.h"
 
+#include "TxSimProcess.h"
+
 #include <QComboBox>
-#include <QDateTime>
 #include <QDoubleSpinBox>
-#include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -24,7 +23,6 @@ class TestTxSimPty : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void applySchemeTwo();
@@ -32,21 +30,9 @@ private slots:
     void switchOffAndOn();
 
 private:
-    struct Received
-    {
-        QDateTime at;
-        QString command;
-    };
-    // What the simulator has received since the last call, in order.
-    QList<Received> takeReceived();
-    // Waits until the simulator has received count commands (not queries) starting with prefix.
-    QList<Received> waitForReceived(const QString& prefix, int count);
-
     QTemporaryDir m_dir;
-    QProcess m_sim;
-    QString m_logPath;
-    qint64 m_logRead = 0;
-    QList<Received> m_received;
+    TxSimProcess m_sim;
+    QString m_pty;
     TBZQDM* m_link = nullptr;
     TransmitterCommands* m_commands = nullptr;
     QStringList m_memo;
@@ -54,19 +40,10 @@ private:
 
 void TestTxSimPty::initTestCase()
 {
-    const QString sim = QStringLiteral(RFPA_BIN_DIR "/rfpa-txsim");
-    if (!QFile::exists(sim))
+    if (!QFile::exists(TxSimProcess::program()))
         QSKIP("rfpa-txsim is not built");
-    m_logPath = m_dir.filePath("sim.log");
-    m_sim.start(sim, {"--log=" + m_logPath, "scheme=0", "id=0:CAMPUS00"});
-    QVERIFY(m_sim.waitForStarted());
-    QVERIFY(m_sim.waitForReadyRead(5000));
-}
-
-void TestTxSimPty::cleanupTestCase()
-{
-    m_sim.terminate();
-    m_sim.waitForFinished(3000);
+    m_pty = m_sim.start({"scheme=0", "id=0:CAMPUS00"});
+    QVERIFY(!m_pty.isEmpty());
 }
 
 void TestTxSimPty::init()
@@ -78,50 +55,17 @@ void TestTxSimPty::init()
     m_commands = new TransmitterCommands(*m_link);
     m_memo.clear();
     connect(m_link, &TBZQDM::playMemoTextChanged, this, [this](const QString& text) { m_memo += text; });
-    const QString pty = QString::fromLocal8Bit(m_sim.readLine()).trimmed();
-    if (!pty.isEmpty())
-        WriteSetting({}, "Device", "COM", pty);
-    m_link->initCOM({ReadSetting({}, "Device", "COM", "")});
+    m_link->initCOM({m_pty});
     QTRY_VERIFY_WITH_TIMEOUT(m_link->Connected, 5000);
     // Let the exchange that the handshake sets off die down.
     QTest::qWait(600);
-    takeReceived();
+    m_sim.takeReceived();
 }
 
 void TestTxSimPty::cleanup()
 {
     delete m_commands;
     delete m_link;
-}
-
-QList<TestTxSimPty::Received> TestTxSimPty::takeReceived()
-{
-    QFile log(m_logPath);
-    if (log.open(QIODevice::ReadOnly)) {
-        log.seek(m_logRead);
-        const QByteArray text = log.readAll();
-        const qsizetype complete = text.lastIndexOf('\n') + 1; // a line still being written waits
-        m_logRead += complete;
-        for (const QByteArray& line : text.left(complete).split('\n')) {
-            const QList<QByteArray> fields = line.split('\t');
-            if (fields.size() >= 3 && fields[1] == "recv")
-                m_received += {QDateTime::fromString(QString::fromUtf8(fields[0]), "yyyy-MM-dd hh:mm:ss.zzz"),
-                    QString::fromUtf8(fields[2])};
-        }
-    }
-    return std::exchange(m_received, {});
-}
-
-QList<TestTxSimPty::Received> TestTxSimPty::waitForReceived(const QString& prefix, int count)
-{
-    QList<Received> matching;
-    for (int waited = 0; waited < 5000 && matching.size() < count; waited += 20) {
-        QTest::qWait(20);
-        for (const Received& r : takeReceived())
-            if (r.command.startsWith(prefix) && !r.command.endsWith("=?"))
-                matching += r;
-    }
-    return matching;
 }
 
 void TestTxSimPty::applySchemeTwo()
@@ -136,14 +80,7 @@ void TestTxSimPty::applySchemeTwo()
     box.setCurrentIndex(2);
     schemes.BtnFAClick();
 
-    QList<Received> sent;
-    for (int waited = 0; waited < 5000 && sent.size() < 3; waited += 20) {
-        QTest::qWait(20);
-        for (const Received& r : takeReceived())
-            if (!r.command.endsWith("=?")
-                && (r.command.startsWith("$ZONE=") || r.command.startsWith("$PAR") || r.command.startsWith("$PS")))
-                sent += r;
-    }
+    const QList<TxSimProcess::Received> sent = m_sim.waitForCommands({"$ZONE=", "$PAR", "$PS"}, 3);
     QCOMPARE(sent.size(), 3);
     QCOMPARE(sent[0].command, "$ZONE=2");
     QCOMPARE(sent[1].command, "$PAR2=11111" + QString("0") + QString(122, u'1'));
@@ -165,24 +102,24 @@ void TestTxSimPty::settingsCommands()
     TransmitterSettings settings(*m_commands);
     settings.bindLink(*m_link);
     m_link->dispatchChunk(nullptr, "$HW=RFPA-T50V2.1.0  101501\r\n"); // ranges, as the hardware reply gives
-    takeReceived();
+    m_sim.takeReceived();
 
     settings.EditPL->setValue(100.05);
     QTest::mouseClick(settings.BtnSaveCom, Qt::LeftButton);
-    QCOMPARE(waitForReceived("$FREQ=", 1).value(0).command, "$FREQ=100.050");
+    QCOMPARE(m_sim.waitForCommands({"$FREQ="}, 1).value(0).command, "$FREQ=100.050");
     QTRY_VERIFY_WITH_TIMEOUT(m_memo.contains("频率设置成功！"), 5000);
 
     settings.EditGl->setValue(5.5);
     QTest::mouseClick(settings.BtnSave2, Qt::LeftButton);
-    QCOMPARE(waitForReceived("$POWER=", 1).value(0).command, "$POWER=055");
+    QCOMPARE(m_sim.waitForCommands({"$POWER="}, 1).value(0).command, "$POWER=055");
     QTRY_VERIFY_WITH_TIMEOUT(m_memo.contains("功率设置成功！"), 5000);
 
     emit settings.CobSound->activated(3);
-    QCOMPARE(waitForReceived("$MODE=", 1).value(0).command, "$MODE=3");
+    QCOMPARE(m_sim.waitForCommands({"$MODE="}, 1).value(0).command, "$MODE=3");
     QTRY_VERIFY_WITH_TIMEOUT(m_memo.contains("立体声设置成功！"), 5000);
 
     emit settings.CobUs->activated(2);
-    QCOMPARE(waitForReceived("$PR=", 1).value(0).command, "$PR=2");
+    QCOMPARE(m_sim.waitForCommands({"$PR="}, 1).value(0).command, "$PR=2");
     QVERIFY(!CommandBusy);
 }
 
@@ -190,7 +127,7 @@ void TestTxSimPty::switchOffAndOn()
 {
     QSignalSpy switched(m_link, &TBZQDM::transmitterSwitched);
     m_commands->switchOff();
-    const QList<Received> off = waitForReceived("$OFF", 2);
+    const QList<TxSimProcess::Received> off = m_sim.waitForCommands({"$OFF"}, 2);
     QCOMPARE(off.size(), 2);
     QVERIFY(off[0].at.msecsTo(off[1].at) >= 190);
     QTRY_VERIFY_WITH_TIMEOUT(!switched.isEmpty(), 5000);
@@ -199,7 +136,7 @@ void TestTxSimPty::switchOffAndOn()
 
     switched.clear();
     m_commands->switchOn();
-    const QList<Received> on = waitForReceived("$ON", 2);
+    const QList<TxSimProcess::Received> on = m_sim.waitForCommands({"$ON"}, 2);
     QCOMPARE(on.size(), 2);
     QVERIFY(on[0].at.msecsTo(on[1].at) < 100); // back to back
     QTRY_VERIFY_WITH_TIMEOUT(!switched.isEmpty(), 5000);

@@ -30,7 +30,8 @@ const char Usage[] = "usage: rfpa-txsim [--device=PATH] [--baud=N] [--link=PATH]
                      "  --baud=N           baud rate for --device (default 9600)\n"
                      "  --link=PATH        also make PATH a symbolic link to the pseudo-terminal\n"
                      "  --configure=INI    point the console's [Device] COM in that Setting.ini at this port\n"
-                     "  --log=FILE         append the log there instead of standard error\n";
+                     "  --log=FILE         append the log there instead of standard error\n"
+                     "  --quit-at-eof      end when standard input closes (for a parent that may die first)\n";
 
 #ifdef Q_OS_UNIX
 char g_linkPath[4096];
@@ -53,6 +54,7 @@ int main(int argc, char* argv[])
     QString linkPath;
     QString logPath;
     QString iniPath;
+    bool quitAtEof = false;
     qint32 baud = 9600;
     const QStringList args = app.arguments().mid(1);
     for (const QString& arg : args) {
@@ -65,6 +67,8 @@ int main(int argc, char* argv[])
             device = arg.mid(9);
         else if (arg.startsWith("--link="))
             linkPath = arg.mid(7);
+        else if (arg == "--quit-at-eof")
+            quitAtEof = true;
         else if (arg.startsWith("--configure="))
             iniPath = arg.mid(12);
         else if (arg.startsWith("--log="))
@@ -178,6 +182,8 @@ int main(int argc, char* argv[])
         const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
         if (n <= 0) {
             input.setEnabled(false);
+            if (quitAtEof)
+                removeLinkAndExit(0);
             return;
         }
         pendingInput.append(buffer, int(n));

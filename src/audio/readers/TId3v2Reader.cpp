@@ -74,7 +74,7 @@ QString genreText(const QString& text)
     const qsizetype close = text.lastIndexOf(u')');
     if (close < 0)
         return text;
-    const QString rest = trimmedText(text.sliced(close + 1));
+    QString rest = trimmedText(text.sliced(close + 1));
     if (!rest.isEmpty() || !text.startsWith(u'('))
         return rest;
     bool ok = false;

@@ -179,7 +179,7 @@ bool TOggVorbisReader::read(ByteSource& source)
         return false;
     m_totalSamples = qMax<qint64>(0, lastGranulePosition(source));
 
-    const double audioBytes = double(m_fileSize - m_id3v2Size);
+    const auto audioBytes = double(m_fileSize - m_id3v2Size);
     if (m_totalSamples > 0 && m_sampleRate > 0)
         m_duration = double(m_totalSamples) / m_sampleRate;
     else if (m_nominalBitRate > 0 && m_channels > 0)

@@ -108,7 +108,7 @@ void TWmaReader::readContentDescription(ByteSource& source, qint64 pos, qint64 s
     QString* const targets[] = { &m_title, &m_artist, nullptr, &m_comment }; // title, author, copyright, description
     char text[MaxTextBytes];
     for (int i = 0; i < 4; ++i) {
-        const qint64 length = qMin<qint64>(le16(lengths + 2 * i), end - textPos);
+        const qint64 length = qMin<qint64>(le16(lengths + 2 * qsizetype(i)), end - textPos);
         if (length <= 0)
             continue;
         if (targets[i]) {

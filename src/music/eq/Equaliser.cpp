@@ -48,8 +48,8 @@ void Equaliser::choosePreset(int index, bool presetBoxFocused)
     if (index < 0 || index >= EqualiserPresets::Count)
         return;
     showPreset(index);
-    applyCurve(index == EqualiserPresets::Custom ? EqualiserPresets::readCustomCurve()
-                                                 : EqualiserPresets::values(index),
+    applyCurve(
+        index == EqualiserPresets::Custom ? EqualiserPresets::readCustomCurve() : EqualiserPresets::values(index),
         presetBoxFocused);
 }
 

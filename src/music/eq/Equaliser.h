@@ -56,7 +56,7 @@ private:
     void applyCurve(const QString& text, bool presetBoxFocused);
     void showPreset(int index);
 
-    std::array<int, BandCount> m_values{};
-    TEQGains m_gains{};
+    std::array<int, BandCount> m_values {};
+    TEQGains m_gains {};
     int m_preset = 1;
 };

@@ -63,8 +63,8 @@ EqualiserPanel::EqualiserPanel(Equaliser& equaliser, QWidget* parent)
 
     connect(Btnkq, &QPushButton::clicked, &m_equaliser, &Equaliser::toggle);
     connect(Btn3, &QPushButton::clicked, &m_equaliser, &Equaliser::reset);
-    connect(Cbo1, &QComboBox::activated, this,
-        [this](int index) { m_equaliser.choosePreset(index, Cbo1->hasFocus()); });
+    connect(
+        Cbo1, &QComboBox::activated, this, [this](int index) { m_equaliser.choosePreset(index, Cbo1->hasFocus()); });
     connect(&m_equaliser, &Equaliser::presetChanged, this, [this](int index) {
         const QSignalBlocker block(Cbo1);
         Cbo1->setCurrentIndex(index);

@@ -12,6 +12,7 @@ struct Preset
 };
 
 // Applied exactly as listed, also where a name suggests the opposite slope ("重低" lowers the low bands).
+// clang-format off
 constexpr Preset kPresets[EqualiserPresets::Count] = {
     {"自定义", ""},
     {"推荐配置", "0,0,0,0,0,0,0,0,0,0"},
@@ -29,6 +30,7 @@ constexpr Preset kPresets[EqualiserPresets::Count] = {
     {"混响", "-7,-7,-4,-4,0,4,4,4,0,0"},
     {"瑞格", "0,0,0,0,4,0,-4,-4,0,0"},
 };
+// clang-format on
 
 constexpr int kFirstTextId = 10056;
 const QString kSection = QStringLiteral("SONG");

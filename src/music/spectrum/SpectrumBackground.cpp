@@ -16,8 +16,8 @@ QImage spectrumBackgroundPicture()
 
     // Darker lanes where the bars stand, so that the 25 bands read as slots when nothing plays.
     for (int band = 0; band < SpectrumPeaks::BandCount; ++band)
-        painter.fillRect(band * SpectrumDisplay::BandPitch + 2, 0, SpectrumDisplay::BarWidth, floor,
-            QColor(20, 70, 140, 28));
+        painter.fillRect(
+            band * SpectrumDisplay::BandPitch + 2, 0, SpectrumDisplay::BarWidth, floor, QColor(20, 70, 140, 28));
 
     // Level scale: a dotted line every ten pixels, stronger every fifty.
     for (int level = 10; level < floor; level += 10) {
@@ -27,7 +27,7 @@ QImage spectrumBackgroundPicture()
     }
 
     // Glare over the upper half, as under a glass cover.
-    QLinearGradient glare(0, 0, 0, height / 2);
+    QLinearGradient glare(0, 0, 0, height / 2.0);
     glare.setColorAt(0.0, QColor(255, 255, 255, 80));
     glare.setColorAt(1.0, QColor(255, 255, 255, 0));
     painter.fillRect(0, 0, width, height / 2, glare);

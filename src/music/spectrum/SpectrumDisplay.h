@@ -17,7 +17,7 @@ public:
     static constexpr int BarWidth = 11;
     static constexpr int BandPitch = 13;
     static constexpr QRgb BackgroundColour = 0xff83d2fd; // (131, 210, 253)
-    static constexpr QRgb PeakColour = 0xff463a8c;       // (70, 58, 140)
+    static constexpr QRgb PeakColour = 0xff463a8c; // (70, 58, 140)
 
     // Colour of a bar's pixel row y (0 ... 99): pink at the top, purple towards the bottom.
     static QRgb gradientColour(int y);

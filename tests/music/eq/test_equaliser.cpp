@@ -62,6 +62,7 @@ private slots:
         QTest::addColumn<QString>("storedAfter");
         QTest::addColumn<int>("preset");
 
+        // clang-format off
         QTest::newRow("流行 applies its row and leaves the custom curve alone")
             << "1,2,3,4,5,6,7,8,9,10" << "P2" << "-4,-2,0,2,6,5,3,1,0,-3" << "1,2,3,4,5,6,7,8,9,10" << 2;
         QTest::newRow("重低 lowers the low bands as listed")
@@ -84,6 +85,7 @@ private slots:
             << "3,3,3,3,3,3,3,3,3,3" << "P11 R" << "0,0,0,0,0,0,0,0,0,0" << "0,0,0,0,0,0,0,0,0,0" << 0;
         QTest::newRow("picking 自定义 after a move shows the moved curve again")
             << kNoFile << "M1=4 P13 P0" << "4,0,0,0,0,0,0,0,0,0" << "4,0,0,0,0,0,0,0,0,0" << 0;
+        // clang-format on
     }
 
     void presetsAndTheCustomCurve()
@@ -131,7 +133,7 @@ private slots:
         QCOMPARE(moved.count(), 3);
         eq.setValue(0, -3, false);
         QCOMPARE(stored.count(), 1);
-        QCOMPARE(stored.at(0), (QList<QVariant> {0, -3}));
+        QCOMPARE(stored.at(0), (QList<QVariant> { 0, -3 }));
         QCOMPARE(presets.count(), 2);
         QCOMPARE(presets.at(1).at(0).toInt(), 0);
     }

@@ -29,7 +29,8 @@ void writeTwoTones(const QString& path)
     out.setByteOrder(QDataStream::LittleEndian);
     for (int i = 0; i < frames; ++i) {
         const double t = double(i) / kRate;
-        const double v = kAmplitude * (std::sin(2 * std::numbers::pi * 80 * t) + std::sin(2 * std::numbers::pi * 1000 * t));
+        const double v
+            = kAmplitude * (std::sin(2 * std::numbers::pi * 80 * t) + std::sin(2 * std::numbers::pi * 1000 * t));
         const auto sample = qint16(std::lround(v * 32767));
         out << sample << sample;
     }
@@ -154,8 +155,8 @@ private slots:
             at1k[run] = levelDb(left, starts[run] + skip, count, 1000);
             at80[run] = levelDb(left, starts[run] + skip, count, 80);
         }
-        qInfo("1 kHz: %.2f / %.2f / %.2f dB, 80 Hz: %.2f / %.2f / %.2f dB (off / on / off)", at1k[0], at1k[1],
-            at1k[2], at80[0], at80[1], at80[2]);
+        qInfo("1 kHz: %.2f / %.2f / %.2f dB, 80 Hz: %.2f / %.2f / %.2f dB (off / on / off)", at1k[0], at1k[1], at1k[2],
+            at80[0], at80[1], at80[2]);
         const double off = 20 * std::log10(kAmplitude);
         QVERIFY2(std::abs(at1k[0] - off) < 1.0, qPrintable(QString::number(at1k[0])));
         QVERIFY2(std::abs(at1k[1] - at1k[0] - 12) <= 1.0, qPrintable(QString::number(at1k[1] - at1k[0])));

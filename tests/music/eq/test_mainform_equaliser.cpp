@@ -68,7 +68,8 @@ private slots:
         emit AudioPlayer->OnNewFFTData(levels);
         QVERIFY(box->image() != &form.m_spectrum->display().background());
         QCOMPARE(QColor(box->grab().toImage().pixel(2, 50)), QColor(255, 20, 150));
-        QCOMPARE(QColor(box->grab().toImage().pixel(2, 49)), QColor(form.m_spectrum->display().background().pixel(2, 49)));
+        QCOMPARE(
+            QColor(box->grab().toImage().pixel(2, 49)), QColor(form.m_spectrum->display().background().pixel(2, 49)));
         form.ShowBackground();
         QCOMPARE(box->image(), &form.m_spectrum->display().background());
 

@@ -2,7 +2,6 @@
 #include "SpectrumDisplay.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <vector>
 
@@ -61,8 +60,8 @@ TEST(SpectrumBasicImage, BackgroundIsTheFillWithThePictureOverItAndTheGradientIs
     EXPECT_EQ(background.pixel(325, 100), kBackground);
     EXPECT_EQ(background.pixel(5, 7), qRgb(200, 0, 0));
 
-    for (auto [row, colour] : std::vector<std::pair<int, QRgb>> {
-             {0, qRgb(255, 20, 150)}, {50, qRgb(255, 20, 150)}, {51, qRgb(253, 20, 150)}, {99, qRgb(157, 20, 150)}})
+    for (auto [row, colour] : std::vector<std::pair<int, QRgb>> { { 0, qRgb(255, 20, 150) }, { 50, qRgb(255, 20, 150) },
+             { 51, qRgb(253, 20, 150) }, { 99, qRgb(157, 20, 150) } })
         EXPECT_EQ(SpectrumDisplay::gradientColour(row), colour) << "row " << row;
 }
 
@@ -122,8 +121,8 @@ TEST_F(SpectrumDisplayTest, PeakOfALoudBandHoldsNineFramesThenFallsFasterAndFast
     EXPECT_EQ(m_display.peaks().counter(band), 0);
 
     // Mark row per frame after the level drops to 0: 100.01 held, then less 0.3, 0.6, 0.9 ... per frame.
-    const std::vector<int> expected {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 3, 5, 7, 9, 11, 14, 17, 20, 24, 28, 32,
-        36, 41, 46, 52, 57, 63, 70, 76, 83, 90, 98};
+    const std::vector<int> expected { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 3, 5, 7, 9, 11, 14, 17, 20, 24, 28, 32, 36,
+        41, 46, 52, 57, 63, 70, 76, 83, 90, 98 };
     for (size_t frame = 0; frame < expected.size(); ++frame) {
         const QImage& image = m_display.DisplayFFTBand(TBandOut {});
         EXPECT_EQ(markRow(image, band), expected[frame]) << "frame " << frame + 1;
