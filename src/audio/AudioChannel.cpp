@@ -1,6 +1,7 @@
 #include "AudioChannel.h"
 
 #include "HttpDownload.h"
+#include "SampleMath.h"
 #include "SpectrumAnalyzer.h"
 
 extern "C" {
@@ -343,12 +344,8 @@ void AudioChannel::render(float* mix, int frames, float gain)
     float* samples = m_scratch.data();
     for (auto& [id, filter] : m_effects)
         filter.process(samples, int(got));
-    for (size_t i = 0; i < got; ++i) {
-        m_history[size_t(m_historyPos)] = 0.5f * (samples[2 * i] + samples[2 * i + 1]);
-        m_historyPos = (m_historyPos + 1) % int(m_history.size());
-        mix[2 * i] += gain * samples[2 * i];
-        mix[2 * i + 1] += gain * samples[2 * i + 1];
-    }
+    samplemath::pushHistory(m_history, m_historyPos, samples, int(got));
+    samplemath::mixInto(mix, samples, int(got), gain);
     m_consumed += qint64(got);
     m_stalled = false;
     if (got < size_t(frames)) {
@@ -364,9 +361,8 @@ void AudioChannel::render(float* mix, int frames, float gain)
 void AudioChannel::spectrum(float* out) const
 {
     static thread_local SpectrumAnalyzer analyzer;
-    std::array<float, 512> ordered;
-    const auto pos = m_history.begin() + m_historyPos;
-    std::copy(m_history.begin(), pos, std::copy(pos, m_history.end(), ordered.begin()));
+    samplemath::History ordered;
+    samplemath::orderedHistory(m_history, m_historyPos, ordered.data());
     analyzer.magnitudes(ordered.data(), out);
 }
 

@@ -3,6 +3,7 @@
 #include "AudioLibrary.h"
 #include "FfmpegDecoder.h"
 #include "PeakingFilter.h"
+#include "SampleMath.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -101,7 +102,7 @@ private:
     qint64 m_consumed = 0;       // output frames played since then
     std::vector<float> m_scratch;
     std::map<HFX, PeakingFilter> m_effects;
-    std::array<float, 512> m_history{}; // latest mono output, ring
+    samplemath::History m_history{}; // latest mono output, ring
     int m_historyPos = 0;
 
     // Shared with the decoder thread.

@@ -2,6 +2,7 @@
 
 #include "AudioChannel.h"
 #include "AudioOutput.h"
+#include "SampleMath.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -71,8 +72,7 @@ void render(qint16* out, int frames)
     const float musicGain = std::min(1.0f, float(l.musicVolume) / scale);
     for (auto& [handle, channel] : l.channels)
         channel->render(l.mix.data(), frames, channel->kind() == AudioChannel::Kind::Music ? musicGain : streamGain);
-    for (size_t i = 0; i < l.mix.size(); ++i)
-        out[i] = qint16(std::lrint(std::clamp(l.mix[i], -1.0f, 1.0f) * 32767.0f));
+    samplemath::toPcm16(l.mix.data(), out, l.mix.size());
 }
 
 HCHANNEL createChannel(AudioChannel::Kind kind, const QString& name, quint32 flags)

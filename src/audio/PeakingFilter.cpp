@@ -1,6 +1,9 @@
 #include "PeakingFilter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+
 #include <numbers>
 
 void PeakingFilter::setParameters(float centre, float bandwidth, float gain, float sampleRate)
@@ -29,33 +32,81 @@ void PeakingFilter::setParameters(float centre, float bandwidth, float gain, flo
 
 void PeakingFilter::reset()
 {
-    for (int c = 0; c < 2; ++c)
-        m_x1[c] = m_x2[c] = m_y1[c] = m_y2[c] = 0;
+    std::fill(std::begin(m_state), std::end(m_state), 0.0);
 }
+
+namespace {
+
+struct Coefficients
+{
+    double b0, b1, b2, a1, a2;
+};
+
+#if defined(__GNUC__) || defined(__clang__)
+// Left and right share one vector, so each step of the recurrence serves both channels.
+using Pair = double __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline void runFilter(const Coefficients& c, double* state, float* stereo, int frames)
+{
+    const Pair b0{c.b0, c.b0}, b1{c.b1, c.b1}, b2{c.b2, c.b2}, a1{c.a1, c.a1}, a2{c.a2, c.a2};
+    Pair x1{state[0], state[4]}, x2{state[1], state[5]}, y1{state[2], state[6]}, y2{state[3], state[7]};
+    for (int i = 0; i < frames; ++i) {
+        const Pair x{stereo[2 * i], stereo[2 * i + 1]};
+        const Pair acc = b0 * x + b1 * x1 + b2 * x2 - a2 * y2;
+        const Pair y = acc - a1 * y1;
+        x2 = x1, x1 = x, y2 = y1, y1 = y;
+        stereo[2 * i] = float(y[0]);
+        stereo[2 * i + 1] = float(y[1]);
+    }
+    state[0] = x1[0], state[4] = x1[1], state[1] = x2[0], state[5] = x2[1];
+    state[2] = y1[0], state[6] = y1[1], state[3] = y2[0], state[7] = y2[1];
+}
+
+void runPlain(const Coefficients& c, double* state, float* stereo, int frames)
+{
+    runFilter(c, state, stereo, frames);
+}
+
+#if defined(__x86_64__)
+// The same code where the processor has fused multiply-adds (this file is compiled with contraction on):
+// the feedback step y = acc - a1 * y[n-1] becomes one instruction, which halves the chain that bounds the
+// filter's speed.
+[[gnu::target("fma")]] void runFused(const Coefficients& c, double* state, float* stereo, int frames)
+{
+    runFilter(c, state, stereo, frames);
+}
+
+using Runner = void (*)(const Coefficients&, double*, float*, int);
+const Runner runner = __builtin_cpu_supports("fma") ? &runFused : &runPlain;
+#else
+const auto runner = &runPlain;
+#endif
+
+#else
+void runner(const Coefficients& c, double* state, float* stereo, int frames)
+{
+    for (int ch = 0; ch < 2; ++ch) {
+        double* s = state + 4 * ch;
+        for (int i = 0; i < frames; ++i) {
+            const double x = stereo[2 * i + ch];
+            const double y = c.b0 * x + c.b1 * s[0] + c.b2 * s[1] - c.a1 * s[2] - c.a2 * s[3];
+            s[1] = s[0], s[0] = x, s[3] = s[2], s[2] = y;
+            stereo[2 * i + ch] = float(y);
+        }
+    }
+}
+#endif
+
+} // namespace
 
 void PeakingFilter::process(float* stereo, int frames)
 {
     if (m_bypass)
         return;
-    const double b0 = m_b0, b1 = m_b1, b2 = m_b2, a1 = m_a1, a2 = m_a2;
-    double xl1 = m_x1[0], xl2 = m_x2[0], yl1 = m_y1[0], yl2 = m_y2[0];
-    double xr1 = m_x1[1], xr2 = m_x2[1], yr1 = m_y1[1], yr2 = m_y2[1];
-    for (int i = 0; i < frames; ++i) {
-        const double xl = stereo[2 * i];
-        const double xr = stereo[2 * i + 1];
-        const double yl = (b0 * xl + b1 * xl1 + b2 * xl2 - a2 * yl2) - a1 * yl1;
-        const double yr = (b0 * xr + b1 * xr1 + b2 * xr2 - a2 * yr2) - a1 * yr1;
-        xl2 = xl1, xl1 = xl, yl2 = yl1, yl1 = yl;
-        xr2 = xr1, xr1 = xr, yr2 = yr1, yr1 = yr;
-        stereo[2 * i] = float(yl);
-        stereo[2 * i + 1] = float(yr);
+    runner({m_b0, m_b1, m_b2, m_a1, m_a2}, m_state, stereo, frames);
+    // Flush denormals so that a long silence does not slow the filter down.
+    for (int i : {2, 3, 6, 7}) {
+        if (std::fabs(m_state[i]) < 1e-20)
+            m_state[i] = 0;
     }
-    // Flush denormals so a long silence does not slow the filter down.
-    auto tiny = [](double& v) {
-        if (std::fabs(v) < 1e-20)
-            v = 0;
-    };
-    tiny(yl1), tiny(yl2), tiny(yr1), tiny(yr2);
-    m_x1[0] = xl1, m_x2[0] = xl2, m_y1[0] = yl1, m_y2[0] = yl2;
-    m_x1[1] = xr1, m_x2[1] = xr2, m_y1[1] = yr1, m_y2[1] = yr2;
 }

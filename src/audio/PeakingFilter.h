@@ -22,5 +22,5 @@ private:
     // Direct form I: the feedback path is a single multiply-add per sample, which keeps the cascade of
     // ten bands cheaper than the decoder.
     double m_b0 = 1, m_b1 = 0, m_b2 = 0, m_a1 = 0, m_a2 = 0;
-    double m_x1[2] = {}, m_x2[2] = {}, m_y1[2] = {}, m_y2[2] = {};
+    double m_state[8] = {}; // per channel: x[n-1], x[n-2], y[n-1], y[n-2]
 };

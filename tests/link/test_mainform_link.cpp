@@ -6,11 +6,14 @@
 #include "Settings.h"
 #include "TBZQDM.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 class TestMainFormLink : public QObject
@@ -69,13 +72,27 @@ private slots:
         QVERIFY(form.link().TransmitterStatus.MachineName.isEmpty());
         form.ApplyLanguage();
         QCOMPARE(form.BtnConnection->text(), QString("连接设备"));
-        // Without a real port list only the system's ports are tried; give it the simulator again.
+        // The search lists the system's ports; give it the simulator again, now without zones.
         form.link().setPortLister([this] { return QStringList {ReadSetting({}, "Device", "COM", "")}; });
+        m_sim.write("zones=0\n");
         QTest::mouseClick(form.BtnConnection, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(MainForm::imageIndex(form.BtnConnection), 0, 5000);
         form.ApplyLanguage();
         QCOMPARE(form.BtnConnection->text(), QString("重新连接"));
-        QTRY_COMPARE_WITH_TIMEOUT(panelText(form, "LblMacName"), QString("RFPA-T50"), 5000);
+
+        // The hardware is asked again; without zone capability the scheme controls leave the toolbar.
+        QTRY_VERIFY_WITH_TIMEOUT(!form.zoneCapable(), 5000);
+        const auto* bar = form.findChild<QToolBar*>("spSkinToolBar1");
+        QVERIFY(bar);
+        for (QWidget* w : {static_cast<QWidget*>(form.BtnPlay), static_cast<QWidget*>(form.CboList),
+                 static_cast<QWidget*>(form.BtnFA), static_cast<QWidget*>(form.BtnEditBM),
+                 static_cast<QWidget*>(form.BtnSave), static_cast<QWidget*>(form.BtnLock)}) {
+            for (QAction* action : bar->actions()) {
+                if (bar->widgetForAction(action) == w)
+                    QVERIFY2(!action->isVisible(), qPrintable(w->objectName()));
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(form.StTime->text().endsWith(" 设备工作正常"), 3000);
 
         form.Timer_Stat->stop();
         StopRequested = true;

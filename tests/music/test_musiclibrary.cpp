@@ -13,7 +13,7 @@ struct LibraryTest : ::testing::Test
 
     void addThree()
     {
-        for (const QString& name : { "1", "2", "3" })
+        for (const QString& name : QStringList { "1", "2", "3" })
             lib.AddSongFile(f.song(name + ".mp3", "Song " + name));
     }
 
@@ -225,7 +225,7 @@ TEST_F(LibraryTest, AlbumRenameRefusals)
 TEST_F(LibraryTest, DeletingAnAlbumKeepsTheOtherAlbumsSongs)
 {
     lib.store().setPlanSource([] { return QList<PlanAlbumRef> { { "Morning", "20240101080000" } }; });
-    for (const QString& name : { "A", "B", "C" }) {
+    for (const QString& name : QStringList { "A", "B", "C" }) {
         albums.setSelected(lib.newAlbum());
         lib.finishAlbumRename(name, true);
         lib.AddSongFile(f.song(name + ".mp3", "Song " + name));

@@ -84,7 +84,7 @@ private slots:
         widget.resize(500, 400);
         widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
-        for (const QString& n : { "1", "2", "3" })
+        for (const QString& n : QStringList { "1", "2", "3" })
             f.library.AddSongFile(f.song(n + ".mp3", "Song " + n));
         SongGrid* grid = widget.grid();
         QVERIFY(grid->isColumnHidden(0) && grid->isColumnHidden(2) && !grid->isColumnHidden(3));
@@ -113,7 +113,7 @@ private slots:
         player.setEngine(&f.engine);
         SongListWidget widget(f.library, player);
         widget.show();
-        for (const QString& n : { "Alpha", "Beta", "Gamma" })
+        for (const QString& n : QStringList { "Alpha", "Beta", "Gamma" })
             f.library.AddSongFile(f.song(n + ".mp3", n + " song"));
         QVERIFY(!widget.findBar()->isVisible());
         QTest::mouseClick(widget.findChild<QPushButton*>("spSkinButton5"), Qt::LeftButton);

@@ -50,7 +50,7 @@ TEST_F(StoreTest, FirstSongCreatesTheFolderAndTheDefaultAlbumFile)
 
 TEST_F(StoreTest, AlbumFilePathRules)
 {
-    for (const QString& name : { "A", "B", "C" })
+    for (const QString& name : QStringList { "A", "B", "C" })
         albums.append(name);
     g_plans = { { "Morning", "20240101080000" }, { "", "20240101090000" }, { "Morning", "20249999999999" },
         { "Bad", "../../etc/passwd" } };
@@ -138,7 +138,7 @@ TEST_F(StoreTest, RejectedAndUnreadableFilesAreLoggedAndLeaveAnEmptyList)
 
 TEST_F(StoreTest, AlbumNamesFileRoundTripAndHandWrittenFile)
 {
-    for (const QString& name : { "流行", "Rock, Pop", "  padded " })
+    for (const QString& name : QStringList { "流行", "Rock, Pop", "  padded " })
         albums.append(name);
     g_plans = { { "Morning", "20240101080000" } };
     store.RefreshPlanAlbums();

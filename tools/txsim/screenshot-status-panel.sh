@@ -23,5 +23,5 @@ kill \$console
 GRAB
 xvfb-run -a -s "-screen 0 1280x800x24" bash "$home/grab.sh"
 # The status panel sits at the top of the music page's middle column.
-convert "$home/screen.xwd" -crop 362x143+368+39 +repage "$out"
+convert "$home/screen.xwd" -crop 358x139+370+41 +repage "$out"
 echo "wrote $out"

@@ -1,0 +1,39 @@
+#include "SampleMath.h"
+
+#include <algorithm>
+
+namespace samplemath {
+
+void mixInto(float* mix, const float* samples, int frames, float gain)
+{
+    for (int i = 0; i < 2 * frames; ++i)
+        mix[i] += gain * samples[i];
+}
+
+void pushHistory(History& ring, int& pos, const float* stereo, int frames)
+{
+    constexpr int Size = int(std::tuple_size_v<History>);
+    // Only the latest frames can stay in the ring.
+    const int first = std::max(0, frames - Size);
+    for (int i = first; i < frames; ++i) {
+        ring[size_t(pos)] = 0.5f * (stereo[2 * i] + stereo[2 * i + 1]);
+        pos = (pos + 1) & (Size - 1);
+    }
+}
+
+void orderedHistory(const History& ring, int pos, float* out)
+{
+    float* rest = std::copy(ring.begin() + pos, ring.end(), out);
+    std::copy(ring.begin(), ring.begin() + pos, rest);
+}
+
+void toPcm16(const float* in, qint16* out, size_t count)
+{
+    // Written so that the compiler turns it into vector code: clip, scale, round half away from zero.
+    for (size_t i = 0; i < count; ++i) {
+        const float v = std::clamp(in[i], -1.0f, 1.0f) * 32767.0f;
+        out[i] = qint16(int(v + (v < 0 ? -0.5f : 0.5f)));
+    }
+}
+
+} // namespace samplemath
