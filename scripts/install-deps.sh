@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config ccache
-    qt6-base-dev qt6-serialport-dev qt6-multimedia-dev libqt6core5compat6-dev qt6-qpa-plugins
+    qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-5compat-dev qt6-qpa-plugins
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     libgtest-dev libgmock-dev libbenchmark-dev libtag1-dev clang libclang-rt-14-dev
-    ffmpeg xvfb xauth fonts-wqy-microhei
+    ffmpeg xvfb xauth fonts-wqy-microhei pulseaudio
 )
 
 missing=()

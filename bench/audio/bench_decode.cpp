@@ -32,7 +32,7 @@ struct Fixture
     double ffmpegSeconds = 0;
 };
 
-// A ten-minute stereo MP3 at 192 kbit/s: two tones with noise, so every band has something to do.
+// A ten-minute 44.1 kHz stereo MP3 at 192 kbit/s: a tone with noise, so every band has something to do.
 Fixture& fixture()
 {
     static Fixture f;
@@ -49,7 +49,8 @@ Fixture& fixture()
     ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                             QStringLiteral("sine=frequency=440:duration=%1").arg(Minutes * 60), "-f", "lavfi", "-i",
                             QStringLiteral("anoisesrc=amplitude=0.05:duration=%1").arg(Minutes * 60), "-filter_complex",
-                            "[0][1]amix=inputs=2,pan=stereo|c0=c0|c1=c0", "-c:a", "libmp3lame", "-b:a", "192k", f.mp3});
+                            "[0][1]amix=inputs=2,pan=stereo|c0=c0|c1=c0", "-ar", "44100", "-c:a", "libmp3lame", "-b:a",
+                            "192k", f.mp3});
     if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0)
         f.error = "ffmpeg could not make the MP3";
     return f;

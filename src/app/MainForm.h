@@ -191,6 +191,5 @@ private:
     void scheduleSteps();              // schedule steps of the main tick
     void applyScheduleLanguage();
     void showScheduleSwitch();         // Btn13 tag and caption from ScheduleEnabled
-    void afterPlanSaved(bool saved, const QString& error);
     // ---- end schedule ----
 };

@@ -1,7 +1,6 @@
-#include "MainForm.h"
-
 #include "Clock.h"
 #include "LangText.h"
+#include "MainForm.h"
 #include "StatusPanel.h"
 #include "StatusPoll.h"
 #include "StatusTexts.h"
@@ -54,9 +53,9 @@ void MainForm::setupLink()
     });
     connect(&dm, &TBZQDM::pageButtonEnabledChanged, BtnPlay, &QWidget::setEnabled);
     connect(&dm, &TBZQDM::zoneControlsHidden, this, [this] {
-        for (QWidget* w : {static_cast<QWidget*>(BtnPlay), static_cast<QWidget*>(CboList),
-                 static_cast<QWidget*>(BtnFA), static_cast<QWidget*>(BtnEditBM), static_cast<QWidget*>(BtnSave),
-                 static_cast<QWidget*>(BtnLock)})
+        for (QWidget* w :
+            { static_cast<QWidget*>(BtnPlay), static_cast<QWidget*>(CboList), static_cast<QWidget*>(BtnFA),
+                static_cast<QWidget*>(BtnEditBM), static_cast<QWidget*>(BtnSave), static_cast<QWidget*>(BtnLock) })
             hideToolbarWidget(w);
     });
     connect(BtnConnection, &QToolButton::clicked, this, &MainForm::BtnConnectionClick);

@@ -1,10 +1,92 @@
-#include "MainForm.h"
-
+#include "AudioEngine.h"
 #include "Globals.h"
+#include "GrdPlayTime.h"
+#include "LangText.h"
+#include "MainForm.h"
+#include "MessageBoxes.h"
+#include "MusicLibrary.h"
+#include "PlanTable.h"
+#include "PlaybackControl.h"
+#include "ScheduleRuntime.h"
+#include "ScheduleSwitch.h"
+#include "TBZQDM.h"
+#include "TFrmCloseing.h"
+#include "TFrmPlayTime.h"
 
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
-// The main tick; the timer is stopped while a tick runs, since its steps may wait in Delay.
+namespace {
+// What the schedule runtime reaches of the window: the link, the player and the countdown dialog.
+class ScheduleHooks : public QObject, public TransmitterSwitch, public PlanPlayer, public SwitchOffCountdown
+{
+public:
+    ScheduleHooks(MainForm* form, TBZQDM& link, PlaybackControl& playback)
+        : QObject(form)
+        , m_form(form)
+        , m_link(link)
+        , m_playback(playback)
+    {
+    }
+
+    void sendCommand(const QString& command) override { m_link.SaveComSet(command, TBZQDM::SendAndRelease); }
+
+    void setHoldAdvance(bool hold) override { m_playback.setHoldAdvance(hold); }
+    void playPlanAlbum(const QString& album, int planOrder) override
+    {
+        m_playback.setPlanOrder(planOrder);
+        m_playback.PlaySong(PlaybackControl::psAlbum, 0, album);
+    }
+    quint32 volume() const override { return AudioPlayer ? AudioPlayer->Volume() : 0; }
+    void setVolume(quint32 volume) override
+    {
+        if (AudioPlayer)
+            AudioPlayer->SetVolume(volume);
+    }
+    void stopPlayback() override
+    {
+        if (AudioPlayer)
+            AudioPlayer->Stop();
+        m_playback.setPlayButtonVisible(true);
+    }
+    quint32 sliderVolume() const override { return quint32(m_playback.volumeSliderValue()); }
+
+    bool proceed() override
+    {
+        TFrmCloseing countdown(m_form);
+        countdown.exec();
+        return countdown.proceeded();
+    }
+
+private:
+    MainForm* m_form;
+    TBZQDM& m_link;
+    PlaybackControl& m_playback;
+};
+
+std::optional<SongInfo> streamInfo(const QString& path)
+{
+    TStreamInfo info;
+    if (!AudioPlayer || !AudioPlayer->GetStreamInfo(path, info))
+        return std::nullopt;
+    return SongInfo { info.title, info.artist, info.duration };
+}
+
+QPushButton* scheduleButton(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAccessibleName(caption);
+    return b;
+}
+} // namespace
+
+// The main tick. The timer is stopped while a tick runs, since its steps wait in Delay and in modal
+// dialogs; it is started again on the way out whatever happened, unless the window is closing.
 void MainForm::Timer_StatTimer()
 {
     if (StopRequested) {
@@ -12,16 +94,150 @@ void MainForm::Timer_StatTimer()
         return;
     }
     Timer_Stat->stop();
+    struct Restart
+    {
+        QTimer* timer;
+        ~Restart()
+        {
+            if (!StopRequested)
+                timer->start();
+        }
+    } restart { Timer_Stat };
     statusStep();
     scheduleSteps();
     playbackSteps();
-    if (!StopRequested)
-        Timer_Stat->start();
 }
 
-// Stubs until the schedule is wired in.
-void MainForm::setupSchedule() {}
-void MainForm::layoutPlanGrid() {}
-void MainForm::loadSchedule() {}
-void MainForm::scheduleSteps() {}
-void MainForm::applyScheduleLanguage() {}
+void MainForm::setupSchedule()
+{
+    ScheduleSwitch::load();
+
+    m_planTable = new PlanTable(this);
+    spSkinButton13 = scheduleButton("spSkinButton13", GetLangText(10195, "播放计划"), m_scheduleArea);
+    spSkinButton13->setEnabled(false);
+    Btn10 = scheduleButton("Btn10", GetLangText(10033, "新计划"), m_scheduleArea);
+    Btn13 = scheduleButton("Btn13", QString(), m_scheduleArea);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(2);
+    header->addWidget(spSkinButton13, 1);
+    header->addWidget(Btn10);
+    header->addWidget(Btn13);
+    areaLayout(m_scheduleArea)->addLayout(header);
+
+    m_planGrid = new GrdPlayTime(m_scheduleArea);
+    m_planGrid->setTable(m_planTable);
+    areaLayout(m_scheduleArea)->addWidget(m_planGrid, 1);
+
+    PlanMenu = new QMenu(m_planGrid);
+    PlanMenu->setObjectName("PlanMenu");
+    PlanMenu->setAccessibleName(GetLangText(10195, "播放计划"));
+    MenuItem3 = PlanMenu->addAction(GetLangText(10053, "新计划"));
+    MenuItem3->setObjectName("MenuItem3");
+    MenuItem1 = PlanMenu->addAction(GetLangText(10054, "修改计划"));
+    MenuItem1->setObjectName("MenuItem1");
+    MenuItem2 = PlanMenu->addAction(GetLangText(10055, "删除计划"));
+    MenuItem2->setObjectName("MenuItem2");
+
+    connect(Btn13, &QPushButton::clicked, this, &MainForm::Btn13Click);
+    connect(Btn10, &QPushButton::clicked, this, &MainForm::addPlanClick);
+    connect(MenuItem3, &QAction::triggered, this, &MainForm::addPlanClick);
+    connect(MenuItem1, &QAction::triggered, this, &MainForm::modifyPlanClick);
+    connect(MenuItem2, &QAction::triggered, this, &MainForm::deletePlanByMenu);
+    connect(m_planGrid, &GrdPlayTime::modifyRequested, this, &MainForm::modifyPlanClick);
+    connect(m_planGrid, &GrdPlayTime::deleteKeyPressed, this, &MainForm::deletePlanByKey);
+    connect(m_planGrid, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& at) { PlanMenu->popup(m_planGrid->viewport()->mapToGlobal(at)); });
+
+    auto* hooks = new ScheduleHooks(this, link(), *m_player);
+    m_scheduleRuntime = new ScheduleRuntime(*m_planTable, *hooks, *hooks, *hooks, this);
+    connect(m_scheduleRuntime, &ScheduleRuntime::planMemo, this, [this](const QString& text) {
+        if (PlayMemo->text() != text)
+            PlayMemo->setText(text);
+    });
+    showScheduleSwitch();
+}
+
+// The grid keeps the widths the table carries (0, 30, 200, hidden …, 100), also after loading.
+void MainForm::layoutPlanGrid()
+{
+    m_planGrid->setTable(m_planTable);
+}
+
+void MainForm::loadSchedule()
+{
+    m_planTable->load();
+}
+
+void MainForm::scheduleSteps()
+{
+    m_scheduleRuntime->runSteps();
+}
+
+void MainForm::applyScheduleLanguage()
+{
+    auto caption = [](QPushButton* b, const QString& text) {
+        b->setText(text);
+        b->setAccessibleName(text);
+    };
+    caption(spSkinButton13, GetLangText(10195, "播放计划"));
+    caption(Btn10, GetLangText(10033, "新计划"));
+    MenuItem3->setText(GetLangText(10053, "新计划"));
+    MenuItem1->setText(GetLangText(10054, "修改计划"));
+    MenuItem2->setText(GetLangText(10055, "删除计划"));
+    showScheduleSwitch();
+}
+
+void MainForm::showScheduleSwitch()
+{
+    Btn13->setProperty("Tag", ScheduleEnabled ? 1 : 0);
+    Btn13->setText(ScheduleSwitch::caption());
+    Btn13->setAccessibleName(Btn13->text());
+}
+
+void MainForm::Btn13Click()
+{
+    // Stopping the schedule leaves a playing plan alone: its end step still runs.
+    ScheduleSwitch::toggle();
+    showScheduleSwitch();
+}
+
+void MainForm::addPlanClick()
+{
+    TFrmPlayTime dialog(*m_planTable, streamInfo, m_musicLibrary->songFileTypes(), this);
+    dialog.exec();
+    if (!dialog.isSaved())
+        return;
+    // The table's change rebuilds the plan albums (music page).
+    if (QString error; !m_planTable->addPlan(dialog.plan(), &error))
+        ShowInfo(error);
+}
+
+void MainForm::modifyPlanClick()
+{
+    const int row = m_planGrid->selectedPlanRow();
+    if (row < 1)
+        return;
+    TFrmPlayTime dialog(*m_planTable, streamInfo, m_musicLibrary->songFileTypes(), this);
+    dialog.preload(m_planTable->plan(row));
+    dialog.exec();
+    if (!dialog.isSaved())
+        return;
+    if (QString error; !m_planTable->modifyPlan(row, dialog.plan(), &error))
+        ShowInfo(error);
+}
+
+void MainForm::deletePlanByMenu()
+{
+    QString error;
+    if (!m_planTable->deletePlan(m_planGrid->selectedPlanRow(), PlanTable::DeleteCommand::MenuEntry, &error)
+        && !error.isEmpty())
+        ShowInfo(error);
+}
+
+void MainForm::deletePlanByKey()
+{
+    QString error;
+    if (!m_planTable->deletePlan(m_planGrid->selectedPlanRow(), PlanTable::DeleteCommand::DeleteKey, &error)
+        && !error.isEmpty())
+        ShowInfo(error);
+}

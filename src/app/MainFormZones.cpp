@@ -1,7 +1,6 @@
-#include "MainForm.h"
-
 #include "Globals.h"
 #include "LangText.h"
+#include "MainForm.h"
 #include "MessageBoxes.h"
 #include "SchemeBox.h"
 #include "TBZQDM.h"
@@ -111,7 +110,8 @@ void MainForm::BtnCloseSendClick()
 
 void MainForm::showTransmitterSwitched(bool on)
 {
-    BtnCloseSend->setText(on ? GetLangText(10016, QStringLiteral("关发射机")) : GetLangText(10017, QStringLiteral("开发射机")));
+    BtnCloseSend->setText(
+        on ? GetLangText(10016, QStringLiteral("关发射机")) : GetLangText(10017, QStringLiteral("开发射机")));
     BtnCloseSend->setAccessibleName(BtnCloseSend->text());
     setImageIndex(BtnCloseSend, on ? 3 : 12);
 }

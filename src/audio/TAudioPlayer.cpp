@@ -69,8 +69,7 @@ TAudioPlayer::TAudioPlayer(QObject* owner)
     m_fftTimer.setInterval(25);
     connect(&m_fftTimer, &QTimer::timeout, this, &TAudioPlayer::fftTick);
 
-    // The library is linked in, so it is always bound; its device may still fail.
-    m_libraryBound = true;
+    // The library is linked in, so it is always bound; only its version and its device can fail.
     if (AUD_GetVersion() != 2) {
         ShowInfo(QStringLiteral("Audio library version is not 2.0 !"));
         return;
@@ -103,7 +102,7 @@ TAudioPlayer::~TAudioPlayer()
     m_fftTimer.stop();
     // Only the engine that initialised the library frees it: a second engine that failed to initialise
     // must not take the device from the first.
-    if (m_libraryBound && m_playerReady)
+    if (m_playerReady)
         AUD_Free();
 }
 

@@ -76,7 +76,6 @@ private:
     static void metaSyncProc(HSYNC sync, HCHANNEL channel, quint32 data, void* user);
     static void downloadSyncProc(HSYNC sync, HCHANNEL channel, quint32 data, void* user);
 
-    bool m_libraryBound = false;
     bool m_playerReady = false;
     bool m_wmaReady = false;
     bool m_effectsReady = false;

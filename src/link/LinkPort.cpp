@@ -4,7 +4,10 @@
 #include <QSerialPort>
 
 LinkPort::LinkPort(QIODevice* device, const QString& name, int tag, QObject* parent)
-    : QObject(parent), Tag(tag), m_device(device), m_name(name)
+    : QObject(parent)
+    , Tag(tag)
+    , m_device(device)
+    , m_name(name)
 {
     m_device->setParent(this);
     m_quiet.setSingleShot(true);

@@ -27,17 +27,29 @@ struct Caption
 
 // The captions and units printed on the picture; the value labels sit beside them.
 const Caption Captions[] = {
-    {{10, 30, 44, 20}, "FREQ"},  {{134, 30, 40, 20}, "MHz"},   {{186, 30, 48, 20}, "TEMP"},
-    {{10, 52, 44, 20}, "FWD"},   {{118, 52, 20, 20}, "W"},     {{186, 52, 48, 20}, "REF"},
-    {{298, 52, 20, 20}, "W"},    {{10, 74, 44, 20}, "VOL"},    {{96, 74, 36, 20}, "PRE"},
-    {{186, 74, 48, 20}, "MODE"}, {{10, 96, 52, 20}, "LOAD A"}, {{186, 96, 52, 20}, "LOAD B"},
-    {{10, 116, 26, 16}, "PLL"},  {{58, 116, 20, 16}, "TX"},    {{100, 116, 28, 16}, "RDS"},
-    {{176, 112, 12, 11}, "L"},   {{176, 122, 12, 11}, "R"},
+    { { 10, 30, 44, 20 }, "FREQ" },
+    { { 134, 30, 40, 20 }, "MHz" },
+    { { 186, 30, 48, 20 }, "TEMP" },
+    { { 10, 52, 44, 20 }, "FWD" },
+    { { 118, 52, 20, 20 }, "W" },
+    { { 186, 52, 48, 20 }, "REF" },
+    { { 298, 52, 20, 20 }, "W" },
+    { { 10, 74, 44, 20 }, "VOL" },
+    { { 96, 74, 36, 20 }, "PRE" },
+    { { 186, 74, 48, 20 }, "MODE" },
+    { { 10, 96, 52, 20 }, "LOAD A" },
+    { { 186, 96, 52, 20 }, "LOAD B" },
+    { { 10, 116, 26, 16 }, "PLL" },
+    { { 58, 116, 20, 16 }, "TX" },
+    { { 100, 116, 28, 16 }, "RDS" },
+    { { 176, 112, 12, 11 }, "L" },
+    { { 176, 122, 12, 11 }, "R" },
 };
 
 } // namespace
 
-StatusPanel::StatusPanel(QWidget* parent) : QWidget(parent)
+StatusPanel::StatusPanel(QWidget* parent)
+    : QWidget(parent)
 {
     setFixedSize(354, 135);
     setAccessibleName(QStringLiteral("发射机状态"));
@@ -45,26 +57,27 @@ StatusPanel::StatusPanel(QWidget* parent) : QWidget(parent)
     const QFont small = pixelFont(QStringLiteral("Cambria"), 12);
     const QFont arial = pixelFont(QStringLiteral("Arial"), 16);
 
-    m_macName = addLabel("LblMacName", QStringLiteral("型号"), {10, 4, 170, 20}, cambria);
-    m_ver = addLabel("LblVer", QStringLiteral("硬件代码"), {226, 4, 120, 20}, cambria, Qt::AlignRight | Qt::AlignVCenter);
-    m_freq = addLabel("lblFreq", QStringLiteral("频率"), {56, 30, 76, 20}, cambria);
-    m_temp = addLabel("LblTemp", QStringLiteral("温度"), {236, 30, 80, 20}, cambria);
-    m_fwd = addLabel("LblFWD", QStringLiteral("正向功率"), {56, 52, 60, 20}, cambria);
-    m_ref = addLabel("lblRef", QStringLiteral("反射功率"), {236, 52, 60, 20}, cambria);
-    m_sound = addLabel("LblSound", QStringLiteral("音量"), {56, 74, 36, 20}, cambria);
-    m_us = addLabel("LblUs", QStringLiteral("预加重"), {132, 74, 52, 20}, cambria);
-    m_mix = addLabel("LblMix", QStringLiteral("声道模式"), {236, 74, 100, 20}, cambria);
-    m_loadA = addLabel("LblLoadA", QStringLiteral("负载A"), {64, 96, 110, 20}, arial);
-    m_loadB = addLabel("LblLoadB", QStringLiteral("负载B"), {240, 96, 106, 20}, arial);
-    m_pll = addLabel("LblPll", QStringLiteral("PLL"), {36, 116, 18, 16}, small);
-    m_tx = addLabel("LblTx", QStringLiteral("TX"), {78, 116, 18, 16}, small);
-    m_rds = addLabel("LblRDS", QStringLiteral("RDS"), {128, 116, 18, 16}, small);
-    m_uvl = addBar("PUVL", QStringLiteral("左声道电平"), {190, 114, 156, 8});
-    m_uvr = addBar("PUVR", QStringLiteral("右声道电平"), {190, 124, 156, 8});
+    m_macName = addLabel("LblMacName", QStringLiteral("型号"), { 10, 4, 170, 20 }, cambria);
+    m_ver = addLabel(
+        "LblVer", QStringLiteral("硬件代码"), { 226, 4, 120, 20 }, cambria, Qt::AlignRight | Qt::AlignVCenter);
+    m_freq = addLabel("lblFreq", QStringLiteral("频率"), { 56, 30, 76, 20 }, cambria);
+    m_temp = addLabel("LblTemp", QStringLiteral("温度"), { 236, 30, 80, 20 }, cambria);
+    m_fwd = addLabel("LblFWD", QStringLiteral("正向功率"), { 56, 52, 60, 20 }, cambria);
+    m_ref = addLabel("lblRef", QStringLiteral("反射功率"), { 236, 52, 60, 20 }, cambria);
+    m_sound = addLabel("LblSound", QStringLiteral("音量"), { 56, 74, 36, 20 }, cambria);
+    m_us = addLabel("LblUs", QStringLiteral("预加重"), { 132, 74, 52, 20 }, cambria);
+    m_mix = addLabel("LblMix", QStringLiteral("声道模式"), { 236, 74, 100, 20 }, cambria);
+    m_loadA = addLabel("LblLoadA", QStringLiteral("负载A"), { 64, 96, 110, 20 }, arial);
+    m_loadB = addLabel("LblLoadB", QStringLiteral("负载B"), { 240, 96, 106, 20 }, arial);
+    m_pll = addLabel("LblPll", QStringLiteral("PLL"), { 36, 116, 18, 16 }, small);
+    m_tx = addLabel("LblTx", QStringLiteral("TX"), { 78, 116, 18, 16 }, small);
+    m_rds = addLabel("LblRDS", QStringLiteral("RDS"), { 128, 116, 18, 16 }, small);
+    m_uvl = addBar("PUVL", QStringLiteral("左声道电平"), { 190, 114, 156, 8 });
+    m_uvr = addBar("PUVR", QStringLiteral("右声道电平"), { 190, 124, 156, 8 });
 }
 
-QLabel* StatusPanel::addLabel(const char* name, const QString& role, const QRect& box, const QFont& font,
-                              Qt::Alignment alignment)
+QLabel* StatusPanel::addLabel(
+    const char* name, const QString& role, const QRect& box, const QFont& font, Qt::Alignment alignment)
 {
     auto* label = new QLabel(this);
     label->setObjectName(QLatin1String(name));
@@ -135,7 +148,7 @@ void StatusPanel::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(3, 2, width() - 6, 24), 4, 4);
 
     painter.setPen(QColor(180, 192, 216));
-    for (int y : {50, 72, 94, 116})
+    for (int y : { 50, 72, 94, 116 })
         painter.drawLine(8, y - 1, width() - 8, y - 1);
     painter.drawLine(180, 30, 180, 112);
 

@@ -19,14 +19,14 @@ public:
 
     void refresh(const TTransmitterStatus& status);
 
-    QSize sizeHint() const override { return {354, 135}; }
+    QSize sizeHint() const override { return { 354, 135 }; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QLabel* addLabel(const char* name, const QString& role, const QRect& box, const QFont& font,
-                     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
     QProgressBar* addBar(const char* name, const QString& role, const QRect& box);
 
     QLabel* m_macName;

@@ -11,7 +11,11 @@ class StatusPoll : public QObject
     Q_OBJECT
 
 public:
-    explicit StatusPoll(TBZQDM& link, QObject* parent = nullptr) : QObject(parent), m_link(link) {}
+    explicit StatusPoll(TBZQDM& link, QObject* parent = nullptr)
+        : QObject(parent)
+        , m_link(link)
+    {
+    }
 
     // Runs on every tick. True when this tick polled: the caller then refreshes the status panel and
     // StTime from the fields as they are now (the reply to this poll shows at the next poll).

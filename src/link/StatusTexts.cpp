@@ -50,21 +50,30 @@ QString flag(int state)
 std::optional<QString> stereoMode(int mode)
 {
     switch (mode) {
-    case 0: return QStringLiteral("STEREO");
-    case 1: return QStringLiteral("MIX");
-    case 2: return QStringLiteral("L+L");
-    case 3: return QStringLiteral("R+R");
-    default: return std::nullopt;
+    case 0:
+        return QStringLiteral("STEREO");
+    case 1:
+        return QStringLiteral("MIX");
+    case 2:
+        return QStringLiteral("L+L");
+    case 3:
+        return QStringLiteral("R+R");
+    default:
+        return std::nullopt;
     }
 }
 
 std::optional<QString> load(int load)
 {
     switch (load) {
-    case 0: return QStringLiteral("No Load");
-    case 1: return QStringLiteral("Load");
-    case 2: return QStringLiteral("Overload");
-    default: return std::nullopt;
+    case 0:
+        return QStringLiteral("No Load");
+    case 1:
+        return QStringLiteral("Load");
+    case 2:
+        return QStringLiteral("Overload");
+    default:
+        return std::nullopt;
     }
 }
 

@@ -15,11 +15,11 @@ namespace StatusTexts {
 QString power(Currency watts);
 // Pattern 000.000 (98.5 MHz → "098.500").
 QString frequency(Currency mhz);
-QString temperature(int celsius);   // "25℃"
-QString preEmphasis(int us);        // "75Us"
-QString flag(int state);            // "√" for 1, "x" otherwise
+QString temperature(int celsius); // "25℃"
+QString preEmphasis(int us); // "75Us"
+QString flag(int state); // "√" for 1, "x" otherwise
 std::optional<QString> stereoMode(int mode); // STEREO, MIX, L+L, R+R
-std::optional<QString> load(int load);       // No Load, Load, Overload
+std::optional<QString> load(int load); // No Load, Load, Overload
 // "yyyy-mm-dd hh:nn:ss" + " " + alarm text.
 QString clock(const QDateTime& now, const QString& alarmText);
 

@@ -123,7 +123,12 @@ QStringList systemPortNames()
 
 } // namespace
 
-TBZQDM::TBZQDM(QObject* parent) : QObject(parent), m_portOpener(openSerialPort), m_portLister(systemPortNames) {}
+TBZQDM::TBZQDM(QObject* parent)
+    : QObject(parent)
+    , m_portOpener(openSerialPort)
+    , m_portLister(systemPortNames)
+{
+}
 
 TBZQDM::~TBZQDM()
 {
@@ -142,7 +147,7 @@ void TBZQDM::setPortLister(std::function<QStringList()> lister)
 
 QString TBZQDM::portNameForEntry(const QString& entry)
 {
-    const QString text = entry.trimmed();
+    QString text = entry.trimmed();
     bool ok = false;
     const int number = text.toInt(&ok);
     if (ok && number > 0) {
@@ -177,7 +182,7 @@ void TBZQDM::startLink()
     if (stored.isEmpty() || (ok && number <= 0))
         FindAndConnect(false);
     else
-        initCOM({stored});
+        initCOM({ stored });
 }
 
 void TBZQDM::FindAndConnect(bool fromButton)
@@ -434,11 +439,20 @@ void TBZQDM::ReadComData(const QByteArray& text, int kind)
         st.TxState = fieldInt(field(value, 13, 1));
         st.RdsState = fieldInt(field(value, 14, 1));
         switch (st.AlarmCode) {
-        case 0: st.AlarmText = GetLangText(10612, QStringLiteral("设备工作正常")); break;
-        case 1: st.AlarmText = GetLangText(10613, QStringLiteral("设备温度过高")); break;
-        case 2: st.AlarmText = GetLangText(10614, QStringLiteral("设备SWR高")); break;
-        case 3: st.AlarmText = GetLangText(10615, QStringLiteral("设备PLL失锁")); break;
-        default: break;
+        case 0:
+            st.AlarmText = GetLangText(10612, QStringLiteral("设备工作正常"));
+            break;
+        case 1:
+            st.AlarmText = GetLangText(10613, QStringLiteral("设备温度过高"));
+            break;
+        case 2:
+            st.AlarmText = GetLangText(10614, QStringLiteral("设备SWR高"));
+            break;
+        case 3:
+            st.AlarmText = GetLangText(10615, QStringLiteral("设备PLL失锁"));
+            break;
+        default:
+            break;
         }
         if (st.ForwardPower > 0)
             m_powerBoxFilled = true;
@@ -448,7 +462,7 @@ void TBZQDM::ReadComData(const QByteArray& text, int kind)
         if (value.size() != 3)
             return;
         const int code = firstDigit(value);
-        static const int microseconds[] = {50, 75, 100};
+        static const int microseconds[] = { 50, 75, 100 };
         st.PreEmphasis = (code >= 0 && code <= 2) ? microseconds[code] : 0;
         if (!m_preEmphasisBoxFilled)
             emit preEmphasisBoxFill(code <= 2 ? code : -1);
@@ -491,10 +505,20 @@ void TBZQDM::ReadComData(const QByteArray& text, int kind)
         }
         st.MaxPower = fieldInt(field(text, 23, 3));
         switch (text[25]) {
-        case '1': st.FreqMin = 875; st.FreqMax = 1080; break;
-        case '2': st.FreqMin = 760; st.FreqMax = 960; break;
-        case '3': st.FreqMin = 600; st.FreqMax = 800; break;
-        default: break;
+        case '1':
+            st.FreqMin = 875;
+            st.FreqMax = 1080;
+            break;
+        case '2':
+            st.FreqMin = 760;
+            st.FreqMax = 960;
+            break;
+        case '3':
+            st.FreqMin = 600;
+            st.FreqMax = 800;
+            break;
+        default:
+            break;
         }
         if (st.FreqMax > 0)
             emit frequencyRangeChanged(st.FreqMin / 10.0, st.FreqMax / 10.0);

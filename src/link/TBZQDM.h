@@ -29,9 +29,12 @@ class TBZQDM : public QObject
 public:
     // Modes of SaveComSet. Every mode first sets CommandBusy.
     enum SaveComMode : int {
-        SendAndRelease = 0, // send while Connected, then clear CommandBusy (stereo, pre-emphasis, "$OFF", schedule "$ON")
-        SendAndHold = 1,    // send while Connected, leave CommandBusy to the caller (frequency, power)
-        SendAlways = 2,     // send even when not Connected, leave CommandBusy to the caller (button "$ON")
+        // Send while Connected, then clear CommandBusy (stereo, pre-emphasis, "$OFF", the schedule's "$ON").
+        SendAndRelease = 0,
+        // Send while Connected and leave CommandBusy to the caller (frequency, power).
+        SendAndHold = 1,
+        // Send even when not Connected and leave CommandBusy to the caller (the transmitter button's "$ON").
+        SendAlways = 2,
     };
 
     // Opens the named port with the line settings of the link; returns the open device (the link
@@ -123,9 +126,9 @@ signals:
     void transmitterSwitched(bool on);
 
     // First values of the setting controls, each sent only until that control has been filled once.
-    void frequencyBoxFill(double mhz);   // EditPL value
-    void powerBoxFill(double watts);     // EditGl value
-    void preEmphasisBoxFill(int index);  // CobUs selected index; -1 = no selection
+    void frequencyBoxFill(double mhz); // EditPL value
+    void powerBoxFill(double watts); // EditGl value
+    void preEmphasisBoxFill(int index); // CobUs selected index; -1 = no selection
     // From the hardware reply: EditPL range (MHz), then enable EditPL and BtnSaveCom.
     void frequencyRangeChanged(double minMhz, double maxMhz);
     // From the hardware reply: EditGl maximum (W), then enable EditGl and BtnSave2.

@@ -1,6 +1,7 @@
 #include "AlbumListWidget.h"
 
 #include "LangText.h"
+#include "ModelChangeWatch.h"
 #include "MusicLibrary.h"
 
 #include <QAction>
@@ -27,6 +28,8 @@ AlbumListWidget::AlbumListWidget(MusicLibrary& library, QWidget* parent)
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("List0"));
     m_list->setAccessibleName(QStringLiteral("专辑列表"));
+    // Connected to the model before the view, so that its "about to change" handlers run first.
+    m_modelChange = new ModelChangeWatch(&library.albums(), this);
     m_list->setModel(&library.albums());
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -60,7 +63,8 @@ AlbumListWidget::AlbumListWidget(MusicLibrary& library, QWidget* parent)
         m_list, &QListView::clicked, this, [this](const QModelIndex& index) { m_library.selectAlbum(index.row()); });
     // Moving through the list with the keys selects (and loads) as a click does.
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
-        if (index.isValid() && index.row() != m_library.albums().selected())
+        if (index.isValid() && !m_showing && !m_modelChange->changing()
+            && index.row() != m_library.albums().selected())
             m_library.selectAlbum(index.row());
     });
     connect(m_list, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -140,7 +144,9 @@ void AlbumListWidget::showSelection(int position)
         m_list->selectionModel()->clearSelection();
         return;
     }
+    m_showing = true;
     m_list->setCurrentIndex(m_library.albums().index(position));
+    m_showing = false;
 }
 
 bool AlbumListWidget::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class ModelChangeWatch;
 class MusicLibrary;
 class QLineEdit;
 class QListView;
@@ -47,5 +48,7 @@ private:
     QAction* m_newAction = nullptr;
     QAction* m_deleteAction = nullptr;
     QAction* m_renameAction = nullptr;
+    ModelChangeWatch* m_modelChange = nullptr;
     bool m_finishing = false;
+    bool m_showing = false;
 };

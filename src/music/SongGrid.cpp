@@ -1,5 +1,6 @@
 #include "SongGrid.h"
 
+#include "ModelChangeWatch.h"
 #include "SongList.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@ SongGrid::SongGrid(SongList& songs, QWidget* parent)
 {
     setObjectName(QStringLiteral("Grid0"));
     setAccessibleName(QStringLiteral("播放列表"));
+    // Connected to the model before the view, so that its "about to change" handlers run first.
+    m_modelChange = new ModelChangeWatch(&songs, this);
     setModel(&songs);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -68,8 +71,10 @@ void SongGrid::showCurrentRow(int row)
         return;
     }
     const QModelIndex index = model()->index(row - 1, SongList::ColTitle);
+    m_showing = true;
     if (selectionModel()->currentIndex().row() != row - 1 || !selectionModel()->isRowSelected(row - 1, {}))
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_showing = false;
     scrollTo(index);
 }
 

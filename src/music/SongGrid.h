@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QTableView>
 
+class ModelChangeWatch;
 class SongList;
 
 // Grid0: the song list's view. Whole rows, one at a time, no editing; the header row and the columns
@@ -40,6 +41,8 @@ private:
     void showCurrentRow(int row);
 
     SongList& m_songs;
+    ModelChangeWatch* m_modelChange = nullptr;
+    bool m_showing = false;
     QPoint m_pressPos;
     bool m_pressed = false;
 };

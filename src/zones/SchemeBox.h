@@ -18,8 +18,8 @@ class SchemeBox : public QObject
     Q_OBJECT
 
 public:
-    SchemeBox(QComboBox* cboList, ZoneModel& zones, TBZQDM& link, TransmitterCommands& commands,
-        QObject* parent = nullptr);
+    SchemeBox(
+        QComboBox* cboList, ZoneModel& zones, TBZQDM& link, TransmitterCommands& commands, QObject* parent = nullptr);
 
     // The panel must exist before a selection change loads a scheme into it.
     void setZonePanel(const ZonePanel* panel) { m_panel = panel; }

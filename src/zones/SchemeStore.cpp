@@ -43,7 +43,7 @@ void SchemeStore::SaveScheme(int entry, const QString& states)
 
 QString SchemeStore::LoadScheme(int entry)
 {
-    const QString states = ReadSetting({}, kSection, schemeKey(entry), QString());
+    QString states = ReadSetting({}, kSection, schemeKey(entry), QString());
     // Each zone is one byte on the wire: a character that GBK writes as two bytes would shift every zone after it.
     if (states.size() == ZoneModel::ZoneCount && gbk::byteLength(states) == ZoneModel::ZoneCount)
         return states;

@@ -16,7 +16,7 @@ public:
     struct SchemeList
     {
         QStringList entries; // always EntryCount texts
-        int selected = -1;   // -1: no entry selected
+        int selected = -1; // -1: no entry selected
     };
 
     // Names by the comma-text rules, "NoneName" where there is none. A CurrZone that is not a whole number

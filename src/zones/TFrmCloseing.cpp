@@ -7,9 +7,11 @@
 #include <QTimer>
 
 namespace {
+// Text 10305 is the song rename dialog's "歌曲名不能为空!" as well, and a language section holds one text
+// per id: the countdown has an id of its own so that it never reads "9The title must not be empty!".
 QString countdownText(int seconds)
 {
-    return QString::number(seconds) + GetLangText(10305, QStringLiteral("秒后无取消操作将关闭发射机！"));
+    return QString::number(seconds) + GetLangText(10617, QStringLiteral("秒后无取消操作将关闭发射机！"));
 }
 } // namespace
 
@@ -27,8 +29,8 @@ TFrmCloseing::TFrmCloseing(QWidget* parent)
     m_lblTime->setObjectName(QStringLiteral("lblTime"));
     m_lblTime->setAccessibleName(QStringLiteral("倒计时"));
     QFont font;
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"),
-        QStringLiteral("WenQuanYi Micro Hei")});
+    font.setFamilies({ QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"),
+        QStringLiteral("WenQuanYi Micro Hei") });
     font.setPixelSize(19);
     m_lblTime->setFont(font);
     m_lblTime->setWordWrap(true);

@@ -91,7 +91,7 @@ TransmitterSettings::TransmitterSettings(TransmitterCommands& commands, QWidget*
     CobUs->setObjectName(QStringLiteral("CobUs"));
     CobUs->setAccessibleName(QStringLiteral("预加重"));
     CobUs->setToolTip(QStringLiteral("预加重"));
-    CobUs->addItems({QStringLiteral("50Us"), QStringLiteral("75Us"), QStringLiteral("100Us")});
+    CobUs->addItems({ QStringLiteral("50Us"), QStringLiteral("75Us"), QStringLiteral("100Us") });
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(4, 2, 4, 2);

@@ -38,8 +38,8 @@ public:
     // Positions every slot for the panel's current size. Does nothing before buildSlots().
     void layoutSlots();
     // The all-zones group of the toolbar: its buttons act on every slot and it shows AllOn and AllLevel.
-    void bindAllZonesGroup(QWidget* panAll, QAbstractButton* btnAll, QLabel* lblAll, QAbstractButton* butAdd,
-        QAbstractButton* butJia);
+    void bindAllZonesGroup(
+        QWidget* panAll, QAbstractButton* btnAll, QLabel* lblAll, QAbstractButton* butAdd, QAbstractButton* butJia);
     // The fixed words of the name and remark labels follow the language: exactly 1 is Chinese.
     void applyLanguage(int languageFlag);
 

@@ -8,9 +8,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace {
@@ -19,7 +18,7 @@ QCoreApplication* app()
 {
     static int argc = 1;
     static char name[] = "test_dispatch";
-    static char* argv[] = {name, nullptr};
+    static char* argv[] = { name, nullptr };
     static QCoreApplication* instance = new QCoreApplication(argc, argv);
     return instance;
 }
@@ -43,7 +42,7 @@ protected:
             m_port = new FakePort;
             return m_port;
         });
-        m_link.initCOM({"tx"});
+        m_link.initCOM({ "tx" });
         m_link.dispatchChunk(m_link.Ports[0], "$CONNECT\r\n");
         m_port->takeFrames();
         m_link.TransmitterStatus.ActiveScheme = 2;
@@ -53,25 +52,23 @@ protected:
         QObject::connect(&m_link, &TBZQDM::playMemoTextChanged, [this](const QString& t) { m_playMemo << t; });
         QObject::connect(&m_link, &TBZQDM::messTextChanged, [this](const QString& t) { m_mess << t; });
         QObject::connect(&m_link, &TBZQDM::transmitterSwitched,
-                         [record](bool on) { record(QString("transmitterSwitched %1").arg(on)); });
+            [record](bool on) { record(QString("transmitterSwitched %1").arg(on)); });
         QObject::connect(&m_link, &TBZQDM::frequencyBoxFill,
-                         [record](double v) { record("frequencyBoxFill " + QString::number(v)); });
-        QObject::connect(&m_link, &TBZQDM::powerBoxFill,
-                         [record](double v) { record("powerBoxFill " + QString::number(v)); });
+            [record](double v) { record("frequencyBoxFill " + QString::number(v)); });
+        QObject::connect(
+            &m_link, &TBZQDM::powerBoxFill, [record](double v) { record("powerBoxFill " + QString::number(v)); });
         QObject::connect(&m_link, &TBZQDM::preEmphasisBoxFill,
-                         [record](int i) { record("preEmphasisBoxFill " + QString::number(i)); });
-        QObject::connect(&m_link, &TBZQDM::frequencyRangeChanged, [record](double lo, double hi) {
-            record(QString("frequencyRange %1 %2").arg(lo).arg(hi));
-        });
-        QObject::connect(&m_link, &TBZQDM::maxPowerChanged,
-                         [record](int w) { record("maxPower " + QString::number(w)); });
+            [record](int i) { record("preEmphasisBoxFill " + QString::number(i)); });
+        QObject::connect(&m_link, &TBZQDM::frequencyRangeChanged,
+            [record](double lo, double hi) { record(QString("frequencyRange %1 %2").arg(lo).arg(hi)); });
+        QObject::connect(
+            &m_link, &TBZQDM::maxPowerChanged, [record](int w) { record("maxPower " + QString::number(w)); });
         QObject::connect(&m_link, &TBZQDM::pageButtonEnabledChanged,
-                         [record](bool on) { record(QString("pageButtonEnabled %1").arg(on)); });
+            [record](bool on) { record(QString("pageButtonEnabled %1").arg(on)); });
         QObject::connect(&m_link, &TBZQDM::zoneControlsHidden, [record] { record("zoneControlsHidden"); });
         QObject::connect(&m_link, &TBZQDM::idButtonShown, [record] { record("idButtonShown"); });
-        QObject::connect(&m_link, &TBZQDM::schemeEntryRenamed, [record](int i, const QString& t) {
-            record(QString("schemeEntryRenamed %1 %2").arg(i).arg(t));
-        });
+        QObject::connect(&m_link, &TBZQDM::schemeEntryRenamed,
+            [record](int i, const QString& t) { record(QString("schemeEntryRenamed %1 %2").arg(i).arg(t)); });
     }
 
     void feed(const QByteArray& chunk) { m_link.dispatchChunk(m_link.Ports[0], chunk); }
@@ -98,9 +95,9 @@ struct Case
     const char* name;
     std::function<void(TBZQDM&)> before; // state (and earlier chunks) before the chunk under test
     QByteArray chunk;
-    QList<QByteArray> sent;              // frames the link writes in answer, in order
-    QStringList events;                  // control signals, in order
-    QString playMemo;                    // the PlayMemo text shown; empty = none
+    QList<QByteArray> sent; // frames the link writes in answer, in order
+    QStringList events; // control signals, in order
+    QString playMemo; // the PlayMemo text shown; empty = none
     std::function<void(const Status&)> check;
 };
 
@@ -114,205 +111,208 @@ const QByteArray PlainHw = "$HW=RFPA-T30V2.1.0  000302\r\n";
 
 const Case Cases[] = {
     // Frequency
-    {"FreqReplyFillsFieldAndBox", {}, "$FREQ=098.500\r", {"$UV=?"}, {"frequencyBoxFill 98.5"}, {},
-     [](const Status& s) { EXPECT_EQ(s.Frequency, 985000); }},
-    {"FreqFiveCharactersIgnored", {}, "$FREQ=98.5\r", {"$UV=?"}, {}, {},
-     [](const Status& s) { EXPECT_EQ(s.Frequency, 0); }},
-    {"FreqBoxTakesOnlyTheFirstPositiveValue", [](TBZQDM& l) { feedEarlier(l, "$FREQ=098.500\r"); },
-     "$FREQ=101.100\r", {"$UV=?"}, {}, {}, [](const Status& s) { EXPECT_EQ(s.Frequency, 1011000); }},
-    {"FreqZeroLeavesBoxOpen", [](TBZQDM& l) { feedEarlier(l, "$FREQ=000.000\r"); }, "$FREQ=099.000\r",
-     {"$UV=?"}, {"frequencyBoxFill 99"}, {}, {}},
-    {"FreqNotANumberReadsZero", {}, "$FREQ=09x.500\r", {"$UV=?"}, {"frequencyBoxFill 0"}, {},
-     [](const Status& s) { EXPECT_EQ(s.Frequency, 0); }},
-    {"FreqParsedButChainHeldWhileBusy", [](TBZQDM&) { CommandBusy = true; }, "$FREQ=098.500\r", {},
-     {"frequencyBoxFill 98.5"}, {}, [](const Status& s) { EXPECT_EQ(s.Frequency, 985000); }},
+    { "FreqReplyFillsFieldAndBox", {}, "$FREQ=098.500\r", { "$UV=?" }, { "frequencyBoxFill 98.5" }, {},
+        [](const Status& s) { EXPECT_EQ(s.Frequency, 985000); } },
+    { "FreqFiveCharactersIgnored", {}, "$FREQ=98.5\r", { "$UV=?" }, {}, {},
+        [](const Status& s) { EXPECT_EQ(s.Frequency, 0); } },
+    { "FreqBoxTakesOnlyTheFirstPositiveValue", [](TBZQDM& l) { feedEarlier(l, "$FREQ=098.500\r"); }, "$FREQ=101.100\r",
+        { "$UV=?" }, {}, {}, [](const Status& s) { EXPECT_EQ(s.Frequency, 1011000); } },
+    { "FreqZeroLeavesBoxOpen", [](TBZQDM& l) { feedEarlier(l, "$FREQ=000.000\r"); }, "$FREQ=099.000\r", { "$UV=?" },
+        { "frequencyBoxFill 99" }, {}, {} },
+    { "FreqNotANumberReadsZero", {}, "$FREQ=09x.500\r", { "$UV=?" }, { "frequencyBoxFill 0" }, {},
+        [](const Status& s) { EXPECT_EQ(s.Frequency, 0); } },
+    { "FreqParsedButChainHeldWhileBusy", [](TBZQDM&) { CommandBusy = true; }, "$FREQ=098.500\r", {},
+        { "frequencyBoxFill 98.5" }, {}, [](const Status& s) { EXPECT_EQ(s.Frequency, 985000); } },
 
     // Status
-    {"MessAllFieldsThenAsksHardware", {}, "$MESS=25030500121110\r\n", {"$HW=?"}, {"powerBoxFill 30.5"}, {},
-     [](const Status& s) {
-         EXPECT_EQ(s.Temperature, 25);
-         EXPECT_EQ(s.ForwardPower, 305000);
-         EXPECT_EQ(s.ReflectedPower, 12000);
-         EXPECT_EQ(s.AlarmCode, 1);
-         EXPECT_EQ(s.AlarmText, "设备温度过高");
-         EXPECT_EQ(s.PllState, 1);
-         EXPECT_EQ(s.TxState, 1);
-         EXPECT_EQ(s.RdsState, 0);
-     }},
-    {"MessAsksFrequencyOnceHardwareKnown", [](TBZQDM& l) { l.TransmitterStatus.HwInfoReceived = true; },
-     "$MESS=25030500120110\r\n", {"$FREQ=?"}, {"powerBoxFill 30.5"}, {},
-     [](const Status& s) { EXPECT_EQ(s.AlarmText, "设备工作正常"); }},
-    {"MessNoHardwareQueryWhenNameKnown", [](TBZQDM& l) { l.TransmitterStatus.MachineName = "RFPA-T50"; },
-     "$MESS=25030500120110\r\n", {}, {"powerBoxFill 30.5"}, {}, {}},
-    {"MessHeldWhileBusy", [](TBZQDM&) { CommandBusy = true; }, "$MESS=25030500123110\r\n", {},
-     {"powerBoxFill 30.5"}, {}, [](const Status& s) { EXPECT_EQ(s.AlarmText, "设备PLL失锁"); }},
-    {"MessFourteenCharactersIgnored", {}, "$MESS=25030500121110", {"$HW=?"}, {}, {},
-     [](const Status& s) { EXPECT_EQ(s.Temperature, 0); }},
-    {"MessZeroPowerLeavesPowerBoxOpen", [](TBZQDM& l) { feedEarlier(l, "$MESS=25000000000000\r\n"); },
-     "$MESS=25030500121110\r\n", {"$HW=?"}, {"powerBoxFill 30.5"}, {}, {}},
-    {"MessUnknownAlarmKeepsText", [](TBZQDM& l) { feedEarlier(l, "$MESS=25030500122110\r\n"); },
-     "$MESS=25030500127110\r\n", {"$HW=?"}, {}, {},
-     [](const Status& s) {
-         EXPECT_EQ(s.AlarmCode, 7);
-         EXPECT_EQ(s.AlarmText, "设备SWR高");
-     }},
-    {"MessNonDigitsReadZero", {}, "$MESS=2x03050012111a\r\n", {"$HW=?"}, {"powerBoxFill 30.5"}, {},
-     [](const Status& s) {
-         EXPECT_EQ(s.Temperature, 0);
-         EXPECT_EQ(s.ReflectedPower, 12000);
-         EXPECT_EQ(s.RdsState, 0);
-     }},
+    { "MessAllFieldsThenAsksHardware", {}, "$MESS=25030500121110\r\n", { "$HW=?" }, { "powerBoxFill 30.5" }, {},
+        [](const Status& s) {
+            EXPECT_EQ(s.Temperature, 25);
+            EXPECT_EQ(s.ForwardPower, 305000);
+            EXPECT_EQ(s.ReflectedPower, 12000);
+            EXPECT_EQ(s.AlarmCode, 1);
+            EXPECT_EQ(s.AlarmText, "设备温度过高");
+            EXPECT_EQ(s.PllState, 1);
+            EXPECT_EQ(s.TxState, 1);
+            EXPECT_EQ(s.RdsState, 0);
+        } },
+    { "MessAsksFrequencyOnceHardwareKnown", [](TBZQDM& l) { l.TransmitterStatus.HwInfoReceived = true; },
+        "$MESS=25030500120110\r\n", { "$FREQ=?" }, { "powerBoxFill 30.5" }, {},
+        [](const Status& s) { EXPECT_EQ(s.AlarmText, "设备工作正常"); } },
+    { "MessNoHardwareQueryWhenNameKnown", [](TBZQDM& l) { l.TransmitterStatus.MachineName = "RFPA-T50"; },
+        "$MESS=25030500120110\r\n", {}, { "powerBoxFill 30.5" }, {}, {} },
+    { "MessHeldWhileBusy", [](TBZQDM&) { CommandBusy = true; }, "$MESS=25030500123110\r\n", {}, { "powerBoxFill 30.5" },
+        {}, [](const Status& s) { EXPECT_EQ(s.AlarmText, "设备PLL失锁"); } },
+    { "MessFourteenCharactersIgnored", {}, "$MESS=25030500121110", { "$HW=?" }, {}, {},
+        [](const Status& s) { EXPECT_EQ(s.Temperature, 0); } },
+    { "MessZeroPowerLeavesPowerBoxOpen", [](TBZQDM& l) { feedEarlier(l, "$MESS=25000000000000\r\n"); },
+        "$MESS=25030500121110\r\n", { "$HW=?" }, { "powerBoxFill 30.5" }, {}, {} },
+    { "MessUnknownAlarmKeepsText", [](TBZQDM& l) { feedEarlier(l, "$MESS=25030500122110\r\n"); },
+        "$MESS=25030500127110\r\n", { "$HW=?" }, {}, {},
+        [](const Status& s) {
+            EXPECT_EQ(s.AlarmCode, 7);
+            EXPECT_EQ(s.AlarmText, "设备SWR高");
+        } },
+    { "MessNonDigitsReadZero", {}, "$MESS=2x03050012111a\r\n", { "$HW=?" }, { "powerBoxFill 30.5" }, {},
+        [](const Status& s) {
+            EXPECT_EQ(s.Temperature, 0);
+            EXPECT_EQ(s.ReflectedPower, 12000);
+            EXPECT_EQ(s.RdsState, 0);
+        } },
 
     // Pre-emphasis, levels, volume, mode
-    {"PrDigitCrLfSelects75", {}, "$PR=1\r\n", {"$MODE=?"}, {"preEmphasisBoxFill 1"}, {},
-     [](const Status& s) { EXPECT_EQ(s.PreEmphasis, 75); }},
-    {"PrDigitCrIgnored", {}, "$PR=1\r", {"$MODE=?"}, {}, {}, [](const Status& s) { EXPECT_EQ(s.PreEmphasis, 0); }},
-    {"PrUnknownCodeClearsBoxOnce", {}, "$PR=7\r\n", {"$MODE=?"}, {"preEmphasisBoxFill -1"}, {},
-     [](const Status& s) { EXPECT_EQ(s.PreEmphasis, 0); }},
-    {"PrBoxFilledByUnknownCodeStaysFilled", [](TBZQDM& l) { feedEarlier(l, "$PR=7\r\n"); }, "$PR=0\r\n",
-     {"$MODE=?"}, {}, {}, [](const Status& s) { EXPECT_EQ(s.PreEmphasis, 50); }},
-    {"PrLetterLeavesBoxOpen", [](TBZQDM& l) { feedEarlier(l, "$PR=x\r\n"); }, "$PR=2\r\n", {"$MODE=?"},
-     {"preEmphasisBoxFill 2"}, {}, [](const Status& s) { EXPECT_EQ(s.PreEmphasis, 100); }},
-    {"UvLevelsAndLoads", {}, "$UV=123412\r\n", {"$VOL=?"}, {}, {},
-     [](const Status& s) {
-         EXPECT_EQ(s.LevelLeft, 12);
-         EXPECT_EQ(s.LevelRight, 34);
-         EXPECT_EQ(s.LoadA, 1);
-         EXPECT_EQ(s.LoadB, 2);
-     }},
-    {"TwoRepliesTakeTheFirstValue", {}, "$UV=1234\r\n$VOL=55\r\n", {"$VOL=?", "$PR=?"}, {}, {},
-     [](const Status& s) {
-         EXPECT_EQ(s.LevelLeft, 12);
-         EXPECT_EQ(s.LevelRight, 34);
-         EXPECT_EQ(s.LoadA, 0); // CR
-         EXPECT_EQ(s.TxVolume, 0); // its "value" is the UV one, too long
-     }},
-    {"VolExactlyFour", {}, "$VOL=55\r\n", {"$PR=?"}, {}, {}, [](const Status& s) { EXPECT_EQ(s.TxVolume, 55); }},
-    {"VolThreeIgnored", {}, "$VOL=5\r\n", {"$PR=?"}, {}, {}, [](const Status& s) { EXPECT_EQ(s.TxVolume, 0); }},
-    {"ModeThenHardwareQuery", {}, "$MODE=2\r\n", {"$HW=?"}, {}, {},
-     [](const Status& s) { EXPECT_EQ(s.StereoMode, 2); }},
-    {"ModeNoHardwareQueryWhenNameKnown", [](TBZQDM& l) { l.TransmitterStatus.MachineName = "RFPA-T50"; },
-     "$MODE=3\r\n", {}, {}, {}, [](const Status& s) { EXPECT_EQ(s.StereoMode, 3); }},
+    { "PrDigitCrLfSelects75", {}, "$PR=1\r\n", { "$MODE=?" }, { "preEmphasisBoxFill 1" }, {},
+        [](const Status& s) { EXPECT_EQ(s.PreEmphasis, 75); } },
+    { "PrDigitCrIgnored", {}, "$PR=1\r", { "$MODE=?" }, {}, {}, [](const Status& s) { EXPECT_EQ(s.PreEmphasis, 0); } },
+    { "PrUnknownCodeClearsBoxOnce", {}, "$PR=7\r\n", { "$MODE=?" }, { "preEmphasisBoxFill -1" }, {},
+        [](const Status& s) { EXPECT_EQ(s.PreEmphasis, 0); } },
+    { "PrBoxFilledByUnknownCodeStaysFilled", [](TBZQDM& l) { feedEarlier(l, "$PR=7\r\n"); }, "$PR=0\r\n", { "$MODE=?" },
+        {}, {}, [](const Status& s) { EXPECT_EQ(s.PreEmphasis, 50); } },
+    { "PrLetterLeavesBoxOpen", [](TBZQDM& l) { feedEarlier(l, "$PR=x\r\n"); }, "$PR=2\r\n", { "$MODE=?" },
+        { "preEmphasisBoxFill 2" }, {}, [](const Status& s) { EXPECT_EQ(s.PreEmphasis, 100); } },
+    { "UvLevelsAndLoads", {}, "$UV=123412\r\n", { "$VOL=?" }, {}, {},
+        [](const Status& s) {
+            EXPECT_EQ(s.LevelLeft, 12);
+            EXPECT_EQ(s.LevelRight, 34);
+            EXPECT_EQ(s.LoadA, 1);
+            EXPECT_EQ(s.LoadB, 2);
+        } },
+    { "TwoRepliesTakeTheFirstValue", {}, "$UV=1234\r\n$VOL=55\r\n", { "$VOL=?", "$PR=?" }, {}, {},
+        [](const Status& s) {
+            EXPECT_EQ(s.LevelLeft, 12);
+            EXPECT_EQ(s.LevelRight, 34);
+            EXPECT_EQ(s.LoadA, 0); // CR
+            EXPECT_EQ(s.TxVolume, 0); // its "value" is the UV one, too long
+        } },
+    { "VolExactlyFour", {}, "$VOL=55\r\n", { "$PR=?" }, {}, {}, [](const Status& s) { EXPECT_EQ(s.TxVolume, 55); } },
+    { "VolThreeIgnored", {}, "$VOL=5\r\n", { "$PR=?" }, {}, {}, [](const Status& s) { EXPECT_EQ(s.TxVolume, 0); } },
+    { "ModeThenHardwareQuery", {}, "$MODE=2\r\n", { "$HW=?" }, {}, {},
+        [](const Status& s) { EXPECT_EQ(s.StereoMode, 2); } },
+    { "ModeNoHardwareQueryWhenNameKnown", [](TBZQDM& l) { l.TransmitterStatus.MachineName = "RFPA-T50"; },
+        "$MODE=3\r\n", {}, {}, {}, [](const Status& s) { EXPECT_EQ(s.StereoMode, 3); } },
 
     // Hardware
-    {"HwZoneCapable", {}, ZoneHw, {}, {"pageButtonEnabled 1", "frequencyRange 87.5 108", "maxPower 50"}, {},
-     [](const Status& s) {
-         EXPECT_EQ(s.MachineName, "RFPA-T50");
-         EXPECT_EQ(s.VersionCode, "100501");
-         EXPECT_TRUE(s.ZoneCapable);
-         EXPECT_EQ(s.MaxPower, 50);
-         EXPECT_EQ(s.FreqMin, 875);
-         EXPECT_EQ(s.FreqMax, 1080);
-         EXPECT_TRUE(s.HwInfoReceived);
-     }},
-    {"HwWithoutZonesAfterZonesHides", [](TBZQDM& l) { feedEarlier(l, ZoneHw); }, PlainHw, {},
-     {"zoneControlsHidden", "frequencyRange 76 96", "maxPower 30"}, {},
-     [](const Status& s) { EXPECT_FALSE(s.ZoneCapable); }},
-    {"HwWithoutZonesAtStartHidesNothing", {}, PlainHw, {}, {"frequencyRange 76 96", "maxPower 30"}, {},
-     [](const Status& s) { EXPECT_FALSE(s.ZoneCapable); }},
-    {"HwRepeatedEnablesOnce", [](TBZQDM& l) { feedEarlier(l, ZoneHw); }, ZoneHw, {},
-     {"frequencyRange 87.5 108", "maxPower 50"}, {}, {}},
-    {"HwUnknownBandKeepsRange", {}, "$HW=RFPA-T50V2.1.0  100509\r\n", {}, {"pageButtonEnabled 1", "maxPower 50"}, {},
-     [](const Status& s) { EXPECT_EQ(s.FreqMax, 0); }},
-    {"HwShortIgnoredAndNoZoneQuery", [](TBZQDM& l) { l.TransmitterStatus.ActiveScheme = -1; },
-     "$HW=RFPA-T50V2.1.0  100501", {}, {}, {},
-     [](const Status& s) {
-         EXPECT_TRUE(s.MachineName.isEmpty());
-         EXPECT_FALSE(s.HwInfoReceived);
-     }},
-    {"HwPositionsCountInTheWholeChunk", {}, "xx$HW=RFPA-T50V2.1.0  100501\r\n", {}, {"maxPower 100"}, {},
-     [](const Status& s) {
-         EXPECT_EQ(s.MachineName, "W=RFPA-T");
-         EXPECT_EQ(s.VersionCode, "  1005");
-     }},
-    {"VerSetsPowerAndPageButton", {}, "$VER=1030011234567\r\n", {"$FREQ=?"}, {"pageButtonEnabled 1"}, {},
-     [](const Status& s) {
-         EXPECT_EQ(s.MaxPower, 300);
-         EXPECT_TRUE(s.HwInfoReceived);
-         EXPECT_FALSE(s.ZoneCapable);
-     }},
-    {"VerShortIgnored", {}, "$VER=10300\r\n", {"$FREQ=?"}, {}, {},
-     [](const Status& s) { EXPECT_FALSE(s.HwInfoReceived); }},
+    { "HwZoneCapable", {}, ZoneHw, {}, { "pageButtonEnabled 1", "frequencyRange 87.5 108", "maxPower 50" }, {},
+        [](const Status& s) {
+            EXPECT_EQ(s.MachineName, "RFPA-T50");
+            EXPECT_EQ(s.VersionCode, "100501");
+            EXPECT_TRUE(s.ZoneCapable);
+            EXPECT_EQ(s.MaxPower, 50);
+            EXPECT_EQ(s.FreqMin, 875);
+            EXPECT_EQ(s.FreqMax, 1080);
+            EXPECT_TRUE(s.HwInfoReceived);
+        } },
+    { "HwWithoutZonesAfterZonesHides", [](TBZQDM& l) { feedEarlier(l, ZoneHw); }, PlainHw, {},
+        { "zoneControlsHidden", "frequencyRange 76 96", "maxPower 30" }, {},
+        [](const Status& s) { EXPECT_FALSE(s.ZoneCapable); } },
+    { "HwWithoutZonesAtStartHidesNothing", {}, PlainHw, {}, { "frequencyRange 76 96", "maxPower 30" }, {},
+        [](const Status& s) { EXPECT_FALSE(s.ZoneCapable); } },
+    { "HwRepeatedEnablesOnce", [](TBZQDM& l) { feedEarlier(l, ZoneHw); }, ZoneHw, {},
+        { "frequencyRange 87.5 108", "maxPower 50" }, {}, {} },
+    { "HwUnknownBandKeepsRange", {}, "$HW=RFPA-T50V2.1.0  100509\r\n", {}, { "pageButtonEnabled 1", "maxPower 50" }, {},
+        [](const Status& s) { EXPECT_EQ(s.FreqMax, 0); } },
+    { "HwShortIgnoredAndNoZoneQuery", [](TBZQDM& l) { l.TransmitterStatus.ActiveScheme = -1; },
+        "$HW=RFPA-T50V2.1.0  100501", {}, {}, {},
+        [](const Status& s) {
+            EXPECT_TRUE(s.MachineName.isEmpty());
+            EXPECT_FALSE(s.HwInfoReceived);
+        } },
+    { "HwPositionsCountInTheWholeChunk", {}, "xx$HW=RFPA-T50V2.1.0  100501\r\n", {}, { "maxPower 100" }, {},
+        [](const Status& s) {
+            EXPECT_EQ(s.MachineName, "W=RFPA-T");
+            EXPECT_EQ(s.VersionCode, "  1005");
+        } },
+    { "VerSetsPowerAndPageButton", {}, "$VER=1030011234567\r\n", { "$FREQ=?" }, { "pageButtonEnabled 1" }, {},
+        [](const Status& s) {
+            EXPECT_EQ(s.MaxPower, 300);
+            EXPECT_TRUE(s.HwInfoReceived);
+            EXPECT_FALSE(s.ZoneCapable);
+        } },
+    { "VerShortIgnored", {}, "$VER=10300\r\n", { "$FREQ=?" }, {}, {},
+        [](const Status& s) { EXPECT_FALSE(s.HwInfoReceived); } },
 
     // Schemes
-    {"ZoneWithoutIdAsksForIt",
-     [](TBZQDM& l) {
-         l.TransmitterStatus.ActiveScheme = -1;
-         l.TransmitterStatus.IdName.clear();
-     },
-     "$ZONE=3\r\n", {"$ZONE=?", "$PS3=?"}, {}, {}, [](const Status& s) { EXPECT_EQ(s.ActiveScheme, 3); }},
-    {"ZoneWithKnownIdAsksNothing", {}, "$ZONE=3\r\n", {}, {}, {}, [](const Status& s) { EXPECT_EQ(s.ActiveScheme, 3); }},
-    {"ZoneRdsOffMeansNoScheme", {}, "$ZONE=A\r\n", {}, {}, {}, [](const Status& s) { EXPECT_EQ(s.ActiveScheme, -1); }},
-    {"ZoneShortIgnored", {}, "$ZONE=3", {}, {}, {}, [](const Status& s) { EXPECT_EQ(s.ActiveScheme, 2); }},
-    {"WithoutSchemeEveryChunkAsksZoneEvenWhenBusy",
-     [](TBZQDM& l) {
-         l.TransmitterStatus.ActiveScheme = -1;
-         CommandBusy = true;
-     },
-     "#FREQ\r\n", {"$ZONE=?"}, {}, "频率设置成功！", {}},
-    {"PsReplySetsIdAndShowsButton", [](TBZQDM& l) { l.TransmitterStatus.IdName.clear(); }, "$PS2=ABCDEFGH\r\n", {},
-     {"idButtonShown"}, {}, [](const Status& s) { EXPECT_EQ(s.IdName, "ABCDEFGH"); }},
-    {"PsReplyWithoutSchemeKeepsButton", [](TBZQDM& l) { l.TransmitterStatus.ActiveScheme = -1; },
-     "$PS2=QWERTYUI\r\n", {"$ZONE=?"}, {}, {}, [](const Status& s) { EXPECT_EQ(s.IdName, "QWERTYUI"); }},
-    {"PsShortIgnored", {}, "$PS2=ABC\r\n", {}, {}, {}, [](const Status& s) { EXPECT_EQ(s.IdName, "ABCDEFGH"); }},
+    { "ZoneWithoutIdAsksForIt",
+        [](TBZQDM& l) {
+            l.TransmitterStatus.ActiveScheme = -1;
+            l.TransmitterStatus.IdName.clear();
+        },
+        "$ZONE=3\r\n", { "$ZONE=?", "$PS3=?" }, {}, {}, [](const Status& s) { EXPECT_EQ(s.ActiveScheme, 3); } },
+    { "ZoneWithKnownIdAsksNothing", {}, "$ZONE=3\r\n", {}, {}, {},
+        [](const Status& s) { EXPECT_EQ(s.ActiveScheme, 3); } },
+    { "ZoneRdsOffMeansNoScheme", {}, "$ZONE=A\r\n", {}, {}, {},
+        [](const Status& s) { EXPECT_EQ(s.ActiveScheme, -1); } },
+    { "ZoneShortIgnored", {}, "$ZONE=3", {}, {}, {}, [](const Status& s) { EXPECT_EQ(s.ActiveScheme, 2); } },
+    { "WithoutSchemeEveryChunkAsksZoneEvenWhenBusy",
+        [](TBZQDM& l) {
+            l.TransmitterStatus.ActiveScheme = -1;
+            CommandBusy = true;
+        },
+        "#FREQ\r\n", { "$ZONE=?" }, {}, "频率设置成功！", {} },
+    { "PsReplySetsIdAndShowsButton", [](TBZQDM& l) { l.TransmitterStatus.IdName.clear(); }, "$PS2=ABCDEFGH\r\n", {},
+        { "idButtonShown" }, {}, [](const Status& s) { EXPECT_EQ(s.IdName, "ABCDEFGH"); } },
+    { "PsReplyWithoutSchemeKeepsButton", [](TBZQDM& l) { l.TransmitterStatus.ActiveScheme = -1; }, "$PS2=QWERTYUI\r\n",
+        { "$ZONE=?" }, {}, {}, [](const Status& s) { EXPECT_EQ(s.IdName, "QWERTYUI"); } },
+    { "PsShortIgnored", {}, "$PS2=ABC\r\n", {}, {}, {}, [](const Status& s) { EXPECT_EQ(s.IdName, "ABCDEFGH"); } },
 
     // Acknowledgements
-    {"AckPrShownInEnglishOnly", [](TBZQDM&) { LanguageFlag = 0; }, "#PR=1\r\n", {}, {}, "预加重设置成功！", {}},
-    {"AckPrSilentInChinese", {}, "#PR=1\r\n", {}, {}, {}, {}},
-    {"AckMode", {}, "#MODE=1\r\n", {}, {}, "立体声设置成功！", {}},
-    {"AckOffZeroesPowerSide",
-     [](TBZQDM& l) {
-         feedEarlier(l, ZoneHw);
-         feedEarlier(l, "$MESS=25030500121110\r\n");
-         feedEarlier(l, "$FREQ=098.500\r");
-         feedEarlier(l, "$UV=403011\r\n");
-         feedEarlier(l, "$MODE=1\r\n");
-     },
-     "#OFF\r\n", {}, {"transmitterSwitched 0"}, "正在关闭发射机8秒后可正常开机！",
-     [](const Status& s) {
-         EXPECT_EQ(s.Temperature, 0);
-         EXPECT_EQ(s.ForwardPower, 0);
-         EXPECT_EQ(s.ReflectedPower, 0);
-         EXPECT_EQ(s.Frequency, 0);
-         EXPECT_TRUE(s.MachineName.isEmpty());
-         EXPECT_TRUE(s.VersionCode.isEmpty());
-         EXPECT_EQ(s.LevelLeft, 40);
-         EXPECT_EQ(s.LoadA, 1);
-         EXPECT_EQ(s.StereoMode, 1);
-         EXPECT_EQ(s.ActiveScheme, 2);
-         EXPECT_EQ(s.MaxPower, 50);
-     }},
-    {"AckOffDuringScheduleSwitchLeavesPlayMemo", [](TBZQDM&) { ScheduleSwitching = true; }, "#OFF\r\n", {},
-     {"transmitterSwitched 0"}, {}, {}},
-    {"AckOn", {}, "#ON\r\n#ON\r\n", {}, {"transmitterSwitched 1"}, "发射机正在启动请稍后！", {}},
-    {"AckOnDuringScheduleSwitch", [](TBZQDM&) { ScheduleSwitching = true; }, "#ON\r\n", {},
-     {"transmitterSwitched 1"}, {}, {}},
-    {"AckPower", {}, "#POWER\r\n", {}, {}, "功率设置成功！", {}},
-    {"AckParForgetsScheme", {}, "#PAR\r\n", {}, {}, "应用方案成功！",
-     [](const Status& s) {
-         EXPECT_EQ(s.ActiveScheme, -1);
-         EXPECT_TRUE(s.IdName.isEmpty());
-     }},
-    {"AckPsRenamesEntry", [](TBZQDM&) { NewIdName = "NEWNAME1"; }, "#PS\r\n", {},
-     {"schemeEntryRenamed 2 2-NEWNAME1"}, "更名成功！",
-     [](const Status& s) {
-         EXPECT_EQ(s.ActiveScheme, -1);
-         EXPECT_TRUE(s.IdName.isEmpty());
-     }},
-    {"AckPsWithoutSchemeLeavesBox", [](TBZQDM& l) { l.TransmitterStatus.ActiveScheme = -1; }, "#PS\r\n",
-     {"$ZONE=?"}, {}, "更名成功！", {}},
+    { "AckPrShownInEnglishOnly", [](TBZQDM&) { LanguageFlag = 0; }, "#PR=1\r\n", {}, {}, "预加重设置成功！", {} },
+    { "AckPrSilentInChinese", {}, "#PR=1\r\n", {}, {}, {}, {} },
+    { "AckMode", {}, "#MODE=1\r\n", {}, {}, "立体声设置成功！", {} },
+    { "AckOffZeroesPowerSide",
+        [](TBZQDM& l) {
+            feedEarlier(l, ZoneHw);
+            feedEarlier(l, "$MESS=25030500121110\r\n");
+            feedEarlier(l, "$FREQ=098.500\r");
+            feedEarlier(l, "$UV=403011\r\n");
+            feedEarlier(l, "$MODE=1\r\n");
+        },
+        "#OFF\r\n", {}, { "transmitterSwitched 0" }, "正在关闭发射机8秒后可正常开机！",
+        [](const Status& s) {
+            EXPECT_EQ(s.Temperature, 0);
+            EXPECT_EQ(s.ForwardPower, 0);
+            EXPECT_EQ(s.ReflectedPower, 0);
+            EXPECT_EQ(s.Frequency, 0);
+            EXPECT_TRUE(s.MachineName.isEmpty());
+            EXPECT_TRUE(s.VersionCode.isEmpty());
+            EXPECT_EQ(s.LevelLeft, 40);
+            EXPECT_EQ(s.LoadA, 1);
+            EXPECT_EQ(s.StereoMode, 1);
+            EXPECT_EQ(s.ActiveScheme, 2);
+            EXPECT_EQ(s.MaxPower, 50);
+        } },
+    { "AckOffDuringScheduleSwitchLeavesPlayMemo", [](TBZQDM&) { ScheduleSwitching = true; }, "#OFF\r\n", {},
+        { "transmitterSwitched 0" }, {}, {} },
+    { "AckOn", {}, "#ON\r\n#ON\r\n", {}, { "transmitterSwitched 1" }, "发射机正在启动请稍后！", {} },
+    { "AckOnDuringScheduleSwitch", [](TBZQDM&) { ScheduleSwitching = true; }, "#ON\r\n", {},
+        { "transmitterSwitched 1" }, {}, {} },
+    { "AckPower", {}, "#POWER\r\n", {}, {}, "功率设置成功！", {} },
+    { "AckParForgetsScheme", {}, "#PAR\r\n", {}, {}, "应用方案成功！",
+        [](const Status& s) {
+            EXPECT_EQ(s.ActiveScheme, -1);
+            EXPECT_TRUE(s.IdName.isEmpty());
+        } },
+    { "AckPsRenamesEntry", [](TBZQDM&) { NewIdName = "NEWNAME1"; }, "#PS\r\n", {},
+        { "schemeEntryRenamed 2 2-NEWNAME1" }, "更名成功！",
+        [](const Status& s) {
+            EXPECT_EQ(s.ActiveScheme, -1);
+            EXPECT_TRUE(s.IdName.isEmpty());
+        } },
+    { "AckPsWithoutSchemeLeavesBox", [](TBZQDM& l) { l.TransmitterStatus.ActiveScheme = -1; }, "#PS\r\n", { "$ZONE=?" },
+        {}, "更名成功！", {} },
 
     // Framing
-    {"TextEndsAtFirstZeroByte", {}, QByteArray("$FREQ=098.500\r") + '\0' + "$UV=123412\r\n", {"$UV=?"},
-     {"frequencyBoxFill 98.5"}, {},
-     [](const Status& s) {
-         EXPECT_EQ(s.Frequency, 985000);
-         EXPECT_EQ(s.LevelLeft, 0);
-     }},
+    { "TextEndsAtFirstZeroByte", {}, QByteArray("$FREQ=098.500\r") + '\0' + "$UV=123412\r\n", { "$UV=?" },
+        { "frequencyBoxFill 98.5" }, {},
+        [](const Status& s) {
+            EXPECT_EQ(s.Frequency, 985000);
+            EXPECT_EQ(s.LevelLeft, 0);
+        } },
 };
 
 class DispatchTable : public Dispatch, public ::testing::WithParamInterface<Case>
-{};
+{
+};
 
 TEST_P(DispatchTable, Chunk)
 {
@@ -326,13 +326,13 @@ TEST_P(DispatchTable, Chunk)
     if (c.playMemo.isEmpty())
         EXPECT_TRUE(m_playMemo.isEmpty()) << m_playMemo.join('|').toStdString();
     else
-        EXPECT_EQ(m_playMemo, QStringList {c.playMemo});
+        EXPECT_EQ(m_playMemo, QStringList { c.playMemo });
     if (c.check)
         c.check(m_link.TransmitterStatus);
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, DispatchTable, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Replies, DispatchTable, ::testing::ValuesIn(Cases), [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Dispatch, HandshakeChunkIsNotExaminedFurther)
 {
@@ -343,9 +343,9 @@ TEST_F(Dispatch, HandshakeChunkIsNotExaminedFurther)
     EXPECT_EQ(m_link.TransmitterStatus.Frequency, 0);
     EXPECT_TRUE(m_events.isEmpty());
     EXPECT_TRUE(m_port->takeFrames().isEmpty()); // not even "$ZONE=?"
-    EXPECT_EQ(handshakes, QStringList {"tx"});
-    EXPECT_EQ(m_playMemo, QStringList {QString()});
-    EXPECT_EQ(m_mess, QStringList {"tx与设备握手成功"});
+    EXPECT_EQ(handshakes, QStringList { "tx" });
+    EXPECT_EQ(m_playMemo, QStringList { QString() });
+    EXPECT_EQ(m_mess, QStringList { "tx与设备握手成功" });
     EXPECT_TRUE(m_link.Connected);
 }
 
@@ -364,7 +364,7 @@ TEST_F(Dispatch, GarbageAndOversizedBurstsChangeNothing)
     std::mt19937 random(7);
     std::uniform_int_distribution<int> byte(0, 255);
     const Status before = m_link.TransmitterStatus;
-    for (int size : {1, 17, 4096, 6000}) {
+    for (int size : { 1, 17, 4096, 6000 }) {
         QByteArray burst(size, '\0');
         for (char& c : burst)
             c = char(byte(random));
@@ -387,7 +387,7 @@ TEST_F(Dispatch, SplitReplyIsNotJoined)
     feed("$MESS=2503050012");
     feed("1110\r\n");
     EXPECT_EQ(m_link.TransmitterStatus.Temperature, 0);
-    EXPECT_EQ(m_port->takeFrames(), (QList<QByteArray> {"$UV=?", "$HW=?"}));
+    EXPECT_EQ(m_port->takeFrames(), (QList<QByteArray> { "$UV=?", "$HW=?" }));
 }
 
 } // namespace

@@ -62,7 +62,7 @@ private slots:
         QCOMPARE(TBZQDM::entryForPortName("COM12"), QString("12"));
         QCOMPARE(TBZQDM::entryForPortName("CNCA0"), QString("CNCA0"));
         QCOMPARE(TBZQDM::entryForPortName("/dev/serial/by-id/usb-COM_Adapter"),
-                 QString("/dev/serial/by-id/usb-COM_Adapter"));
+            QString("/dev/serial/by-id/usb-COM_Adapter"));
     }
 
     void storedPortOpenedAloneAndBaudDefaulted()
@@ -71,9 +71,9 @@ private slots:
         TBZQDM link;
         useFakePorts(link);
         link.startLink();
-        QCOMPARE(m_opened, QStringList {TBZQDM::portNameForEntry("3") + "@9600"});
+        QCOMPARE(m_opened, QStringList { TBZQDM::portNameForEntry("3") + "@9600" });
         QCOMPARE(stored("BOUNDRATE"), QString("9600"));
-        QCOMPARE(m_ports.first()->takeFrames(), QList<QByteArray> {"$CONNECT"});
+        QCOMPARE(m_ports.first()->takeFrames(), QList<QByteArray> { "$CONNECT" });
         QVERIFY(!link.Connected);
     }
 
@@ -95,7 +95,7 @@ private slots:
         link.startLink();
         QCOMPARE(link.BaudRate, 9600);
         QCOMPARE(stored("BOUNDRATE"), QString("9600"));
-        QCOMPARE(m_opened, QStringList {"ttyUSB0@9600"});
+        QCOMPARE(m_opened, QStringList { "ttyUSB0@9600" });
     }
 
     void storedBaudRateUsed()
@@ -105,7 +105,7 @@ private slots:
         TBZQDM link;
         useFakePorts(link);
         link.startLink();
-        QCOMPARE(m_opened, QStringList {"/dev/pts/7@19200"});
+        QCOMPARE(m_opened, QStringList { "/dev/pts/7@19200" });
         QCOMPARE(stored("BOUNDRATE"), QString("19200"));
     }
 
@@ -124,17 +124,17 @@ private slots:
             WriteSetting({}, "Device", "COM", com);
         TBZQDM link;
         useFakePorts(link);
-        link.setPortLister([] { return QStringList {"COM1", "busy", "ttyUSB0"}; });
+        link.setPortLister([] { return QStringList { "COM1", "busy", "ttyUSB0" }; });
         QSignalSpy mess(&link, &TBZQDM::messTextChanged);
         link.startLink();
         QCOMPARE(mess.first().first().toString(), QString("正在开始查找串口..."));
         // A port that fails does not stop the ones after it.
-        QCOMPARE(m_opened, (QStringList {TBZQDM::portNameForEntry("1") + "@9600", "busy@9600", "ttyUSB0@9600"}));
+        QCOMPARE(m_opened, (QStringList { TBZQDM::portNameForEntry("1") + "@9600", "busy@9600", "ttyUSB0@9600" }));
         QCOMPARE(link.Ports.size(), 2);
         QCOMPARE(link.Ports[1]->Tag, 1);
         QCOMPARE(link.Ports[1]->name(), QString("ttyUSB0"));
         for (FakePort* port : m_ports)
-            QCOMPARE(port->takeFrames(), QList<QByteArray> {"$CONNECT"});
+            QCOMPARE(port->takeFrames(), QList<QByteArray> { "$CONNECT" });
         QCOMPARE(mess.at(2).first().toString(), QString("busy 波特率9600 初始化失败. "));
         QCOMPARE(mess.last().first().toString(), QString("ttyUSB0 波特率9600 初始化成功. "));
     }
@@ -143,7 +143,7 @@ private slots:
     {
         TBZQDM link;
         useFakePorts(link);
-        link.setPortLister([] { return QStringList {"ttyS0", "ttyUSB0"}; });
+        link.setPortLister([] { return QStringList { "ttyS0", "ttyUSB0" }; });
         QSignalSpy connected(&link, &TBZQDM::connectedChanged);
         link.startLink();
         m_ports["ttyUSB0"]->receive("$CONNECT\r\n");
@@ -165,7 +165,7 @@ private slots:
         LanguageFlag = 0; // the button's progress text goes through the language table
         TBZQDM link;
         useFakePorts(link);
-        link.setPortLister([] { return QStringList {"ttyS0"}; });
+        link.setPortLister([] { return QStringList { "ttyS0" }; });
         link.startLink();
         m_ports["ttyS0"]->receive("$CONNECT\r\n");
         QTRY_VERIFY(link.Connected);
@@ -186,7 +186,7 @@ private slots:
     {
         TBZQDM link;
         useFakePorts(link);
-        link.setPortLister([] { return QStringList {"ttyS0"}; });
+        link.setPortLister([] { return QStringList { "ttyS0" }; });
         link.startLink();
         emit link.Ports[0]->chunkReceived("$CONNECT\r\n"); // handed over, still queued for the link
         link.restartSearch();
@@ -198,7 +198,7 @@ private slots:
     {
         TBZQDM link;
         useFakePorts(link);
-        link.initCOM({"ttyS0"});
+        link.initCOM({ "ttyS0" });
         FakePort* port = m_ports["ttyS0"];
         port->takeFrames();
 
@@ -223,7 +223,7 @@ private slots:
         QVERIFY(!CommandBusy);
         link.SaveComSet("$POWER=250", TBZQDM::SendAndHold);
         QVERIFY(CommandBusy);
-        QCOMPARE(port->takeFrames(), (QList<QByteArray> {"$OFF", "$POWER=250"}));
+        QCOMPARE(port->takeFrames(), (QList<QByteArray> { "$OFF", "$POWER=250" }));
 
         // No port at CurrentPort: silently nothing.
         link.CurrentPort = 5;
@@ -276,7 +276,7 @@ private slots:
     {
         TBZQDM link;
         useFakePorts(link);
-        link.initCOM({"ttyS0"});
+        link.initCOM({ "ttyS0" });
         link.Connected = true;
         link.TransmitterStatus.ActiveScheme = 0;
         link.TransmitterStatus.IdName = "X";
@@ -290,7 +290,7 @@ private slots:
         QVERIFY(timer.elapsed() >= 120);
         QCOMPARE(link.TransmitterStatus.Frequency, 985000);
         QTRY_COMPARE(link.TransmitterStatus.LevelLeft, 12);
-        QCOMPARE(port->takeFrames(), (QList<QByteArray> {"$UV=?", "$VOL=?"}));
+        QCOMPARE(port->takeFrames(), (QList<QByteArray> { "$UV=?", "$VOL=?" }));
 
         StopRequested = true; // closing: no wait
         timer.restart();
@@ -303,7 +303,7 @@ private slots:
     {
         TBZQDM link;
         useFakePorts(link);
-        link.initCOM({"ttyS0"});
+        link.initCOM({ "ttyS0" });
         link.Connected = true;
         FakePort* port = m_ports["ttyS0"];
         port->takeFrames();
@@ -316,7 +316,7 @@ private slots:
             }
         }
         QCOMPARE(polls, 3);
-        QCOMPARE(port->takeFrames(), (QList<QByteArray> {"$MESS=?", "$MESS=?", "$MESS=?"}));
+        QCOMPARE(port->takeFrames(), (QList<QByteArray> { "$MESS=?", "$MESS=?", "$MESS=?" }));
 
         // Busy: the panel is still refreshed, but nothing goes out.
         CommandBusy = true;

@@ -39,8 +39,8 @@ class TestLinkTxsim : public QObject
         for (const QByteArray& line : log.readAll().split('\n')) {
             const QList<QByteArray> parts = line.split('\t');
             if (parts.size() == 3 && parts[1] == "recv") {
-                result.append({QDateTime::fromString(QString::fromUtf8(parts[0]), "yyyy-MM-dd hh:mm:ss.zzz"),
-                               QString::fromUtf8(parts[2])});
+                result.append({ QDateTime::fromString(QString::fromUtf8(parts[0]), "yyyy-MM-dd hh:mm:ss.zzz"),
+                    QString::fromUtf8(parts[2]) });
             }
         }
         return result;
@@ -61,7 +61,7 @@ private slots:
         setExeDir(m_dir.path());
         m_sim.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-txsim"));
         m_sim.setArguments(
-            {"--quit-at-eof", "--log=" + m_dir.filePath("sim.log"), "--model=TX-DEMO1", "--max-power=80"});
+            { "--quit-at-eof", "--log=" + m_dir.filePath("sim.log"), "--model=TX-DEMO1", "--max-power=80" });
         m_sim.start();
         QVERIFY2(m_sim.waitForStarted(5000), qPrintable(m_sim.errorString()));
         QTRY_VERIFY(m_sim.canReadLine());
@@ -117,7 +117,8 @@ private slots:
         }
         // First cycle: status, hardware, scheme and its ID; second: frequency down to mode.
         qInfo("%s", qPrintable(chain.join(" ")));
-        QCOMPARE(chain, (QStringList {"$HW=?", "$ZONE=?", "$PS0=?", "$FREQ=?", "$UV=?", "$VOL=?", "$PR=?", "$MODE=?"}));
+        QCOMPARE(
+            chain, (QStringList { "$HW=?", "$ZONE=?", "$PS0=?", "$FREQ=?", "$UV=?", "$VOL=?", "$PR=?", "$MODE=?" }));
         const TTransmitterStatus& st = link.TransmitterStatus;
         QCOMPARE(st.MachineName, QString("TX-DEMO1"));
         QCOMPARE(st.VersionCode, QString("100801"));

@@ -38,7 +38,7 @@ private slots:
         LanguageFlag = 1;
         m_sim.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-txsim"));
         m_sim.setArguments(
-            {"--quit-at-eof", "--configure=" + settingsFilePath(), "--log=" + m_dir.filePath("sim.log")});
+            { "--quit-at-eof", "--configure=" + settingsFilePath(), "--log=" + m_dir.filePath("sim.log") });
         m_sim.start();
         QVERIFY(m_sim.waitForStarted(5000));
         QTRY_VERIFY(m_sim.canReadLine());
@@ -73,7 +73,7 @@ private slots:
         form.ApplyLanguage();
         QCOMPARE(form.BtnConnection->text(), QString("连接设备"));
         // The search lists the system's ports; give it the simulator again, now without zones.
-        form.link().setPortLister([this] { return QStringList {ReadSetting({}, "Device", "COM", "")}; });
+        form.link().setPortLister([this] { return QStringList { ReadSetting({}, "Device", "COM", "") }; });
         m_sim.write("zones=0\n");
         QTest::mouseClick(form.BtnConnection, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(MainForm::imageIndex(form.BtnConnection), 0, 5000);
@@ -84,9 +84,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!form.zoneCapable(), 5000);
         const auto* bar = form.findChild<QToolBar*>("spSkinToolBar1");
         QVERIFY(bar);
-        for (QWidget* w : {static_cast<QWidget*>(form.BtnPlay), static_cast<QWidget*>(form.CboList),
+        for (QWidget* w : { static_cast<QWidget*>(form.BtnPlay), static_cast<QWidget*>(form.CboList),
                  static_cast<QWidget*>(form.BtnFA), static_cast<QWidget*>(form.BtnEditBM),
-                 static_cast<QWidget*>(form.BtnSave), static_cast<QWidget*>(form.BtnLock)}) {
+                 static_cast<QWidget*>(form.BtnSave), static_cast<QWidget*>(form.BtnLock) }) {
             for (QAction* action : bar->actions()) {
                 if (bar->widgetForAction(action) == w)
                     QVERIFY2(!action->isVisible(), qPrintable(w->objectName()));

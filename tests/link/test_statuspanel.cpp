@@ -28,7 +28,7 @@ private slots:
         QCOMPARE(text(panel, "LblUs"), QString("0Us"));
         QCOMPARE(text(panel, "LblMix"), QString("STEREO"));
         QCOMPARE(text(panel, "LblSound"), QString("0"));
-        for (const char* name : {"LblPll", "LblTx", "LblRDS"})
+        for (const char* name : { "LblPll", "LblTx", "LblRDS" })
             QCOMPARE(text(panel, name), QString("x"));
         QCOMPARE(text(panel, "LblLoadA"), QString("No Load"));
         QCOMPARE(text(panel, "LblLoadB"), QString("No Load"));

@@ -48,7 +48,7 @@ protected:
         m_pending.append(data, size);
         qsizetype cr;
         while ((cr = m_pending.indexOf('\r')) >= 0) {
-            frames += Frame {m_pending.left(cr), Clock::instance().tickCount(), CommandBusy};
+            frames += Frame { m_pending.left(cr), Clock::instance().tickCount(), CommandBusy };
             m_pending.remove(0, cr + 1);
         }
         return size;
@@ -63,7 +63,7 @@ inline RecordingPort* attachRecorder(TBZQDM& link, bool connected = true)
 {
     auto* port = new RecordingPort;
     link.setPortOpener([port](const QString&, qint32, QString*) -> QIODevice* { return port; });
-    link.initCOM({QStringLiteral("test")});
+    link.initCOM({ QStringLiteral("test") });
     port->frames.clear();
     link.Connected = connected;
     link.CurrentPort = 0;

@@ -29,7 +29,7 @@ public:
     QString start(const QStringList& settings)
     {
         m_logPath = m_dir.filePath("sim.log");
-        m_process.start(program(), QStringList {"--log=" + m_logPath} + settings);
+        m_process.start(program(), QStringList { "--log=" + m_logPath } + settings);
         if (!m_process.waitForStarted() || !m_process.waitForReadyRead(5000))
             return {};
         return QString::fromLocal8Bit(m_process.readLine()).trimmed();
@@ -49,8 +49,8 @@ public:
         for (const QByteArray& line : text.left(complete).split('\n')) {
             const QList<QByteArray> fields = line.split('\t');
             if (fields.size() >= 3 && fields[1] == "recv")
-                received += {QDateTime::fromString(QString::fromUtf8(fields[0]), "yyyy-MM-dd hh:mm:ss.zzz"),
-                    QString::fromUtf8(fields[2])};
+                received += { QDateTime::fromString(QString::fromUtf8(fields[0]), "yyyy-MM-dd hh:mm:ss.zzz"),
+                    QString::fromUtf8(fields[2]) };
         }
         return received;
     }

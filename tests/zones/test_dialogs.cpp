@@ -24,6 +24,7 @@ private slots:
     void editIdCaptions();
     void countdownRunsOutAndProceeds();
     void countdownCancelled();
+    void countdownTextInEnglish();
 
 private:
     QTemporaryDir m_dir;
@@ -39,11 +40,16 @@ void TestDialogs::editIdPadsTheNewName_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("name");
-    QTest::newRow("short") << "AB" << "AB------";
-    QTest::newRow("empty") << "" << "--------";
-    QTest::newRow("too long") << "CAMPUS0123" << "CAMPUS01";
-    QTest::newRow("Chinese") << "门厅" << "门厅----";
-    QTest::newRow("five Chinese") << "一二三四五" << "一二三四";
+    QTest::newRow("short") << "AB"
+                           << "AB------";
+    QTest::newRow("empty") << ""
+                           << "--------";
+    QTest::newRow("too long") << "CAMPUS0123"
+                              << "CAMPUS01";
+    QTest::newRow("Chinese") << "门厅"
+                             << "门厅----";
+    QTest::newRow("five Chinese") << "一二三四五"
+                                  << "一二三四";
 }
 
 void TestDialogs::editIdPadsTheNewName()
@@ -69,7 +75,7 @@ void TestDialogs::editIdPadsTheNewName()
 
 void TestDialogs::editIdCancel()
 {
-    for (bool escape : {false, true}) {
+    for (bool escape : { false, true }) {
         TFrmEditId dialog("CAMPUS01");
         dialog.show();
         dialog.findChild<QLineEdit*>("EdtNewName")->setText("AB");
@@ -132,6 +138,16 @@ void TestDialogs::countdownCancelled()
         QVERIFY(!dialog.proceeded());
         QVERIFY(!dialog.findChild<QTimer*>()->isActive());
     }
+}
+
+void TestDialogs::countdownTextInEnglish()
+{
+    WriteSetting({}, "English", "10305", "The title must not be empty!");
+    WriteSetting({}, "English", "10617", " s until the transmitter is switched off!");
+    LanguageFlag = 0;
+    TFrmCloseing dialog;
+    dialog.Timer1Timer();
+    QCOMPARE(dialog.findChild<QLabel*>("lblTime")->text(), "9 s until the transmitter is switched off!");
 }
 
 QTEST_MAIN(TestDialogs)

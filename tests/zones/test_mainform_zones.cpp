@@ -50,7 +50,7 @@ void TestMainFormZones::initTestCase()
 {
     if (!QFile::exists(TxSimProcess::program()))
         QSKIP("rfpa-txsim is not built");
-    m_pty = m_sim.start({"scheme=2", "id=2:SCHEME-2", "max-power=300"});
+    m_pty = m_sim.start({ "scheme=2", "id=2:SCHEME-2", "max-power=300" });
     QVERIFY(!m_pty.isEmpty());
 }
 
@@ -111,7 +111,7 @@ void TestMainFormZones::startsWithTheStoredSchemeAndCloseStoresTheBox()
     QVERIFY(m_form->close());
     QCOMPARE(ReadSetting({}, "Partition", "CurrZone", ""), "10");
     QCOMPARE(ReadSetting({}, "Partition", "PartitionName", "").left(23), "A,B,CAMPUS01,,NoneName,");
-    QVERIFY(m_sim.waitForCommands({"$OFF", "$ON", "$ZONE=", "$PAR"}, 1).isEmpty()); // closing sends nothing
+    QVERIFY(m_sim.waitForCommands({ "$OFF", "$ON", "$ZONE=", "$PAR" }, 1).isEmpty()); // closing sends nothing
 }
 
 void TestMainFormZones::devicePageAppliesAndRenames()
@@ -125,7 +125,7 @@ void TestMainFormZones::devicePageAppliesAndRenames()
     QTest::mouseClick(m_form->ButJia, Qt::LeftButton); // all levels to 3
     QCOMPARE(m_form->LblAll->text(), "3");
     QTest::mouseClick(m_form->BtnFA, Qt::LeftButton);
-    const QList<TxSimProcess::Received> sent = m_sim.waitForCommands({"$ZONE=", "$PAR", "$PS"}, 3);
+    const QList<TxSimProcess::Received> sent = m_sim.waitForCommands({ "$ZONE=", "$PAR", "$PS" }, 3);
     QCOMPARE(sent.size(), 3);
     QCOMPARE(sent[0].command, "$ZONE=2");
     QCOMPARE(sent[1].command, "$PAR2=33333" + QString("0") + QString(122, u'3'));
@@ -148,7 +148,7 @@ void TestMainFormZones::devicePageAppliesAndRenames()
     });
     m_sim.takeReceived();
     QTest::mouseClick(m_form->BtnEditBM, Qt::LeftButton);
-    QCOMPARE(m_sim.waitForCommands({"$PS"}, 1).value(0).command, "$PS2=HALL----");
+    QCOMPARE(m_sim.waitForCommands({ "$PS" }, 1).value(0).command, "$PS2=HALL----");
     QTRY_COMPARE_WITH_TIMEOUT(m_form->CboList->itemText(2), "2-HALL----", 5000);
     QCOMPARE(m_form->PlayMemo->text(), "更名成功！");
 }
@@ -159,14 +159,14 @@ void TestMainFormZones::transmitterButtonAndAcknowledgements()
     QCOMPARE(MainForm::imageIndex(m_form->BtnCloseSend), 3);
     QTest::mouseClick(m_form->BtnCloseSend, Qt::LeftButton);
     QCOMPARE(MainForm::imageIndex(m_form->BtnCloseSend), 12); // at once
-    QCOMPARE(m_sim.waitForCommands({"$OFF", "$ON"}, 2).size(), 2);
+    QCOMPARE(m_sim.waitForCommands({ "$OFF", "$ON" }, 2).size(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(m_form->PlayMemo->text(), "正在关闭发射机8秒后可正常开机！", 5000);
     QCOMPARE(m_form->BtnCloseSend->text(), "开发射机");
 
     QTest::mouseClick(m_form->BtnCloseSend, Qt::LeftButton);
     QCOMPARE(m_form->Mess->text().left(7), "正在开启发射机");
     QCOMPARE(MainForm::imageIndex(m_form->BtnCloseSend), 12); // until "#ON"
-    const QList<TxSimProcess::Received> on = m_sim.waitForCommands({"$OFF", "$ON"}, 2);
+    const QList<TxSimProcess::Received> on = m_sim.waitForCommands({ "$OFF", "$ON" }, 2);
     QCOMPARE(on.size(), 2);
     QCOMPARE(on[0].command, "$ON");
     QCOMPARE(on[1].command, "$ON");
@@ -177,9 +177,9 @@ void TestMainFormZones::transmitterButtonAndAcknowledgements()
     // The connect button says not connected: a warning, the off state, nothing sent.
     MainForm::setImageIndex(m_form->BtnConnection, 10);
     QTest::mouseClick(m_form->BtnCloseSend, Qt::LeftButton);
-    QCOMPARE(m_infos, QStringList {"电脑与设备失去连接，正在尝试与发射机连接!"});
+    QCOMPARE(m_infos, QStringList { "电脑与设备失去连接，正在尝试与发射机连接!" });
     QCOMPARE(MainForm::imageIndex(m_form->BtnCloseSend), 12);
-    QVERIFY(m_sim.waitForCommands({"$OFF", "$ON"}, 1).isEmpty());
+    QVERIFY(m_sim.waitForCommands({ "$OFF", "$ON" }, 1).isEmpty());
 }
 
 void TestMainFormZones::settingsGroup()
@@ -190,16 +190,16 @@ void TestMainFormZones::settingsGroup()
     QCOMPARE(settings->EditGl->maximum(), 300.0);
     settings->EditPL->setValue(100.05);
     QTest::mouseClick(settings->BtnSaveCom, Qt::LeftButton);
-    QCOMPARE(m_sim.waitForCommands({"$FREQ="}, 1).value(0).command, "$FREQ=100.050");
+    QCOMPARE(m_sim.waitForCommands({ "$FREQ=" }, 1).value(0).command, "$FREQ=100.050");
     QTRY_COMPARE_WITH_TIMEOUT(m_form->PlayMemo->text(), "频率设置成功！", 5000);
 
     settings->EditGl->setValue(120.0);
     QTest::mouseClick(settings->BtnSave2, Qt::LeftButton);
     QVERIFY(m_form->Mess->text().contains("99.9W"));
-    QVERIFY(m_sim.waitForCommands({"$POWER="}, 1).isEmpty());
+    QVERIFY(m_sim.waitForCommands({ "$POWER=" }, 1).isEmpty());
     settings->EditGl->setValue(25.0);
     QTest::mouseClick(settings->BtnSave2, Qt::LeftButton);
-    QCOMPARE(m_sim.waitForCommands({"$POWER="}, 1).value(0).command, "$POWER=250");
+    QCOMPARE(m_sim.waitForCommands({ "$POWER=" }, 1).value(0).command, "$POWER=250");
     QTRY_COMPARE_WITH_TIMEOUT(m_form->PlayMemo->text(), "功率设置成功！", 5000);
 
     WriteSetting({}, "English", "10026", "Frequency");

@@ -136,7 +136,7 @@ void TestSchemeBox::selectingLoadsOnlyOnceThePanelExists()
 
 void TestSchemeBox::saveStoresUnderTheSelectedEntry()
 {
-    const std::pair<const char*, int> cases[] = {{"4", 4}, {"10", 10}, {"11", -1}, {"-2", -1}, {"x", -1}};
+    const std::pair<const char*, int> cases[] = { { "4", 4 }, { "10", 10 }, { "11", -1 }, { "-2", -1 }, { "x", -1 } };
     for (auto [stored, entry] : cases) {
         WriteSetting({}, "Partition", "CurrZone", stored);
         start();
@@ -159,12 +159,14 @@ void TestSchemeBox::applySendsZoneStatesAndNameInOrder()
     m_zones->ToggleZone(5);
     m_schemes->BtnFAClick();
     const QString states = "11111" + QString("0") + QString(122, u'1');
-    QCOMPARE(m_port->texts(), QList<QByteArray>({"$ZONE=2", "$PAR2=" + states.toLatin1(), "$PS2=CAMPUS01"}));
+    QCOMPARE(m_port->texts(), QList<QByteArray>({ "$ZONE=2", "$PAR2=" + states.toLatin1(), "$PS2=CAMPUS01" }));
     const auto& f = m_port->frames;
     // CommandBusy over the two waits, so no poll slips in; the "$PS" goes out without it.
     QVERIFY(f[0].busy && f[1].busy && !f[2].busy);
-    QVERIFY2(f[1].tick - f[0].tick >= 200 && f[1].tick - f[0].tick < 230, qPrintable(QString::number(f[1].tick - f[0].tick)));
-    QVERIFY2(f[2].tick - f[1].tick >= 100 && f[2].tick - f[1].tick < 130, qPrintable(QString::number(f[2].tick - f[1].tick)));
+    QVERIFY2(f[1].tick - f[0].tick >= 200 && f[1].tick - f[0].tick < 230,
+        qPrintable(QString::number(f[1].tick - f[0].tick)));
+    QVERIFY2(f[2].tick - f[1].tick >= 100 && f[2].tick - f[1].tick < 130,
+        qPrintable(QString::number(f[2].tick - f[1].tick)));
     QVERIFY(!CommandBusy);
 
     // A name with a blank or a "-" is sent up to it.
@@ -184,7 +186,7 @@ void TestSchemeBox::applyRdsOffAndNoSelection()
     WriteSetting({}, "Partition", "CurrZone", "10");
     start();
     m_schemes->BtnFAClick();
-    QCOMPARE(m_port->texts(), QList<QByteArray>({"$ZONE=A"}));
+    QCOMPARE(m_port->texts(), QList<QByteArray>({ "$ZONE=A" }));
     QVERIFY(m_port->frames[0].busy);
     QVERIFY(!CommandBusy);
 
@@ -213,14 +215,14 @@ void TestSchemeBox::renameSendsThePaddedName()
     m_link->TransmitterStatus.IdName = "CAMPUS01";
     answerDialog("AB");
     m_schemes->BtnEditBMClick();
-    QCOMPARE(m_port->texts(), QList<QByteArray>({"$PS3=AB------"}));
+    QCOMPARE(m_port->texts(), QList<QByteArray>({ "$PS3=AB------" }));
     QCOMPARE(NewIdName, "AB------");
     QVERIFY(!m_port->frames[0].busy);
 
     m_port->frames.clear();
     answerDialog("");
     m_schemes->BtnEditBMClick();
-    QCOMPARE(m_port->texts(), QList<QByteArray>({"$PS3=--------"}));
+    QCOMPARE(m_port->texts(), QList<QByteArray>({ "$PS3=--------" }));
 }
 
 void TestSchemeBox::renameWithoutActiveSchemeOrCancelled()

@@ -30,16 +30,18 @@ QStringList names(const SchemeStore::SchemeList& list)
 TEST(CommaText, Splits)
 {
     const std::pair<const char*, QStringList> cases[] = {
-        {"", {}},
-        {"A,B,", {"A", "B", ""}},
-        {"A,,B", {"A", "", "B"}},
-        {"  A , B", {"A", "B"}},
-        {"AB CD,EF", {"AB", "CD", "EF"}},
-        {"\"AB CD\",EF", {"AB CD", "EF"}},
-        {"\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}},
-        {"\"open", {"open"}},
-        {"2,CAMPUS01", {"2", "CAMPUS01"}},
-        {"\tA\x01" "B", {"A", "B"}},
+        { "", {} },
+        { "A,B,", { "A", "B", "" } },
+        { "A,,B", { "A", "", "B" } },
+        { "  A , B", { "A", "B" } },
+        { "AB CD,EF", { "AB", "CD", "EF" } },
+        { "\"AB CD\",EF", { "AB CD", "EF" } },
+        { "\"say \"\"hi\"\"\",x", { "say \"hi\"", "x" } },
+        { "\"open", { "open" } },
+        { "2,CAMPUS01", { "2", "CAMPUS01" } },
+        { "\tA\x01"
+          "B",
+            { "A", "B" } },
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(splitCommaText(QString::fromUtf8(text)), expected) << text;
@@ -60,14 +62,13 @@ TEST_F(SchemeStoreTest, NamesFillTheFirstEntries)
     WriteSetting({}, "Partition", "PartitionName", "CAMPUS01,门厅,AB CD,");
     const QStringList entries = names(SchemeStore::LoadSchemeList());
     // A blank splits a name: the names after it move one entry down.
-    EXPECT_EQ(entries.mid(0, 6),
-        QStringList({"0-CAMPUS01", "1-门厅", "2-AB", "3-CD", "4-", "5-NoneName"}));
+    EXPECT_EQ(entries.mid(0, 6), QStringList({ "0-CAMPUS01", "1-门厅", "2-AB", "3-CD", "4-", "5-NoneName" }));
 }
 
 TEST_F(SchemeStoreTest, SelectionFromCurrZone)
 {
-    const std::pair<const char*, int> cases[] = {
-        {"3", 3}, {"10", 10}, {"-1", -1}, {"11", -1}, {"-2", -1}, {"abc", -1}, {"2.5", -1}, {"", -1}};
+    const std::pair<const char*, int> cases[] = { { "3", 3 }, { "10", 10 }, { "-1", -1 }, { "11", -1 }, { "-2", -1 },
+        { "abc", -1 }, { "2.5", -1 }, { "", -1 } };
     for (auto [stored, expected] : cases) {
         WriteSetting({}, "Partition", "CurrZone", stored);
         EXPECT_EQ(SchemeStore::LoadSchemeList().selected, expected) << stored;
@@ -101,7 +102,7 @@ TEST_F(SchemeStoreTest, SchemeStates)
     WriteSetting({}, "Partition", "FA5", QString(127, u'2'));
     WriteSetting({}, "Partition", "FA6", QString(129, u'2'));
     WriteSetting({}, "Partition", "FA7", "门" + QString(127, u'2'));
-    for (int entry : {3, 5, 6, 7})
+    for (int entry : { 3, 5, 6, 7 })
         EXPECT_EQ(SchemeStore::LoadScheme(entry), QString(128, u'1')) << entry;
 }
 
@@ -111,12 +112,12 @@ TEST(ZoneCommands, SchemeCommands)
     EXPECT_EQ(ZoneCommands::selectScheme(10), "$ZONE=A");
     EXPECT_EQ(ZoneCommands::uploadZoneStates(4, "21"), "$PAR4=21");
     const std::pair<const char*, std::optional<QString>> entries[] = {
-        {"2-CAMPUS01", "$PS2=CAMPUS01"},
-        {"3-AB CD", "$PS3=AB"},
-        {"3-AB-CD", "$PS3=AB"},
-        {"4-", "$PS4="},
-        {"A-RDS OFF", std::nullopt},
-        {"5", std::nullopt},
+        { "2-CAMPUS01", "$PS2=CAMPUS01" },
+        { "3-AB CD", "$PS3=AB" },
+        { "3-AB-CD", "$PS3=AB" },
+        { "4-", "$PS4=" },
+        { "A-RDS OFF", std::nullopt },
+        { "5", std::nullopt },
     };
     for (const auto& [entry, expected] : entries)
         EXPECT_EQ(ZoneCommands::idNameFromEntry(QString::fromUtf8(entry)), expected) << entry;
@@ -125,8 +126,8 @@ TEST(ZoneCommands, SchemeCommands)
 TEST(ZoneCommands, FrequencyIgnoresTheLocale)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const std::pair<double, const char*> cases[] = {
-        {87.5, "$FREQ=087.500"}, {108.0, "$FREQ=108.000"}, {100.05, "$FREQ=100.050"}, {76.0, "$FREQ=076.000"}};
+    const std::pair<double, const char*> cases[] = { { 87.5, "$FREQ=087.500" }, { 108.0, "$FREQ=108.000" },
+        { 100.05, "$FREQ=100.050" }, { 76.0, "$FREQ=076.000" } };
     for (auto [mhz, expected] : cases)
         EXPECT_EQ(ZoneCommands::setFrequency(mhz), QString::fromLatin1(expected)) << mhz;
     QLocale::setDefault(QLocale::c());
@@ -134,18 +135,18 @@ TEST(ZoneCommands, FrequencyIgnoresTheLocale)
 
 TEST(ZoneCommands, PowerInTenthsOfAWatt)
 {
-    const std::pair<double, std::optional<QString>> cases[] = {
-        {0.0, "$POWER=000"}, {5.5, "$POWER=055"}, {25.0, "$POWER=250"}, {99.9, "$POWER=999"},
-        {100.0, std::nullopt}, {150.0, std::nullopt}, {300.0, std::nullopt}};
+    const std::pair<double, std::optional<QString>> cases[]
+        = { { 0.0, "$POWER=000" }, { 5.5, "$POWER=055" }, { 25.0, "$POWER=250" }, { 99.9, "$POWER=999" },
+              { 100.0, std::nullopt }, { 150.0, std::nullopt }, { 300.0, std::nullopt } };
     for (const auto& [watts, expected] : cases)
         EXPECT_EQ(ZoneCommands::setPower(watts), expected) << watts;
 }
 
 TEST(ZoneCommands, IdNameIsEightBytes)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"AB", "AB------"}, {"", "--------"}, {"CAMPUS01", "CAMPUS01"}, {"CAMPUS012", "CAMPUS01"},
-        {"门厅", "门厅----"}, {"一二三四", "一二三四"}, {"一二三四五", "一二三四"}, {"ABC门厅口", "ABC门厅-"}};
+    const std::pair<const char*, const char*> cases[] = { { "AB", "AB------" }, { "", "--------" },
+        { "CAMPUS01", "CAMPUS01" }, { "CAMPUS012", "CAMPUS01" }, { "门厅", "门厅----" }, { "一二三四", "一二三四" },
+        { "一二三四五", "一二三四" }, { "ABC门厅口", "ABC门厅-" } };
     for (auto [entered, expected] : cases)
         EXPECT_EQ(ZoneCommands::padIdName(QString::fromUtf8(entered)), QString::fromUtf8(expected)) << entered;
 }

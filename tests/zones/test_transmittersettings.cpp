@@ -68,8 +68,8 @@ void TestTransmitterSettings::disabledUntilTheHardwareReply()
 {
     QCOMPARE(m_settings->EditPL->value(), 87.5);
     QCOMPARE(m_settings->EditGl->value(), 0.0);
-    for (QWidget* w : {static_cast<QWidget*>(m_settings->EditPL), static_cast<QWidget*>(m_settings->BtnSaveCom),
-             static_cast<QWidget*>(m_settings->EditGl), static_cast<QWidget*>(m_settings->BtnSave2)})
+    for (QWidget* w : { static_cast<QWidget*>(m_settings->EditPL), static_cast<QWidget*>(m_settings->BtnSaveCom),
+             static_cast<QWidget*>(m_settings->EditGl), static_cast<QWidget*>(m_settings->BtnSave2) })
         QVERIFY(!w->isEnabled());
     QVERIFY(m_settings->CobSound->isEnabled());
     QCOMPARE(m_settings->CobSound->currentIndex(), 0);
@@ -136,7 +136,7 @@ void TestTransmitterSettings::frequencyAndPowerCommands()
     const quint32 before = m_clock.m_tick;
     QTest::mouseClick(frequency ? m_settings->BtnSaveCom : m_settings->BtnSave2, Qt::LeftButton);
     QLocale::setDefault(QLocale::c());
-    QCOMPARE(m_port->texts(), QList<QByteArray>({command}));
+    QCOMPARE(m_port->texts(), QList<QByteArray>({ command }));
     QVERIFY(m_port->frames[0].tick - before >= 100); // after the 100 ms wait, under CommandBusy
     QVERIFY(m_port->frames[0].busy);
     QVERIFY(!CommandBusy);
@@ -147,7 +147,7 @@ void TestTransmitterSettings::powerAboveTheCommandIsNotSent()
     m_link->dispatchChunk(nullptr, "$HW=RFPA-T50V2.1.0  103001\r\n");
     m_port->frames.clear();
     QSignalSpy messages(m_settings, &TransmitterSettings::statusMessage);
-    for (double watts : {100.0, 150.0, 300.0}) {
+    for (double watts : { 100.0, 150.0, 300.0 }) {
         m_settings->EditGl->setValue(watts);
         QTest::mouseClick(m_settings->BtnSave2, Qt::LeftButton);
     }
@@ -163,7 +163,7 @@ void TestTransmitterSettings::stereoAndPreEmphasisOnTheOperatorsChoice()
     QComboBox* us = m_settings->CobUs;
     emit sound->activated(2);
     emit us->activated(1);
-    QCOMPARE(m_port->texts(), QList<QByteArray>({"$MODE=2", "$PR=1"}));
+    QCOMPARE(m_port->texts(), QList<QByteArray>({ "$MODE=2", "$PR=1" }));
     QVERIFY(m_port->frames[0].busy && m_port->frames[1].busy); // SaveComSet raises it, mode 0 clears it after
     QVERIFY(!CommandBusy);
     m_port->frames.clear();
@@ -185,13 +185,13 @@ void TestTransmitterSettings::nothingWhileNotConnected()
     QVERIFY(m_port->frames.isEmpty());
     QVERIFY(!CommandBusy);
     m_commands->switchOn(); // the only one sent regardless
-    QCOMPARE(m_port->texts(), QList<QByteArray>({"$ON", "$ON"}));
+    QCOMPARE(m_port->texts(), QList<QByteArray>({ "$ON", "$ON" }));
 }
 
 void TestTransmitterSettings::switchOnAndOff()
 {
     m_commands->switchOn();
-    QCOMPARE(m_port->texts(), QList<QByteArray>({"$ON", "$ON"}));
+    QCOMPARE(m_port->texts(), QList<QByteArray>({ "$ON", "$ON" }));
     QVERIFY(m_port->frames[0].busy && m_port->frames[1].busy);
     QCOMPARE(m_port->frames[1].tick - m_port->frames[0].tick, 5u); // back to back
     QVERIFY(!CommandBusy);
@@ -199,7 +199,7 @@ void TestTransmitterSettings::switchOnAndOff()
     m_port->frames.clear();
     const quint32 before = m_clock.m_tick;
     m_commands->switchOff();
-    QCOMPARE(m_port->texts(), QList<QByteArray>({"$OFF", "$OFF"}));
+    QCOMPARE(m_port->texts(), QList<QByteArray>({ "$OFF", "$OFF" }));
     QVERIFY(m_port->frames[0].tick - before >= 200);
     QVERIFY(m_port->frames[1].tick - m_port->frames[0].tick >= 200);
     QVERIFY(!CommandBusy);

@@ -6,9 +6,8 @@
 #include "TBZQDM.h"
 #include "TransmitterCommands.h"
 #include "TransmitterSettings.h"
-#include "ZoneModel.h"
-
 #include "TxSimProcess.h"
+#include "ZoneModel.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -42,7 +41,7 @@ void TestTxSimPty::initTestCase()
 {
     if (!QFile::exists(TxSimProcess::program()))
         QSKIP("rfpa-txsim is not built");
-    m_pty = m_sim.start({"scheme=0", "id=0:CAMPUS00"});
+    m_pty = m_sim.start({ "scheme=0", "id=0:CAMPUS00" });
     QVERIFY(!m_pty.isEmpty());
 }
 
@@ -55,7 +54,7 @@ void TestTxSimPty::init()
     m_commands = new TransmitterCommands(*m_link);
     m_memo.clear();
     connect(m_link, &TBZQDM::playMemoTextChanged, this, [this](const QString& text) { m_memo += text; });
-    m_link->initCOM({m_pty});
+    m_link->initCOM({ m_pty });
     QTRY_VERIFY_WITH_TIMEOUT(m_link->Connected, 5000);
     // Let the exchange that the handshake sets off die down.
     QTest::qWait(600);
@@ -80,7 +79,7 @@ void TestTxSimPty::applySchemeTwo()
     box.setCurrentIndex(2);
     schemes.BtnFAClick();
 
-    const QList<TxSimProcess::Received> sent = m_sim.waitForCommands({"$ZONE=", "$PAR", "$PS"}, 3);
+    const QList<TxSimProcess::Received> sent = m_sim.waitForCommands({ "$ZONE=", "$PAR", "$PS" }, 3);
     QCOMPARE(sent.size(), 3);
     QCOMPARE(sent[0].command, "$ZONE=2");
     QCOMPARE(sent[1].command, "$PAR2=11111" + QString("0") + QString(122, u'1'));
@@ -106,20 +105,20 @@ void TestTxSimPty::settingsCommands()
 
     settings.EditPL->setValue(100.05);
     QTest::mouseClick(settings.BtnSaveCom, Qt::LeftButton);
-    QCOMPARE(m_sim.waitForCommands({"$FREQ="}, 1).value(0).command, "$FREQ=100.050");
+    QCOMPARE(m_sim.waitForCommands({ "$FREQ=" }, 1).value(0).command, "$FREQ=100.050");
     QTRY_VERIFY_WITH_TIMEOUT(m_memo.contains("频率设置成功！"), 5000);
 
     settings.EditGl->setValue(5.5);
     QTest::mouseClick(settings.BtnSave2, Qt::LeftButton);
-    QCOMPARE(m_sim.waitForCommands({"$POWER="}, 1).value(0).command, "$POWER=055");
+    QCOMPARE(m_sim.waitForCommands({ "$POWER=" }, 1).value(0).command, "$POWER=055");
     QTRY_VERIFY_WITH_TIMEOUT(m_memo.contains("功率设置成功！"), 5000);
 
     emit settings.CobSound->activated(3);
-    QCOMPARE(m_sim.waitForCommands({"$MODE="}, 1).value(0).command, "$MODE=3");
+    QCOMPARE(m_sim.waitForCommands({ "$MODE=" }, 1).value(0).command, "$MODE=3");
     QTRY_VERIFY_WITH_TIMEOUT(m_memo.contains("立体声设置成功！"), 5000);
 
     emit settings.CobUs->activated(2);
-    QCOMPARE(m_sim.waitForCommands({"$PR="}, 1).value(0).command, "$PR=2");
+    QCOMPARE(m_sim.waitForCommands({ "$PR=" }, 1).value(0).command, "$PR=2");
     QVERIFY(!CommandBusy);
 }
 
@@ -127,7 +126,7 @@ void TestTxSimPty::switchOffAndOn()
 {
     QSignalSpy switched(m_link, &TBZQDM::transmitterSwitched);
     m_commands->switchOff();
-    const QList<TxSimProcess::Received> off = m_sim.waitForCommands({"$OFF"}, 2);
+    const QList<TxSimProcess::Received> off = m_sim.waitForCommands({ "$OFF" }, 2);
     QCOMPARE(off.size(), 2);
     QVERIFY(off[0].at.msecsTo(off[1].at) >= 190);
     QTRY_VERIFY_WITH_TIMEOUT(!switched.isEmpty(), 5000);
@@ -136,7 +135,7 @@ void TestTxSimPty::switchOffAndOn()
 
     switched.clear();
     m_commands->switchOn();
-    const QList<TxSimProcess::Received> on = m_sim.waitForCommands({"$ON"}, 2);
+    const QList<TxSimProcess::Received> on = m_sim.waitForCommands({ "$ON" }, 2);
     QCOMPARE(on.size(), 2);
     QVERIFY(on[0].at.msecsTo(on[1].at) < 100); // back to back
     QTRY_VERIFY_WITH_TIMEOUT(!switched.isEmpty(), 5000);

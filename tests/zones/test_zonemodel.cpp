@@ -45,8 +45,8 @@ TEST(ZoneModel, WorkedExample)
 
 TEST(ZoneModel, ZoneCodes)
 {
-    const std::pair<int, const char*> cases[] = {
-        {0, "00"}, {15, "0F"}, {16, "00-F"}, {17, "10"}, {33, "10-F"}, {50, "20-F"}, {134, "7F"}, {135, "70-F"}};
+    const std::pair<int, const char*> cases[] = { { 0, "00" }, { 15, "0F" }, { 16, "00-F" }, { 17, "10" },
+        { 33, "10-F" }, { 50, "20-F" }, { 134, "7F" }, { 135, "70-F" } };
     for (auto [slot, code] : cases)
         EXPECT_EQ(ZoneModel::ZoneCode(slot), QString::fromLatin1(code)) << slot;
 }
@@ -66,7 +66,7 @@ TEST(ZoneModel, ZoneNumbersSkipTheRowSlots)
 TEST(ZoneModel, LoadingZeroKeepsTheLevel)
 {
     ZoneModel m;
-    m.LoadZoneStateString(statesWith({{5, '3'}}));
+    m.LoadZoneStateString(statesWith({ { 5, '3' } }));
     QString s = m.GetZoneStateString();
     s[5] = u'0';
     m.LoadZoneStateString(s);
@@ -102,11 +102,12 @@ TEST(ZoneModel, LevelSteps)
         char expected;
     };
     // An odd level from a loaded string: "5" and "7" go to 3 on +1 but one down on -1; a non-digit counts as 0.
-    const Case cases[] = {{'1', 1, '2'}, {'2', 1, '3'}, {'3', 1, '3'}, {'3', -1, '2'}, {'2', -1, '1'}, {'1', -1, '1'},
-        {'5', 1, '3'}, {'5', -1, '4'}, {'7', 1, '3'}, {'7', -1, '6'}, {'X', 1, '1'}, {'X', -1, '1'}};
+    const Case cases[]
+        = { { '1', 1, '2' }, { '2', 1, '3' }, { '3', 1, '3' }, { '3', -1, '2' }, { '2', -1, '1' }, { '1', -1, '1' },
+              { '5', 1, '3' }, { '5', -1, '4' }, { '7', 1, '3' }, { '7', -1, '6' }, { 'X', 1, '1' }, { 'X', -1, '1' } };
     for (const Case& c : cases) {
         ZoneModel m;
-        m.LoadZoneStateString(statesWith({{0, c.stored}}));
+        m.LoadZoneStateString(statesWith({ { 0, c.stored } }));
         EXPECT_EQ(m.GetZoneStateString()[0], QLatin1Char(c.stored));
         m.StepZoneLevel(0, c.step);
         EXPECT_EQ(m.GetZoneStateString()[0], QLatin1Char(c.expected)) << c.stored << " step " << c.step;
@@ -116,7 +117,7 @@ TEST(ZoneModel, LevelSteps)
 TEST(ZoneModel, RowLevelStepOverwritesTheWholeRow)
 {
     ZoneModel m;
-    m.LoadZoneStateString(statesWith({{16, '1'}, {17, '1'}, {31, '2'}}));
+    m.LoadZoneStateString(statesWith({ { 16, '1' }, { 17, '1' }, { 31, '2' } }));
     m.StepZoneLevel(33, 1); // row 1's slot starts at "2"
     for (int slot = 17; slot <= 33; ++slot)
         EXPECT_EQ(m.zoneSlot(slot).Level, u'3') << slot;
@@ -155,7 +156,7 @@ TEST(ZoneModel, ToggleAllFollowsAllOnOnly)
 TEST(ZoneModel, StepAllLevelsClampsAndSetsEverySlot)
 {
     ZoneModel m;
-    m.LoadZoneStateString(statesWith({{0, '7'}}));
+    m.LoadZoneStateString(statesWith({ { 0, '7' } }));
     m.StepAllLevels(1);
     EXPECT_EQ(m.allLevel(), "3");
     m.StepAllLevels(-1);
@@ -177,7 +178,7 @@ TEST(ZoneModel, SignalsNameTheChangedSlots)
     m.ToggleRow(2);
     m.StepZoneLevel(50, 1);
     m.ToggleZone(16); // a whole-row slot is not a zone
-    EXPECT_EQ(ranges, (std::vector<std::pair<int, int>> {{5, 5}, {34, 50}, {34, 50}}));
+    EXPECT_EQ(ranges, (std::vector<std::pair<int, int>> { { 5, 5 }, { 34, 50 }, { 34, 50 } }));
 }
 
 TEST(ZoneModel, Remarks)

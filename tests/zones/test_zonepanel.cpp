@@ -36,7 +36,10 @@ private slots:
 
 private:
     static QImage picture(const QIcon& icon) { return icon.pixmap(24, 24).toImage(); }
-    bool showsOn(int slot) const { return picture(m_panel->slotControls(slot).button->icon()) == picture(ZonePanel::onPicture()); }
+    bool showsOn(int slot) const
+    {
+        return picture(m_panel->slotControls(slot).button->icon()) == picture(ZonePanel::onPicture());
+    }
     QLineEdit* editor() const { return m_panel->remarkEditor(); }
     // Chinese arrives through the input method, one committed character at a time.
     static void typeChinese(QWidget* w, const QString& text)
@@ -323,7 +326,7 @@ void TestZonePanel::layoutAfterResize()
     panel.buildSlots();
     panel.resize(size);
     QCOMPARE(gap, roundHalfEven((size.width() - 70 - 17 * 24) / 17.0));
-    for (int slot : {0, 1, 15, 16, 18, 33, 67, 134, 135}) {
+    for (int slot : { 0, 1, 15, 16, 18, 33, 67, 134, 135 }) {
         const auto& c = panel.slotControls(slot);
         const int column = slot % 17;
         const int row = slot / 17;

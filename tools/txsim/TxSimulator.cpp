@@ -54,27 +54,26 @@ TxSimOptions::TxSimOptions()
 
 QString TxSimOptions::help()
 {
-    return QStringLiteral(
-        "Transmitter settings:\n"
-        "  model=NAME         model name, 8 characters (default RFPA-T50)\n"
-        "  zones=0|1          zone capability (default 1)\n"
-        "  max-power=W        maximum power in whole watts, 1..999 (default 50)\n"
-        "  band=1|2|3         1 = 87.5-108 MHz, 2 = 76-96, 3 = 60-80 (default 1)\n"
-        "  freq=MHZ           carrier frequency (default 98.5)\n"
-        "  power=W            set power (default 25.0)\n"
-        "  on=0|1             transmitter on at start (default 1)\n"
-        "  scheme=N|A         active scheme 0..9, A = RDS off (default 0)\n"
-        "  id=N:NAME          identification ID of scheme N (8 characters)\n"
-        "  reply-delay=MS     time before each answer (default 20)\n"
-        "  reply-gap=MS       quiet time between two answers (default 30; 0 lets them run together)\n"
-        "Faults (also accepted on standard input while running, one per line):\n"
-        "  alarm=CODE         report this alarm code (0..9)\n"
-        "  high-swr=0|1       reflected power near a third of the forward power, alarm 2\n"
-        "  pll-unlock=0|1     PLL unlocked, alarm 3\n"
-        "  silent=0|1         answer nothing\n"
-        "  split=0|1          send every answer in two chunks\n"
-        "  garbage=MS         a burst of random bytes every MS milliseconds (0 = off)\n"
-        "  garbage-bytes=N    size of a burst, 1..8192 (default 64)\n");
+    return QStringLiteral("Transmitter settings:\n"
+                          "  model=NAME         model name, 8 characters (default RFPA-T50)\n"
+                          "  zones=0|1          zone capability (default 1)\n"
+                          "  max-power=W        maximum power in whole watts, 1..999 (default 50)\n"
+                          "  band=1|2|3         1 = 87.5-108 MHz, 2 = 76-96, 3 = 60-80 (default 1)\n"
+                          "  freq=MHZ           carrier frequency (default 98.5)\n"
+                          "  power=W            set power (default 25.0)\n"
+                          "  on=0|1             transmitter on at start (default 1)\n"
+                          "  scheme=N|A         active scheme 0..9, A = RDS off (default 0)\n"
+                          "  id=N:NAME          identification ID of scheme N (8 characters)\n"
+                          "  reply-delay=MS     time before each answer (default 20)\n"
+                          "  reply-gap=MS       quiet time between two answers (default 30; 0 lets them run together)\n"
+                          "Faults (also accepted on standard input while running, one per line):\n"
+                          "  alarm=CODE         report this alarm code (0..9)\n"
+                          "  high-swr=0|1       reflected power near a third of the forward power, alarm 2\n"
+                          "  pll-unlock=0|1     PLL unlocked, alarm 3\n"
+                          "  silent=0|1         answer nothing\n"
+                          "  split=0|1          send every answer in two chunks\n"
+                          "  garbage=MS         a burst of random bytes every MS milliseconds (0 = off)\n"
+                          "  garbage-bytes=N    size of a burst, 1..8192 (default 64)\n");
 }
 
 bool TxSimOptions::apply(const QString& setting, QString* error)
@@ -145,7 +144,9 @@ bool TxSimOptions::apply(const QString& setting, QString* error)
     return ok;
 }
 
-TxSimulator::TxSimulator(const TxSimOptions& options, QObject* parent) : QObject(parent), m_options(options)
+TxSimulator::TxSimulator(const TxSimOptions& options, QObject* parent)
+    : QObject(parent)
+    , m_options(options)
 {
     for (QByteArray& zones : m_zones)
         zones = QByteArray(128, '0');

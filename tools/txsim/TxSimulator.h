@@ -17,13 +17,13 @@ struct TxSimOptions
 {
     QByteArray model = "RFPA-T50"; // 8 bytes on the wire
     bool zones = true;
-    int maxPower = 50;             // whole watts, 3 digits on the wire
-    int band = 1;                  // 1 = 87.5–108, 2 = 76–96, 3 = 60–80 MHz
-    int frequency = 98500;         // kHz
-    int power = 250;               // tenths of a watt
+    int maxPower = 50; // whole watts, 3 digits on the wire
+    int band = 1; // 1 = 87.5–108, 2 = 76–96, 3 = 60–80 MHz
+    int frequency = 98500; // kHz
+    int power = 250; // tenths of a watt
     bool on = true;
-    int activeScheme = 0;          // 0..9; -1 = RDS off ("A")
-    QByteArray ids[10];            // identification IDs, 8 bytes each
+    int activeScheme = 0; // 0..9; -1 = RDS off ("A")
+    QByteArray ids[10]; // identification IDs, 8 bytes each
     int replyDelayMs = 20;
     // One answer at a time, each this long after the previous one ended, so that the console (which
     // ends a chunk after 10 quiet milliseconds) sees every answer as a chunk of its own. 0 lets answers
@@ -31,12 +31,12 @@ struct TxSimOptions
     int replyGapMs = 30;
 
     // Faults
-    int alarm = 0;                 // reported alarm code (1 over-temperature, 2 high SWR, 3 PLL unlocked)
-    bool highSwr = false;          // reflected power near a third of the forward power, alarm 2
-    bool pllUnlock = false;        // PLL state 0, alarm 3
-    bool silent = false;           // no answers at all
-    bool split = false;            // every reply in two pieces, far enough apart to be two chunks
-    int garbageEveryMs = 0;        // 0 = off; otherwise a burst of random bytes (NULs included) this often
+    int alarm = 0; // reported alarm code (1 over-temperature, 2 high SWR, 3 PLL unlocked)
+    bool highSwr = false; // reflected power near a third of the forward power, alarm 2
+    bool pllUnlock = false; // PLL state 0, alarm 3
+    bool silent = false; // no answers at all
+    bool split = false; // every reply in two pieces, far enough apart to be two chunks
+    int garbageEveryMs = 0; // 0 = off; otherwise a burst of random bytes (NULs included) this often
     int garbageBytes = 64;
 
     TxSimOptions();
@@ -78,7 +78,7 @@ private:
     TxSimOptions m_options;
     QByteArray m_line;
     QByteArray m_zones[10];
-    int m_mode = 0;     // 0 stereo, 1 mix, 2 left, 3 right
+    int m_mode = 0; // 0 stereo, 1 mix, 2 left, 3 right
     int m_preEmphasis = 1;
     int m_volume = 80;
     double m_temperature = 28.0;
@@ -87,5 +87,5 @@ private:
     qint64 m_lastUpdateMs = 0;
     qint64 m_lineFreeAtMs = 0; // when the previous answer (with its gap) is done
     QTimer m_garbage;
-    std::mt19937 m_random {20240601};
+    std::mt19937 m_random { 20240601 };
 };

@@ -108,8 +108,8 @@ int main(int argc, char* argv[])
         serial.setPortName(device);
         serial.setBaudRate(baud > 0 ? baud : 9600);
         if (!serial.open(QIODevice::ReadWrite)) {
-            std::fprintf(stderr, "rfpa-txsim: cannot open %s: %s\n", qPrintable(device),
-                         qPrintable(serial.errorString()));
+            std::fprintf(
+                stderr, "rfpa-txsim: cannot open %s: %s\n", qPrintable(device), qPrintable(serial.errorString()));
             return 1;
         }
         QObject::connect(&serial, &QSerialPort::readyRead, [&] { sim.receive(serial.readAll()); });
