@@ -11,12 +11,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
-
 #include <array>
+#include <benchmark/benchmark.h>
 #include <cmath>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -46,11 +44,12 @@ Fixture& fixture()
     }
     f.mp3 = f.dir.filePath("ten-minutes.mp3");
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                            QStringLiteral("sine=frequency=440:duration=%1").arg(Minutes * 60), "-f", "lavfi", "-i",
-                            QStringLiteral("anoisesrc=amplitude=0.05:duration=%1").arg(Minutes * 60), "-filter_complex",
-                            "[0][1]amix=inputs=2,pan=stereo|c0=c0|c1=c0", "-ar", "44100", "-c:a", "libmp3lame", "-b:a",
-                            "192k", f.mp3});
+    ffmpeg.start("ffmpeg",
+        { "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+            QStringLiteral("sine=frequency=440:duration=%1").arg(Minutes * 60), "-f", "lavfi", "-i",
+            QStringLiteral("anoisesrc=amplitude=0.05:duration=%1").arg(Minutes * 60), "-filter_complex",
+            "[0][1]amix=inputs=2,pan=stereo|c0=c0|c1=c0", "-ar", "44100", "-c:a", "libmp3lame", "-b:a", "192k",
+            f.mp3 });
     if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0)
         f.error = "ffmpeg could not make the MP3";
     return f;
@@ -58,7 +57,7 @@ Fixture& fixture()
 
 double childCpuSeconds()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_CHILDREN, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
@@ -74,7 +73,7 @@ void BM_FfmpegToolDecode(benchmark::State& state)
     for (auto _ : state) {
         const double before = childCpuSeconds();
         QProcess ffmpeg;
-        ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-i", f.mp3, "-f", "null", "-"});
+        ffmpeg.start("ffmpeg", { "-hide_banner", "-loglevel", "error", "-i", f.mp3, "-f", "null", "-" });
         ffmpeg.waitForFinished(600000);
         f.ffmpegSeconds = childCpuSeconds() - before;
         state.SetIterationTime(f.ffmpegSeconds);
@@ -90,8 +89,8 @@ void BM_LibraryDecodeAndSpectrum(benchmark::State& state)
         state.SkipWithError(qPrintable(f.error));
         return;
     }
-    constexpr std::array<std::array<float, 2>, 10> bands{
-        {{80, 4}, {170, 4}, {310, 4}, {600, 4}, {1000, 5}, {3000, 6}, {6000, 5}, {10000, 4}, {12000, 3}, {14000, 3}}};
+    constexpr std::array<std::array<float, 2>, 10> bands { { { 80, 4 }, { 170, 4 }, { 310, 4 }, { 600, 4 }, { 1000, 5 },
+        { 3000, 6 }, { 6000, 5 }, { 10000, 4 }, { 12000, 3 }, { 14000, 3 } } };
     double cpu = 0;
     for (auto _ : state) {
         const std::clock_t start = std::clock();
@@ -104,11 +103,11 @@ void BM_LibraryDecodeAndSpectrum(benchmark::State& state)
         for (size_t i = 0; i < filters.size(); ++i)
             filters[i].setParameters(bands[i][0], bands[i][1], equaliser ? (i % 2 ? -6.0f : 6.0f) : 0.0f, Rate);
         SpectrumAnalyzer analyzer;
-        samplemath::History history{};
+        samplemath::History history {};
         int historyPos = 0;
         samplemath::History ordered;
         std::array<float, 256> magnitudes;
-        TBandOut levels{};
+        TBandOut levels {};
         double untilFrame = 0;
         std::vector<float> samples;
         std::vector<float> mix;

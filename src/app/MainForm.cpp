@@ -240,6 +240,8 @@ void MainForm::buildStatusBar()
     StTime = label("StTime", "时间", 200);
     PlayMemo = label("PlayMemo", "播放计划", 391);
     Mess = label("Mess", "设备消息", 0);
+    // Stays until the first received text replaces it, whatever the language.
+    Mess->setText(QStringLiteral("设备信息：发射机工作正常"));
 }
 
 void MainForm::FormCreate()

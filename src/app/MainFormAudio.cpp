@@ -1,6 +1,5 @@
-#include "MainForm.h"
-
 #include "Delay.h"
+#include "MainForm.h"
 #include "MessageBoxes.h"
 #include "TAudioPlayer.h"
 
@@ -21,7 +20,7 @@ bool MainForm::createEngine()
 
 // The subsystems connect the engine's signals to their own handlers as they are given the engine in the
 // steps that follow (playback's title notices, the spectrum's frames); the engine needs nothing more.
-void MainForm::bindEngineEvents() {}
+void MainForm::bindEngineEvents() { }
 
 void MainForm::fadeOutAndFreeEngine()
 {

@@ -15,10 +15,12 @@ extern "C" {
 #include <cstring>
 
 namespace {
-constexpr size_t RingFrames = 32768;  // about 0.75 s at 44.1 kHz
+constexpr size_t RingFrames = 32768; // about 0.75 s at 44.1 kHz
 constexpr size_t RefillFrames = 8192; // the decoder wakes when this much room is free
 // Larger internet files play as a stream without seeking rather than be held in memory.
 constexpr qint64 MaxDownload = 512LL * 1024 * 1024;
+// A server that stops answering ends the stream instead of freezing the caller.
+constexpr const char* NetTimeoutUs = "5000000";
 
 QByteArray joinStrings(const QStringList& strings)
 {
@@ -83,7 +85,7 @@ int AudioChannel::interrupted(void* opaque)
 
 int AudioChannel::open(const QString& name, quint32 flags)
 {
-    const AVIOInterruptCB interrupt{&AudioChannel::interrupted, this};
+    const AVIOInterruptCB interrupt { &AudioChannel::interrupted, this };
     int result = AUD_ERROR_UNKNOWN;
     switch (m_kind) {
     case Kind::Stream:
@@ -91,9 +93,19 @@ int AudioChannel::open(const QString& name, quint32 flags)
         result = m_decoder->open(name, FfmpegDecoder::Family::Native);
         break;
     case Kind::WmaStream:
-        if (!name.contains(QLatin1String("://")))
-            m_localPath = name;
-        result = m_decoder->open(name, FfmpegDecoder::Family::Asf, nullptr, &interrupt);
+        if (!name.startsWith(QLatin1String("mms://"))) {
+            if (!name.contains(QLatin1String("://")))
+                m_localPath = name;
+            result = m_decoder->open(name, FfmpegDecoder::Family::Asf, nullptr, &interrupt);
+            break;
+        }
+        // FFmpeg names the two MMS transports apart; servers speak one or the other.
+        for (const char* scheme : { "mmsh://", "mmst://" }) {
+            m_decoder = std::make_unique<FfmpegDecoder>(m_outputRate);
+            result = m_decoder->open(scheme + name.mid(6), FfmpegDecoder::Family::Asf, nullptr, &interrupt);
+            if (result == AUD_OK)
+                break;
+        }
         break;
     case Kind::Music:
         m_localPath = name;
@@ -104,6 +116,7 @@ int AudioChannel::open(const QString& name, quint32 flags)
         const bool meta = flags & AUD_STREAM_META;
         AVDictionary* options = nullptr;
         av_dict_set(&options, "icy", meta ? "1" : "0", 0);
+        av_dict_set(&options, "rw_timeout", NetTimeoutUs, 0);
         AVIOContext* http = nullptr;
         const QByteArray url = name.toUtf8();
         const int opened = avio_open2(&http, url.constData(), AVIO_FLAG_READ, &interrupt, &options);
@@ -218,7 +231,7 @@ HSYNC AudioChannel::addSync(HSYNC id, quint32 type, SYNCPROC proc, void* user)
     bool downloaded = false;
     {
         std::lock_guard lock(m_mutex);
-        m_syncs.push_back({id, type, proc, user});
+        m_syncs.push_back({ id, type, proc, user });
         downloaded = type == AUD_SYNC_DOWNLOAD && m_download && m_download->done();
     }
     // A small file may arrive before the caller gets to set its sync.
@@ -233,7 +246,7 @@ void AudioChannel::fireSyncs(quint32 type)
     {
         std::lock_guard lock(m_mutex);
         std::copy_if(m_syncs.begin(), m_syncs.end(), std::back_inserter(syncs),
-                     [type](const Sync& s) { return s.type == type; });
+            [type](const Sync& s) { return s.type == type; });
     }
     for (const Sync& s : syncs)
         s.proc(s.id, m_handle, 0, s.user);
@@ -261,9 +274,8 @@ void AudioChannel::decodeLoop()
     std::vector<float> chunk;
     for (;;) {
         std::unique_lock lock(m_mutex);
-        m_cv.wait(lock, [this] {
-            return m_abort || m_seekTarget >= 0 || (!m_eof && m_ringFill + RefillFrames <= RingFrames);
-        });
+        m_cv.wait(lock,
+            [this] { return m_abort || m_seekTarget >= 0 || (!m_eof && m_ringFill + RefillFrames <= RingFrames); });
         if (m_abort)
             return;
         const quint64 generation = m_generation;
@@ -293,7 +305,7 @@ void AudioChannel::decodeLoop()
             if (m_abort || generation != m_generation)
                 break;
             const size_t write = (m_ringRead + m_ringFill) % RingFrames;
-            const size_t n = std::min({frames - done, RingFrames - m_ringFill, RingFrames - write});
+            const size_t n = std::min({ frames - done, RingFrames - m_ringFill, RingFrames - write });
             std::memcpy(m_ring.data() + 2 * write, chunk.data() + 2 * done, n * 2 * sizeof(float));
             m_ringFill += n;
             done += n;
@@ -332,7 +344,7 @@ void AudioChannel::render(float* mix, int frames, float gain)
     {
         std::lock_guard lock(m_mutex);
         while (got < size_t(frames) && m_ringFill > 0) {
-            const size_t n = std::min({size_t(frames) - got, m_ringFill, RingFrames - m_ringRead});
+            const size_t n = std::min({ size_t(frames) - got, m_ringFill, RingFrames - m_ringRead });
             std::memcpy(m_scratch.data() + 2 * got, m_ring.data() + 2 * m_ringRead, n * 2 * sizeof(float));
             m_ringRead = (m_ringRead + n) % RingFrames;
             m_ringFill -= n;

@@ -98,11 +98,11 @@ private:
     enum class State { Stopped, Playing, Paused };
     State m_state = State::Stopped;
     bool m_stalled = false;
-    qint64 m_baseFrame = 0;      // source frame of the last seek
-    qint64 m_consumed = 0;       // output frames played since then
+    qint64 m_baseFrame = 0; // source frame of the last seek
+    qint64 m_consumed = 0; // output frames played since then
     std::vector<float> m_scratch;
     std::map<HFX, PeakingFilter> m_effects;
-    samplemath::History m_history{}; // latest mono output, ring
+    samplemath::History m_history {}; // latest mono output, ring
     int m_historyPos = 0;
 
     // Shared with the decoder thread.
@@ -114,7 +114,7 @@ private:
     quint64 m_generation = 0;
     bool m_eof = false;
     qint64 m_seekTarget = -1;
-    std::atomic<bool> m_abort{false};
+    std::atomic<bool> m_abort { false };
     std::vector<Sync> m_syncs;
     QByteArray m_meta;
     std::thread m_thread;

@@ -40,15 +40,13 @@ Library& lib()
 
 thread_local int lastError = AUD_OK;
 
-template<typename T>
-T fail(int code, T result)
+template <typename T> T fail(int code, T result)
 {
     lastError = code;
     return result;
 }
 
-template<typename T>
-T ok(T result)
+template <typename T> T ok(T result)
 {
     lastError = AUD_OK;
     return result;

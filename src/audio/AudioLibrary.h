@@ -39,52 +39,59 @@ enum : int {
 
 // AUD_SetConfig options.
 enum : quint32 {
-    AUD_CONFIG_VOLSCALE = 3,    // full scale of the global volumes (default 100)
+    AUD_CONFIG_VOLSCALE = 3, // full scale of the global volumes (default 100)
     AUD_CONFIG_GVOL_STREAM = 5, // global volume of streams, 0..full scale
-    AUD_CONFIG_GVOL_MUSIC = 6,  // global volume of tracker music, 0..full scale
+    AUD_CONFIG_GVOL_MUSIC = 6, // global volume of tracker music, 0..full scale
 };
 
-constexpr quint32 AUD_MUSIC_CALCLEN = 0x8000;   // AUD_MusicLoad: compute the length
-constexpr quint32 AUD_STREAM_META = 0x400000;   // AUD_StreamCreateURL: ask the server for ICY metadata
-constexpr quint32 AUD_SAMPLE_8BITS = 1;         // AUD_CHANNELINFO flags
+constexpr quint32 AUD_MUSIC_CALCLEN = 0x8000; // AUD_MusicLoad: compute the length
+constexpr quint32 AUD_STREAM_META = 0x400000; // AUD_StreamCreateURL: ask the server for ICY metadata
+constexpr quint32 AUD_SAMPLE_8BITS = 1; // AUD_CHANNELINFO flags
 constexpr quint32 AUD_DATA_FFT512 = 0x80000000; // AUD_ChannelGetData: 256 magnitudes
 constexpr quint32 AUD_FX_PARAMEQ = 7;
-constexpr quint32 AUD_FILEPOS_END = 2;          // AUD_StreamGetFilePosition: length of the file
+constexpr quint32 AUD_FILEPOS_END = 2; // AUD_StreamGetFilePosition: length of the file
 
 // AUD_ChannelIsActive results.
 enum : quint32 { AUD_ACTIVE_STOPPED = 0, AUD_ACTIVE_PLAYING = 1, AUD_ACTIVE_STALLED = 2, AUD_ACTIVE_PAUSED = 3 };
 
 // Sync types of AUD_ChannelSetSync.
 enum : quint32 {
-    AUD_SYNC_END = 2,      // the channel reached its end
-    AUD_SYNC_META = 4,     // new ICY metadata (AUD_StreamGetTags type 5)
+    AUD_SYNC_END = 2, // the channel reached its end
+    AUD_SYNC_META = 4, // new ICY metadata (AUD_StreamGetTags type 5)
     AUD_SYNC_DOWNLOAD = 7, // an internet file stream is fully downloaded
 };
 
 // AUD_StreamGetTags types. ID3v1 is the 128-byte block, ID3v2 the whole tag; OGG, HTTP and ICY are
 // zero-terminated strings ended by an empty one; META is the latest "StreamTitle='...';" text.
-enum : quint32 { AUD_TAG_ID3 = 0, AUD_TAG_ID3V2 = 1, AUD_TAG_OGG = 2, AUD_TAG_HTTP = 3, AUD_TAG_ICY = 4, AUD_TAG_META = 5 };
+enum : quint32 {
+    AUD_TAG_ID3 = 0,
+    AUD_TAG_ID3V2 = 1,
+    AUD_TAG_OGG = 2,
+    AUD_TAG_HTTP = 3,
+    AUD_TAG_ICY = 4,
+    AUD_TAG_META = 5
+};
 
 struct AUD_INFO
 {
     quint32 size = sizeof(AUD_INFO); // must be set by the caller
-    quint32 effectsVersion = 0;      // 8 or more: AUD_FX_PARAMEQ is available
-    quint32 freq = 0;                // output sample rate
-    quint32 latency = 0;             // ms of output buffering
+    quint32 effectsVersion = 0; // 8 or more: AUD_FX_PARAMEQ is available
+    quint32 freq = 0; // output sample rate
+    quint32 latency = 0; // ms of output buffering
 };
 
 struct AUD_CHANNELINFO
 {
-    quint32 freq = 0;  // sample rate of the source
+    quint32 freq = 0; // sample rate of the source
     quint32 chans = 0; // channels of the source
     quint32 flags = 0; // AUD_SAMPLE_8BITS
 };
 
 struct AUD_PARAMEQ
 {
-    float fCenter = 0;    // Hz
+    float fCenter = 0; // Hz
     float fBandwidth = 0; // semitones
-    float fGain = 0;      // dB
+    float fGain = 0; // dB
 };
 
 quint32 AUD_GetVersion(); // 2 for version 2.0 (major number in the low word)

@@ -137,7 +137,8 @@ protected:
         MixSource source(m_render);
         source.open(QIODevice::ReadOnly);
         QAudioSink sink(device, format);
-        sink.setBufferSize(m_rate * 4 / 10); // 100 ms: the position display and the spectrum stay close to what is heard
+        sink.setBufferSize(
+            m_rate * 4 / 10); // 100 ms: the position display and the spectrum stay close to what is heard
         sink.start(&source);
         if (sink.error() != QAudio::NoError || sink.state() == QAudio::StoppedState) {
             m_ready.set_value(-1);

@@ -40,8 +40,8 @@ bool acceptsContainer(FfmpegDecoder::Family family, const char* name)
 }
 } // namespace
 
-int FfmpegDecoder::open(const QString& name, Family family, AVIOContext* io, const AVIOInterruptCB* interrupt,
-                        bool requestMeta)
+int FfmpegDecoder::open(
+    const QString& name, Family family, AVIOContext* io, const AVIOInterruptCB* interrupt, bool requestMeta)
 {
     const AVInputFormat* forced = nullptr;
     if (family == Family::Tracker) {
@@ -60,12 +60,15 @@ int FfmpegDecoder::open(const QString& name, Family family, AVIOContext* io, con
     }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "icy", requestMeta ? "1" : "0", 0);
+    if (!io && name.contains(QLatin1String("://")))
+        av_dict_set(&options, "rw_timeout", "5000000", 0); // a silent server ends the stream, not the caller
+
     const QByteArray url = name.toUtf8();
     const int opened = avformat_open_input(&m_format, url.constData(), forced, &options);
     av_dict_free(&options);
     if (opened < 0) // the context is freed by FFmpeg
         return opened == AVERROR(ENOENT) || opened == AVERROR(EACCES) || opened == AVERROR(EISDIR) ? AUD_ERROR_FILEOPEN
-                                                                                                  : AUD_ERROR_FILEFORM;
+                                                                                                   : AUD_ERROR_FILEFORM;
     if (!acceptsContainer(family, m_format->iformat->name))
         return AUD_ERROR_FILEFORM;
     if (avformat_find_stream_info(m_format, nullptr) < 0)
@@ -78,14 +81,15 @@ int FfmpegDecoder::open(const QString& name, Family family, AVIOContext* io, con
         m_format->streams[i]->discard = int(i) == m_stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     const AVStream* stream = m_format->streams[m_stream];
     m_codec = avcodec_alloc_context3(codec);
-    if (!m_codec || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0 || avcodec_open2(m_codec, codec, nullptr) < 0)
+    if (!m_codec || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0
+        || avcodec_open2(m_codec, codec, nullptr) < 0)
         return AUD_ERROR_CODEC;
     m_sourceRate = m_codec->sample_rate;
     m_sourceChannels = m_codec->ch_layout.nb_channels;
     if (m_sourceRate <= 0 || m_sourceChannels <= 0)
         return AUD_ERROR_FILEFORM;
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-        m_lengthFrames = av_rescale_q(stream->duration, stream->time_base, AVRational{1, m_sourceRate});
+        m_lengthFrames = av_rescale_q(stream->duration, stream->time_base, AVRational { 1, m_sourceRate });
     else if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0)
         m_lengthFrames = av_rescale(m_format->duration, m_sourceRate, AV_TIME_BASE);
     m_packet = av_packet_alloc();
@@ -98,7 +102,7 @@ QStringList FfmpegDecoder::comments() const
     QStringList result;
     if (!m_format || m_stream < 0)
         return result;
-    for (const AVDictionary* dict : {m_format->metadata, m_format->streams[m_stream]->metadata}) {
+    for (const AVDictionary* dict : { m_format->metadata, m_format->streams[m_stream]->metadata }) {
         const AVDictionaryEntry* entry = nullptr;
         while ((entry = av_dict_get(dict, "", entry, AV_DICT_IGNORE_SUFFIX)))
             result << QString::fromUtf8(entry->key) + '=' + QString::fromUtf8(entry->value);
@@ -109,20 +113,20 @@ QStringList FfmpegDecoder::comments() const
 bool FfmpegDecoder::resetResampler()
 {
     swr_free(&m_swr);
-    AVChannelLayout in{};
+    AVChannelLayout in {};
     if (m_frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || av_channel_layout_check(&m_frame->ch_layout) == 0)
         av_channel_layout_default(&in, m_frame->ch_layout.nb_channels);
     else
         av_channel_layout_copy(&in, &m_frame->ch_layout);
     AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
     int result = swr_alloc_set_opts2(&m_swr, &out, AV_SAMPLE_FMT_FLT, m_outputRate, &in,
-                                     AVSampleFormat(m_frame->format), m_frame->sample_rate, 0, nullptr);
+        AVSampleFormat(m_frame->format), m_frame->sample_rate, 0, nullptr);
     const bool mono = in.nb_channels == 1;
     av_channel_layout_uninit(&in);
     if (result < 0)
         return false;
     // A mono source plays at full level on both sides, not 3 dB down as the default mix has it.
-    const double monoToStereo[2] = {1.0, 1.0};
+    const double monoToStereo[2] = { 1.0, 1.0 };
     if (mono && swr_set_matrix(m_swr, monoToStereo, 1) < 0)
         return false;
     return swr_init(m_swr) >= 0;
@@ -136,7 +140,7 @@ int FfmpegDecoder::convert(AVFrame* frame, std::vector<float>& out)
         qint64 ts = frame->best_effort_timestamp;
         if (stream->start_time != AV_NOPTS_VALUE)
             ts -= stream->start_time;
-        start = av_rescale_q(ts, stream->time_base, AVRational{1, m_sourceRate});
+        start = av_rescale_q(ts, stream->time_base, AVRational { 1, m_sourceRate });
     }
     const int samples = frame->nb_samples;
     m_nextFrame = start + samples;
@@ -228,7 +232,7 @@ bool FfmpegDecoder::seek(qint64 sourceFrame)
     if (m_lengthFrames >= 0)
         sourceFrame = qBound<qint64>(0, sourceFrame, m_lengthFrames);
     const AVStream* stream = m_format->streams[m_stream];
-    qint64 ts = av_rescale_q(sourceFrame, AVRational{1, m_sourceRate}, stream->time_base);
+    qint64 ts = av_rescale_q(sourceFrame, AVRational { 1, m_sourceRate }, stream->time_base);
     if (stream->start_time != AV_NOPTS_VALUE)
         ts += stream->start_time;
     if (av_seek_frame(m_format, m_stream, ts, AVSEEK_FLAG_BACKWARD) < 0)

@@ -29,7 +29,7 @@ public:
     // Opens a path or URL; io, when given, is the byte source (not owned) and name only labels it.
     // interrupt, when given, ends blocking network reads. Returns AUD_OK or an AUD_ERROR_ code.
     int open(const QString& name, Family family, AVIOContext* io = nullptr, const AVIOInterruptCB* interrupt = nullptr,
-             bool requestMeta = false);
+        bool requestMeta = false);
 
     int sourceRate() const { return m_sourceRate; }
     int sourceChannels() const { return m_sourceChannels; }
@@ -61,8 +61,8 @@ private:
     int m_sourceRate = 0;
     int m_sourceChannels = 0;
     qint64 m_lengthFrames = -1;
-    qint64 m_nextFrame = 0;    // source frame of the next decoded sample
-    qint64 m_skipUntil = 0;    // samples before this source frame are dropped (after a seek)
+    qint64 m_nextFrame = 0; // source frame of the next decoded sample
+    qint64 m_skipUntil = 0; // samples before this source frame are dropped (after a seek)
     bool m_inputEnded = false; // the demuxer is exhausted and the decoder has been flushed
     bool m_finished = false;
 };

@@ -46,11 +46,11 @@ private:
     AVIOContext* m_http;
     AVIOContext* m_io = nullptr;
     qint64 m_length;
-    QByteArray m_data;   // m_length bytes, filled up to m_received
+    QByteArray m_data; // m_length bytes, filled up to m_received
     qint64 m_received = 0;
     qint64 m_readPos = 0;
-    std::atomic<bool> m_done{false};
-    std::atomic<bool> m_aborted{false};
+    std::atomic<bool> m_done { false };
+    std::atomic<bool> m_aborted { false };
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     std::function<void()> m_onDone;

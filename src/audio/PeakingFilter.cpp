@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-
 #include <numbers>
 
 void PeakingFilter::setParameters(float centre, float bandwidth, float gain, float sampleRate)
@@ -48,10 +47,10 @@ using Pair = double __attribute__((vector_size(16)));
 
 [[gnu::always_inline]] inline void runFilter(const Coefficients& c, double* state, float* stereo, int frames)
 {
-    const Pair b0{c.b0, c.b0}, b1{c.b1, c.b1}, b2{c.b2, c.b2}, a1{c.a1, c.a1}, a2{c.a2, c.a2};
-    Pair x1{state[0], state[4]}, x2{state[1], state[5]}, y1{state[2], state[6]}, y2{state[3], state[7]};
+    const Pair b0 { c.b0, c.b0 }, b1 { c.b1, c.b1 }, b2 { c.b2, c.b2 }, a1 { c.a1, c.a1 }, a2 { c.a2, c.a2 };
+    Pair x1 { state[0], state[4] }, x2 { state[1], state[5] }, y1 { state[2], state[6] }, y2 { state[3], state[7] };
     for (int i = 0; i < frames; ++i) {
-        const Pair x{stereo[2 * i], stereo[2 * i + 1]};
+        const Pair x { stereo[2 * i], stereo[2 * i + 1] };
         const Pair acc = b0 * x + b1 * x1 + b2 * x2 - a2 * y2;
         const Pair y = acc - a1 * y1;
         x2 = x1, x1 = x, y2 = y1, y1 = y;
@@ -103,9 +102,9 @@ void PeakingFilter::process(float* stereo, int frames)
 {
     if (m_bypass)
         return;
-    runner({m_b0, m_b1, m_b2, m_a1, m_a2}, m_state, stereo, frames);
+    runner({ m_b0, m_b1, m_b2, m_a1, m_a2 }, m_state, stereo, frames);
     // Flush denormals so that a long silence does not slow the filter down.
-    for (int i : {2, 3, 6, 7}) {
+    for (int i : { 2, 3, 6, 7 }) {
         if (std::fabs(m_state[i]) < 1e-20)
             m_state[i] = 0;
     }

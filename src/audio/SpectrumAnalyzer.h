@@ -23,7 +23,7 @@ public:
 private:
     AVTXContext* m_tx = nullptr;
     void (*m_fn)(AVTXContext*, void*, void*, std::ptrdiff_t) = nullptr;
-    float* m_in = nullptr;  // av_malloc'ed: the transform needs aligned buffers
+    float* m_in = nullptr; // av_malloc'ed: the transform needs aligned buffers
     float* m_out = nullptr; // Bins + 1 complex values
-    std::array<float, Size> m_window{};
+    std::array<float, Size> m_window {};
 };

@@ -15,15 +15,15 @@ namespace {
 
 struct EqBand
 {
-    float centre;    // Hz
+    float centre; // Hz
     float bandwidth; // semitones
 };
-constexpr std::array<EqBand, 10> EqBands{{{80, 4}, {170, 4}, {310, 4}, {600, 4}, {1000, 5},
-                                          {3000, 6}, {6000, 5}, {10000, 4}, {12000, 3}, {14000, 3}}};
+constexpr std::array<EqBand, 10> EqBands { { { 80, 4 }, { 170, 4 }, { 310, 4 }, { 600, 4 }, { 1000, 5 }, { 3000, 6 },
+    { 6000, 5 }, { 10000, 4 }, { 12000, 3 }, { 14000, 3 } } };
 
 // Upper FFT bin of each spectrum band; band 0 is bin 1 alone.
-constexpr std::array<int, 25> BandEdges{1,  2,  3,  6,  12, 18, 24, 30, 36,  42,  48,  54, 60,
-                                        66, 72, 78, 84, 90, 96, 102, 108, 120, 132, 156, 180};
+constexpr std::array<int, 25> BandEdges { 1, 2, 3, 6, 12, 18, 24, 30, 36, 42, 48, 54, 60, 66, 72, 78, 84, 90, 96, 102,
+    108, 120, 132, 156, 180 };
 
 // Nearest integer, halves to even.
 qint64 roundEven(double value)
@@ -120,7 +120,8 @@ QString TAudioPlayer::NativeFileExts() const
 {
     if (!m_playerReady)
         return {};
-    return m_wmaReady ? QStringLiteral("*.wav;*.mp1;*.mp2;*.mp3;*.ogg;*.wma;") : QStringLiteral("*.wav;*.mp1;*.mp2;*.mp3;*.ogg;");
+    return m_wmaReady ? QStringLiteral("*.wav;*.mp1;*.mp2;*.mp3;*.ogg;*.wma;")
+                      : QStringLiteral("*.wav;*.mp1;*.mp2;*.mp3;*.ogg;");
 }
 
 void TAudioPlayer::releaseChannel()
@@ -220,7 +221,7 @@ bool TAudioPlayer::openUrl(const QString& name, TStreamInfo& info)
     m_handle = handle;
     m_channelType = type;
 
-    static const QStringList fileExts{".MP3", ".MP2", ".MP1", ".OGG", ".WAV", ".WMA", ".ASF"};
+    static const QStringList fileExts { ".MP3", ".MP2", ".MP1", ".OGG", ".WAV", ".WMA", ".ASF" };
     if (fileExts.contains(ext)) {
         m_netStream = true;
         if (ext == QLatin1String(".OGG")) {
@@ -393,7 +394,7 @@ void TAudioPlayer::SetEQGains(const TEQGains& gains)
         AUD_PARAMEQ params;
         if (AUD_FXGetParameters(m_eqFx[i], &params) && std::fabs(params.fGain - gain) < 0.001f)
             continue;
-        params = {EqBands[i].centre, EqBands[i].bandwidth, gain};
+        params = { EqBands[i].centre, EqBands[i].bandwidth, gain };
         AUD_FXSetParameters(m_eqFx[i], &params);
     }
 }
@@ -407,7 +408,7 @@ void TAudioPlayer::SetSoundEffects(quint8 flags)
         if (flags & seEqualizer) {
             if (!m_eqFx[i])
                 m_eqFx[i] = AUD_ChannelSetFX(m_handle, AUD_FX_PARAMEQ);
-            const AUD_PARAMEQ params{EqBands[i].centre, EqBands[i].bandwidth, m_eqGains[i]};
+            const AUD_PARAMEQ params { EqBands[i].centre, EqBands[i].bandwidth, m_eqGains[i] };
             AUD_FXSetParameters(m_eqFx[i], &params);
         } else if (m_eqFx[i] && AUD_ChannelRemoveFX(m_handle, m_eqFx[i])) {
             m_eqFx[i] = 0;
@@ -455,7 +456,8 @@ void TAudioPlayer::fftTick()
     m_fftTimer.stop();
     foldBands(magnitudes.data(), m_bandLevels);
     const TBandOut levels = m_bandLevels;
-    QMetaObject::invokeMethod(this, [this, levels] { emit OnNewFFTData(levels); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, levels] { emit OnNewFFTData(levels); }, Qt::QueuedConnection);
     m_fftTimer.start();
 }
 
@@ -464,20 +466,23 @@ void TAudioPlayer::fftTick()
 void TAudioPlayer::endSyncProc(HSYNC, HCHANNEL channel, quint32, void* user)
 {
     auto* self = static_cast<TAudioPlayer*>(user);
-    QMetaObject::invokeMethod(self, [self, channel] { self->onPlayEndNotice(channel); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        self, [self, channel] { self->onPlayEndNotice(channel); }, Qt::QueuedConnection);
 }
 
 void TAudioPlayer::metaSyncProc(HSYNC, HCHANNEL channel, quint32, void* user)
 {
     auto* self = static_cast<TAudioPlayer*>(user);
     const QString title = titleFromMeta(AUD_StreamGetTags(channel, AUD_TAG_META), true);
-    QMetaObject::invokeMethod(self, [self, channel, title] { self->onMetaNotice(channel, title); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        self, [self, channel, title] { self->onMetaNotice(channel, title); }, Qt::QueuedConnection);
 }
 
 void TAudioPlayer::downloadSyncProc(HSYNC, HCHANNEL channel, quint32, void* user)
 {
     auto* self = static_cast<TAudioPlayer*>(user);
-    QMetaObject::invokeMethod(self, [self, channel] { self->onDownloadNotice(channel); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        self, [self, channel] { self->onDownloadNotice(channel); }, Qt::QueuedConnection);
 }
 
 // GUI thread. A notice of an item released meanwhile is dropped, and so is an end notice that a restart

@@ -85,8 +85,8 @@ private:
     TPlayerMode m_mode = pmNone;
     quint32 m_volume = 255;
     quint8 m_soundEffects = 0;
-    TEQGains m_eqGains{};
-    std::array<HFX, 10> m_eqFx{};
+    TEQGains m_eqGains {};
+    std::array<HFX, 10> m_eqFx {};
     QString m_openedName;
     TStreamInfo m_streamInfo;
     bool m_netStream = false;
@@ -94,7 +94,7 @@ private:
     bool m_downloadDone = false;
     QStringList m_icyTags;
     QStringList m_httpTags;
-    TBandOut m_bandLevels{};
+    TBandOut m_bandLevels {};
     QTimer m_fftTimer;
     StreamInfoReader m_infoReader;
 };

@@ -63,8 +63,7 @@ AlbumListWidget::AlbumListWidget(MusicLibrary& library, QWidget* parent)
         m_list, &QListView::clicked, this, [this](const QModelIndex& index) { m_library.selectAlbum(index.row()); });
     // Moving through the list with the keys selects (and loads) as a click does.
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
-        if (index.isValid() && !m_showing && !m_modelChange->changing()
-            && index.row() != m_library.albums().selected())
+        if (index.isValid() && !m_showing && !m_modelChange->changing() && index.row() != m_library.albums().selected())
             m_library.selectAlbum(index.row());
     });
     connect(m_list, &QListView::doubleClicked, this, [this](const QModelIndex& index) {

@@ -5,6 +5,7 @@
 #include "LangText.h"
 #include "MessageBoxes.h"
 #include "TStreamInfo.h"
+#include "Utils.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -59,6 +60,12 @@ bool MusicLibrary::addSongRow(const QString& path)
     TStreamInfo info;
     if (m_songs.containsPath(path) || !m_engine || !m_engine->GetStreamInfo(path, info))
         return false;
+    // Song files are GBK text: a path with a character outside GBK would be stored with a "?" in its
+    // place and point nowhere once the album is loaded again.
+    if (gbk::decode(gbk::encode(path)) != path) {
+        WriteErrorLog(1, QStringLiteral("Path cannot be stored in the song list: ") + path);
+        return false;
+    }
     // A title of fewer than two bytes (one Latin letter, or none) says nothing: the file name stands in.
     const QString title = gbk::byteLength(info.title) < 2 ? QFileInfo(path).fileName() : info.title;
     m_songs.appendSong(path, title, info.artist, minutesSeconds(info.duration));

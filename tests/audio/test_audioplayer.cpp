@@ -1,8 +1,7 @@
 // The engine on the library's null and WAV outputs: modes, boxes, notices, and what is heard.
+#include "AudioFixtures.h"
 #include "MessageBoxes.h"
 #include "TAudioPlayer.h"
-
-#include "AudioFixtures.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -110,13 +109,13 @@ void TestAudioPlayer::readyEngine()
 void TestAudioPlayer::deviceThatCannotOpen()
 {
     auto engine = makeEngine("wav:" + path("no-such-folder/out.wav").toUtf8());
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("Can't initialize device\r\n(error code: 23)")});
+    QCOMPARE(m_boxes, QStringList { QStringLiteral("Can't initialize device\r\n(error code: 23)") });
     QVERIFY(!engine->PlayerReady());
     QCOMPARE(engine->LibVersion(), QString());
     QCOMPARE(engine->NativeFileExts(), QString());
     m_boxes.clear();
     QVERIFY(!engine->Open(path("tone.wav")));
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("Player is not ready !")});
+    QCOMPARE(m_boxes, QStringList { QStringLiteral("Player is not ready !") });
     QCOMPARE(engine->Mode(), pmNone);
 }
 
@@ -189,10 +188,10 @@ void TestAudioPlayer::failedOpensAndTheirBoxes()
     engine->Play();
 
     // Refused by the readers: the song that plays goes on.
-    for (const QString& name : {path("corrupt.mp3"), path("tone.mpeg"), path("missing.wav")}) {
+    for (const QString& name : { path("corrupt.mp3"), path("tone.mpeg"), path("missing.wav") }) {
         m_boxes.clear();
         QVERIFY(!engine->Open(name));
-        QCOMPARE(m_boxes, QStringList{QStringLiteral("Invalid stream file (") + name + QStringLiteral(") !")});
+        QCOMPARE(m_boxes, QStringList { QStringLiteral("Invalid stream file (") + name + QStringLiteral(") !") });
         QCOMPARE(engine->Mode(), pmPlaying);
         QCOMPARE(engine->StreamInfo().fileName, path("long.wav"));
     }
@@ -223,8 +222,9 @@ void TestAudioPlayer::failedOpensAndTheirBoxes()
     m_boxes.clear();
     QVERIFY(!engine->Open(wmaUrl));
     QVERIFY(!engine->Open(mp3Url));
-    QCOMPARE(m_boxes, (QStringList{QStringLiteral("Input plug-in for ASF (or WMA) file is not loaded."),
-                                   QStringLiteral("Can't play the specified URL stream : ") + mp3Url}));
+    QCOMPARE(m_boxes,
+        (QStringList { QStringLiteral("Input plug-in for ASF (or WMA) file is not loaded."),
+            QStringLiteral("Can't play the specified URL stream : ") + mp3Url }));
     QCOMPARE(engine->ChannelType(), ctNone);
 }
 
@@ -276,7 +276,7 @@ void TestAudioPlayer::toneVolumeAndEqualiserOnTheOutput()
         };
         // Turned on with nothing open: only stored, the next Open installs the bands. 20 dB is held to 15.
         engine->SetSoundEffects(seEqualizer);
-        engine->SetEQGains({0, 0, 0, 0, 20, 0, 0, 0, 0, 0});
+        engine->SetEQGains({ 0, 0, 0, 0, 20, 0, 0, 0, 0, 0 });
         QVERIFY(engine->Open(path("tone.wav")));
         playToEnd(); // 1: 1 kHz band +15 dB
         engine->SetSoundEffects(0);
@@ -285,7 +285,7 @@ void TestAudioPlayer::toneVolumeAndEqualiserOnTheOutput()
         playToEnd(); // 3: half volume
         engine->SetVolume(255);
         engine->SetSoundEffects(seEqualizer);
-        engine->SetEQGains({0, 0, 0, 0, 0, 0, 0, 0, 0, 15});
+        engine->SetEQGains({ 0, 0, 0, 0, 0, 0, 0, 0, 0, 15 });
         playToEnd(); // 4: only the 14 kHz band raised
     }
     fixtures::Pcm pcm;
@@ -294,7 +294,7 @@ void TestAudioPlayer::toneVolumeAndEqualiserOnTheOutput()
     QCOMPARE(pcm.channels, 2);
     const std::vector<fixtures::Range> pieces = fixtures::soundRanges(pcm, 0.01f, 2000);
     QCOMPARE(pieces.size(), size_t(4));
-    const double expected[] = {0.1 * std::pow(10.0, 15 / 20.0), 0.1, 0.1 * 128 / 255, 0.1};
+    const double expected[] = { 0.1 * std::pow(10.0, 15 / 20.0), 0.1, 0.1 * 128 / 255, 0.1 };
     for (size_t i = 0; i < pieces.size(); ++i) {
         const size_t length = pieces[i].end - pieces[i].first;
         QVERIFY2(std::abs(double(length) - 0.4 * 44100) < 500, qPrintable(QString::number(length)));
@@ -302,7 +302,8 @@ void TestAudioPlayer::toneVolumeAndEqualiserOnTheOutput()
             const std::vector<float> middle = pcm.channel(c, pieces[i].first + length / 4, length / 2);
             const double level = fixtures::toneAmplitude(middle, 1000, 44100);
             QVERIFY2(std::abs(level - expected[i]) < 0.03 * expected[i],
-                     qPrintable(QStringLiteral("piece %1 channel %2: %3, expected %4").arg(i).arg(c).arg(level).arg(expected[i])));
+                qPrintable(
+                    QStringLiteral("piece %1 channel %2: %3, expected %4").arg(i).arg(c).arg(level).arg(expected[i])));
             QVERIFY(fixtures::toneAmplitude(middle, 3000, 44100) < 0.01 * expected[i]);
         }
     }
@@ -344,8 +345,9 @@ void TestAudioPlayer::everyTypePlays_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("channelType");
-    for (Kind kind : {Kind::Wav, Kind::Mp1, Kind::Mp2, Kind::Mp3Cbr, Kind::Mp3Vbr, Kind::Ogg, Kind::Wma})
-        QTest::newRow(qPrintable(fixtures::kindName(kind))) << int(kind) << int(kind == Kind::Wma ? ctWMAStream : ctStream);
+    for (Kind kind : { Kind::Wav, Kind::Mp1, Kind::Mp2, Kind::Mp3Cbr, Kind::Mp3Vbr, Kind::Ogg, Kind::Wma })
+        QTest::newRow(qPrintable(fixtures::kindName(kind)))
+            << int(kind) << int(kind == Kind::Wma ? ctWMAStream : ctStream);
 }
 
 void TestAudioPlayer::everyTypePlays()

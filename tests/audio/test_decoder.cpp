@@ -1,14 +1,12 @@
 // Decoding every file type the engine plays, to 44.1 kHz stereo, and seeking to an exact sample.
+#include "AudioFixtures.h"
 #include "AudioLibrary.h"
 #include "FfmpegDecoder.h"
 
-#include "AudioFixtures.h"
-
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 using fixtures::Kind;
@@ -34,8 +32,7 @@ QTemporaryDir* Decoding::s_dir = nullptr;
 std::vector<float> decodeAll(FfmpegDecoder& decoder)
 {
     std::vector<float> out;
-    while (decoder.decode(out) > 0) {
-    }
+    while (decoder.decode(out) > 0) { }
     return out;
 }
 
@@ -69,8 +66,8 @@ TEST_P(Decoding, WholeFileAsToneAtOutputRate)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, Decoding,
-                         testing::Values(Kind::Wav, Kind::Mp1, Kind::Mp2, Kind::Mp3Cbr, Kind::Mp3Vbr, Kind::Ogg, Kind::Wma),
-                         [](const auto& info) { return fixtures::kindName(info.param).replace('-', '_').toStdString(); });
+    testing::Values(Kind::Wav, Kind::Mp1, Kind::Mp2, Kind::Mp3Cbr, Kind::Mp3Vbr, Kind::Ogg, Kind::Wma),
+    [](const auto& info) { return fixtures::kindName(info.param).replace('-', '_').toStdString(); });
 
 TEST(Decoder, MonoPlaysAtFullLevelOnBothSides)
 {
@@ -98,7 +95,7 @@ TEST(Decoder, SeekLandsOnTheExactSample)
     ASSERT_TRUE(fixtures::writeToneWav(path, 10, 2.0, 0.9));
     FfmpegDecoder decoder(Rate);
     ASSERT_EQ(decoder.open(path, FfmpegDecoder::Family::Native), AUD_OK);
-    for (qint64 target : {qint64(30001), qint64(0), qint64(77777)}) {
+    for (qint64 target : { qint64(30001), qint64(0), qint64(77777) }) {
         ASSERT_TRUE(decoder.seek(target));
         std::vector<float> out;
         ASSERT_GT(decoder.decode(out), 0);
@@ -130,8 +127,8 @@ TEST(Decoder, DamagedFilesAreRefusedOrEndCleanly)
     quint32 x = 12345;
     for (char& c : random)
         c = char((x = x * 1103515245 + 12345) >> 24);
-    const std::vector<QByteArray> contents{QByteArray(), whole.left(30), whole.left(1000), random,
-                                           QByteArray("RIFF") + random};
+    const std::vector<QByteArray> contents { QByteArray(), whole.left(30), whole.left(1000), random,
+        QByteArray("RIFF") + random };
     for (size_t i = 0; i < contents.size(); ++i) {
         const QString path = dir.filePath(QStringLiteral("bad%1.wav").arg(i));
         QFile file(path);

@@ -1,17 +1,15 @@
 // The equaliser band, the spectrum analysis and the spectrum bands, on samples made here.
+#include "AudioFixtures.h"
 #include "PeakingFilter.h"
 #include "SpectrumAnalyzer.h"
 #include "TAudioPlayer.h"
 #include "WavFileWriter.h"
 
-#include "AudioFixtures.h"
-
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 namespace {
@@ -22,7 +20,8 @@ std::vector<float> stereoSine(double frequency, double amplitude, int frames)
 {
     std::vector<float> s(2 * size_t(frames));
     for (int i = 0; i < frames; ++i)
-        s[2 * size_t(i)] = s[2 * size_t(i) + 1] = float(amplitude * std::sin(2 * std::numbers::pi * frequency * i / Rate));
+        s[2 * size_t(i)] = s[2 * size_t(i) + 1]
+            = float(amplitude * std::sin(2 * std::numbers::pi * frequency * i / Rate));
     return s;
 }
 
@@ -61,10 +60,9 @@ TEST_P(PeakingFilterBands, GainAtCentreAndNoneFarAway)
 
 // The engine's ten bands at the ends of the gain range.
 INSTANTIATE_TEST_SUITE_P(EngineBands, PeakingFilterBands,
-                         testing::Values(BandCase{80, 4, 12}, BandCase{170, 4, -15}, BandCase{310, 4, 15},
-                                         BandCase{600, 4, -6}, BandCase{1000, 5, 12}, BandCase{3000, 6, -15},
-                                         BandCase{6000, 5, 15}, BandCase{10000, 4, 9}, BandCase{12000, 3, -12},
-                                         BandCase{14000, 3, 15}));
+    testing::Values(BandCase { 80, 4, 12 }, BandCase { 170, 4, -15 }, BandCase { 310, 4, 15 }, BandCase { 600, 4, -6 },
+        BandCase { 1000, 5, 12 }, BandCase { 3000, 6, -15 }, BandCase { 6000, 5, 15 }, BandCase { 10000, 4, 9 },
+        BandCase { 12000, 3, -12 }, BandCase { 14000, 3, 15 }));
 
 TEST(PeakingFilter, FlatBandLeavesSamplesUntouched)
 {
@@ -92,11 +90,11 @@ TEST(PeakingFilter, ChannelsAreFilteredApart)
 TEST(SpectrumAnalyzer, FullScaleSineOnABinReadsOne)
 {
     SpectrumAnalyzer analyzer;
-    for (int bin : {1, 12, 100, 180, 255}) {
+    for (int bin : { 1, 12, 100, 180, 255 }) {
         std::vector<float> mono(512);
         for (int i = 0; i < 512; ++i)
             mono[size_t(i)] = float(std::sin(2 * std::numbers::pi * bin * i / 512.0));
-        std::array<float, 256> out{};
+        std::array<float, 256> out {};
         analyzer.magnitudes(mono.data(), out.data());
         EXPECT_NEAR(out[size_t(bin)], 1.0, 0.01) << "bin " << bin;
         for (int k = 0; k < 256; ++k) {
@@ -120,28 +118,28 @@ TEST(SpectrumAnalyzer, SilenceReadsZero)
 
 TEST(SpectrumBands, LevelIsScaledPeakOfTheBandsBins)
 {
-    std::array<float, 256> m{};
-    m[0] = 1.0f;   // bin 0 is not used
-    m[1] = 0.5f;   // band 0 alone
-    m[2] = 0.25f;  // band 1
-    m[7] = 0.1f;   // band 4 covers bins 7..12
+    std::array<float, 256> m {};
+    m[0] = 1.0f; // bin 0 is not used
+    m[1] = 0.5f; // band 0 alone
+    m[2] = 0.25f; // band 1
+    m[7] = 0.1f; // band 4 covers bins 7..12
     m[12] = 0.3f;
     m[180] = 0.5f; // band 24 covers bins 157..180
     m[181] = 1.0f; // above every band
-    TBandOut levels{};
+    TBandOut levels {};
     TAudioPlayer::foldBands(m.data(), levels);
-    EXPECT_EQ(levels[0], 40);                       // 0.5 × 80
-    EXPECT_EQ(levels[1], 23);                       // 1.15 × 0.25 × 80 = 23
-    EXPECT_EQ(levels[4], 38);                       // 1.6 × 0.3 × 80 = 38.4
-    EXPECT_EQ(levels[24], 184);                     // 4.6 × 0.5 × 80
+    EXPECT_EQ(levels[0], 40); // 0.5 × 80
+    EXPECT_EQ(levels[1], 23); // 1.15 × 0.25 × 80 = 23
+    EXPECT_EQ(levels[4], 38); // 1.6 × 0.3 × 80 = 38.4
+    EXPECT_EQ(levels[24], 184); // 4.6 × 0.5 × 80
     EXPECT_EQ(levels[2] + levels[3] + levels[5], 0);
 }
 
 TEST(SpectrumBands, FallingLevelDecaysByTwoPerFrame)
 {
-    std::array<float, 256> m{};
+    std::array<float, 256> m {};
     m[1] = 0.0625f; // band 0: 5
-    TBandOut levels{};
+    TBandOut levels {};
     TAudioPlayer::foldBands(m.data(), levels);
     ASSERT_EQ(levels[0], 5);
     m.fill(0);
@@ -150,7 +148,7 @@ TEST(SpectrumBands, FallingLevelDecaysByTwoPerFrame)
         TAudioPlayer::foldBands(m.data(), levels);
         seen.push_back(levels[0]);
     }
-    EXPECT_EQ(seen, (std::vector<int>{3, 1, 0, 0}));
+    EXPECT_EQ(seen, (std::vector<int> { 3, 1, 0, 0 }));
     // A new level between the old one and the old one minus 2 is kept as it comes.
     levels[0] = 10;
     m[1] = 9.0f / 80;
@@ -174,16 +172,13 @@ TEST_P(StreamTitles, FromMetadata)
     EXPECT_EQ(TAudioPlayer::titleFromMeta(GetParam().meta, GetParam().scan), GetParam().title);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Meta, StreamTitles,
-    testing::Values(MetaCase{"StreamTitle='Artist - Song';StreamUrl='';", false, "Artist - Song"},
-                    MetaCase{"StreamTitle='No semicolon'", false, "No semicolon"},
-                    MetaCase{"StreamTitle='';", false, ""},
-                    MetaCase{"StreamTitle='\xb9\xe3\xb2\xa5';", false, QStringLiteral("广播")}, // GBK
-                    MetaCase{"StreamTitle='\xe5\xb9\xbf\xe6\x92\xad';", false, QStringLiteral("广播")}, // UTF-8
-                    MetaCase{QByteArray("ARTIST=x\0title=Chained\0\0", 24), true, "Chained"},
-                    MetaCase{QByteArray("ARTIST=x\0title=Chained\0\0", 24), false, ""},
-                    MetaCase{"nothing here", true, ""}));
+INSTANTIATE_TEST_SUITE_P(Meta, StreamTitles,
+    testing::Values(MetaCase { "StreamTitle='Artist - Song';StreamUrl='';", false, "Artist - Song" },
+        MetaCase { "StreamTitle='No semicolon'", false, "No semicolon" }, MetaCase { "StreamTitle='';", false, "" },
+        MetaCase { "StreamTitle='\xb9\xe3\xb2\xa5';", false, QStringLiteral("广播") }, // GBK
+        MetaCase { "StreamTitle='\xe5\xb9\xbf\xe6\x92\xad';", false, QStringLiteral("广播") }, // UTF-8
+        MetaCase { QByteArray("ARTIST=x\0title=Chained\0\0", 24), true, "Chained" },
+        MetaCase { QByteArray("ARTIST=x\0title=Chained\0\0", 24), false, "" }, MetaCase { "nothing here", true, "" }));
 
 TEST(WavFileWriter, FileIsValidWhileItGrowsAndAfterClose)
 {

@@ -1,10 +1,9 @@
 // The fake engine that playback tests use must keep the real engine's rules: both run the same
 // sequences of calls and must end each step in the same mode, with the same volume and boxes.
+#include "AudioFixtures.h"
 #include "FakeAudioEngine.h"
 #include "MessageBoxes.h"
 #include "TAudioPlayer.h"
-
-#include "AudioFixtures.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,7 +87,7 @@ void TestFakeEngine::followsTheRealEngine()
     TAudioPlayer real;
     QVERIFY(real.PlayerReady());
     FakeAudioEngine fake;
-    for (const char* name : {"a.wav", "b.wav"}) {
+    for (const char* name : { "a.wav", "b.wav" }) {
         TStreamInfo info;
         QVERIFY(real.GetStreamInfo(m_dir.filePath(name), info));
         fake.addFile(m_dir.filePath(name), info);

@@ -58,8 +58,9 @@ private slots:
         MainForm form;
         form.show();
         QTRY_COMPARE(m_boxes.size(), 2);
-        QCOMPARE(m_boxes, (QStringList{QStringLiteral("Can't initialize device\r\n(error code: 23)"),
-                                       QStringLiteral("Audio library is not loaded.")}));
+        QCOMPARE(m_boxes,
+            (QStringList { QStringLiteral("Can't initialize device\r\n(error code: 23)"),
+                QStringLiteral("Audio library is not loaded.") }));
         QTest::qWait(50);
         QVERIFY(!form.Timer_Stat->isActive());
         QVERIFY(AudioPlayer && !AudioPlayer->PlayerReady());

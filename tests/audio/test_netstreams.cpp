@@ -1,8 +1,7 @@
 // Internet file streams and internet radio, served by a small HTTP server on a thread of the test.
+#include "AudioFixtures.h"
 #include "MessageBoxes.h"
 #include "TAudioPlayer.h"
-
-#include "AudioFixtures.h"
 
 #include <QMutex>
 #include <QPointer>
@@ -86,7 +85,7 @@ private:
             return;
         }
         socket->write("HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
-                      + QByteArray::number(body.size()) + "\r\n\r\n");
+            + QByteArray::number(body.size()) + "\r\n\r\n");
         auto* timer = new QTimer(socket);
         auto sent = std::make_shared<qsizetype>(0);
         QObject::connect(timer, &QTimer::timeout, socket, [=] {
@@ -127,7 +126,10 @@ private slots:
     void radioStreamTitles();
 
 private:
-    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_server->port()).arg(path); }
+    QString url(const QString& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_server->port()).arg(path);
+    }
 
     QTemporaryDir m_dir;
     std::unique_ptr<HttpServer> m_server;
@@ -185,7 +187,7 @@ void TestNetStreams::fileStreamBecomesSeekableWhenDownloaded()
     QCOMPARE(engine.StreamInfo().fileSize, quint32(44 + 2 * 44100 * 4));
     QCOMPARE(engine.PlayLength(), 2000u);
     engine.Play();
-    QTRY_COMPARE_WITH_TIMEOUT(downloaded, QStringList{"2000"}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(downloaded, QStringList { "2000" }, 5000);
     QVERIFY(engine.DownloadDone());
     QVERIFY(engine.Seekable());
     engine.SetPosition(1500);

@@ -44,7 +44,7 @@ QStringList TestProbe::probe(const QStringList& files, int* exitCode)
 double TestProbe::ffprobeSeconds(const QString& file)
 {
     QProcess process;
-    process.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file});
+    process.start("ffprobe", { "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file });
     process.waitForFinished(30000);
     return process.readAllStandardOutput().trimmed().toDouble();
 }
@@ -54,25 +54,25 @@ void TestProbe::readsEveryType_data()
     QTest::addColumn<QString>("ext");
     QTest::addColumn<QStringList>("codec");
     QTest::addColumn<QStringList>("expected"); // title, artist, album, year, genre, track, comment; "*" = any
-    const QStringList tags{"-metadata", "title=Morning Song", "-metadata", "artist=The Band", "-metadata",
-                           "album=First", "-metadata", "date=2003", "-metadata", "genre=Pop", "-metadata",
-                           "track=7", "-metadata", "comment=on air"};
+    const QStringList tags { "-metadata", "title=Morning Song", "-metadata", "artist=The Band", "-metadata",
+        "album=First", "-metadata", "date=2003", "-metadata", "genre=Pop", "-metadata", "track=7", "-metadata",
+        "comment=on air" };
     // The ID3v1 tag is appended by the test (ffmpeg writes it empty), with GBK texts.
-    QTest::newRow("mp3 with ID3v1") << ".mp3" << QStringList{"-c:a", "libmp3lame", "-b:a", "128k", "-id3v2_version", "0"}
-                                    << QStringList{"早安之歌", "乐队", "First", "2003", "Pop", "7", "on air"};
-    QTest::newRow("mp3 vbr with ID3v2.3") << ".mp3"
-                                          << (QStringList{"-c:a", "libmp3lame", "-q:a", "4", "-id3v2_version", "3"}
-                                              + tags)
-                                          << QStringList{"Morning Song", "The Band", "First", "2003", "Pop", "7", "*"};
-    QTest::newRow("mp2") << ".mp2" << QStringList{"-c:a", "mp2", "-b:a", "192k"}
-                         << QStringList{"tone.mp2", "", "", "", "", "0", ""};
-    QTest::newRow("ogg") << ".ogg" << (QStringList{"-c:a", "libvorbis", "-q:a", "4"} + tags)
-                         << QStringList{"Morning Song", "The Band", "First", "2003", "Pop", "*", "on air"};
+    QTest::newRow("mp3 with ID3v1") << ".mp3"
+                                    << QStringList { "-c:a", "libmp3lame", "-b:a", "128k", "-id3v2_version", "0" }
+                                    << QStringList { "早安之歌", "乐队", "First", "2003", "Pop", "7", "on air" };
+    QTest::newRow("mp3 vbr with ID3v2.3")
+        << ".mp3" << (QStringList { "-c:a", "libmp3lame", "-q:a", "4", "-id3v2_version", "3" } + tags)
+        << QStringList { "Morning Song", "The Band", "First", "2003", "Pop", "7", "*" };
+    QTest::newRow("mp2") << ".mp2" << QStringList { "-c:a", "mp2", "-b:a", "192k" }
+                         << QStringList { "tone.mp2", "", "", "", "", "0", "" };
+    QTest::newRow("ogg") << ".ogg" << (QStringList { "-c:a", "libvorbis", "-q:a", "4" } + tags)
+                         << QStringList { "Morning Song", "The Band", "First", "2003", "Pop", "*", "on air" };
     // ffmpeg files the comment of a WMA file outside the content description that is read.
-    QTest::newRow("wma") << ".wma" << (QStringList{"-c:a", "wmav2", "-b:a", "128k"} + tags)
-                         << QStringList{"Morning Song", "The Band", "", "", "", "0", "*"};
-    QTest::newRow("wav") << ".wav" << QStringList{"-c:a", "pcm_s16le"}
-                         << QStringList{"tone.wav", "", "", "", "", "0", ""};
+    QTest::newRow("wma") << ".wma" << (QStringList { "-c:a", "wmav2", "-b:a", "128k" } + tags)
+                         << QStringList { "Morning Song", "The Band", "", "", "", "0", "*" };
+    QTest::newRow("wav") << ".wav" << QStringList { "-c:a", "pcm_s16le" }
+                         << QStringList { "tone.wav", "", "", "", "", "0", "" };
 }
 
 void TestProbe::readsEveryType()
@@ -87,18 +87,18 @@ void TestProbe::readsEveryType()
         auto put = [&tag](int at, const QByteArray& text) { tag.replace(at, text.size(), text); };
         put(0, "TAG");
         put(3, "\xd4\xe7\xb0\xb2\xd6\xae\xb8\xe8"); // 早安之歌
-        put(33, "\xc0\xd6\xb6\xd3");                 // 乐队
+        put(33, "\xc0\xd6\xb6\xd3"); // 乐队
         put(63, "First");
         put(93, "2003");
         put(97, "on air");
-        tag[126] = 7;  // ID3v1.1 track
+        tag[126] = 7; // ID3v1.1 track
         tag[127] = 13; // Pop
         QFile mp3(file);
         QVERIFY(mp3.open(QIODevice::Append));
         mp3.write(tag);
     }
     int exitCode = -1;
-    const QStringList lines = probe({file}, &exitCode);
+    const QStringList lines = probe({ file }, &exitCode);
     QCOMPARE(lines.size(), 1);
     QCOMPARE(exitCode, 0);
     const QStringList fields = lines[0].split('\t');
@@ -107,7 +107,7 @@ void TestProbe::readsEveryType()
     const double seconds = fields[1].toDouble() / 1000;
     const double reference = ffprobeSeconds(file);
     QVERIFY2(std::abs(seconds - reference) <= 0.01 * reference,
-             qPrintable(QStringLiteral("%1 s, ffprobe %2 s").arg(seconds).arg(reference)));
+        qPrintable(QStringLiteral("%1 s, ffprobe %2 s").arg(seconds).arg(reference)));
     QCOMPARE(fields[2], QStringLiteral("44100"));
     QVERIFY(fields[3].toInt() > 0);
     QCOMPARE(fields[4], QStringLiteral("2"));
@@ -124,13 +124,13 @@ void TestProbe::invalidFilesSetTheExitStatus()
     const QString empty = m_dir.filePath("empty.mp3");
     QFile(empty).open(QIODevice::WriteOnly);
     int exitCode = -1;
-    const QStringList lines = probe({good, empty, m_dir.filePath("song.mpeg")}, &exitCode);
+    const QStringList lines = probe({ good, empty, m_dir.filePath("song.mpeg") }, &exitCode);
     QCOMPARE(exitCode, 1);
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[0].startsWith("valid\t1000\t44100\t705\t2\tgood.wav\t"));
     QVERIFY(lines[1].startsWith("invalid\t0\t"));
     QVERIFY(lines[2].startsWith("invalid\t0\t"));
-    QCOMPARE(probe({good}, &exitCode).size(), 1);
+    QCOMPARE(probe({ good }, &exitCode).size(), 1);
     QCOMPARE(exitCode, 0);
 }
 

@@ -1,9 +1,8 @@
 // Smoke test of the real output: a PulseAudio server of the test's own, with only a null sink, receives
 // the engine's sound through Qt Multimedia's QAudioSink. Skipped where pulseaudio is not installed.
+#include "AudioFixtures.h"
 #include "MessageBoxes.h"
 #include "TAudioPlayer.h"
-
-#include "AudioFixtures.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -25,9 +24,10 @@ private slots:
         qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(m_dir.filePath("pulse")));
         qunsetenv("PULSE_SERVER");
         qunsetenv("RFPA_AUDIO_OUTPUT"); // the system default device
-        QVERIFY(run("pulseaudio", {"--daemonize=yes", "--exit-idle-time=-1", "-n", "--use-pid-file=yes",
-                                   "--load=module-null-sink sink_name=rfpa_test", "--load=module-native-protocol-unix"}));
-        QTRY_VERIFY_WITH_TIMEOUT(run("pactl", {"info"}), 10000);
+        QVERIFY(run("pulseaudio",
+            { "--daemonize=yes", "--exit-idle-time=-1", "-n", "--use-pid-file=yes",
+                "--load=module-null-sink sink_name=rfpa_test", "--load=module-native-protocol-unix" }));
+        QTRY_VERIFY_WITH_TIMEOUT(run("pactl", { "info" }), 10000);
         m_started = true;
         QVERIFY(fixtures::writeToneWav(m_dir.filePath("tone.wav"), 1000, 0.6, 0.1));
     }
@@ -35,7 +35,7 @@ private slots:
     void cleanupTestCase()
     {
         if (m_started)
-            run("pulseaudio", {"--kill"});
+            run("pulseaudio", { "--kill" });
     }
 
     void playsThroughTheDefaultDevice()
@@ -53,7 +53,7 @@ private slots:
             QVERIFY(engine.Open(m_dir.filePath("tone.wav")));
             engine.Play();
             QTRY_VERIFY(engine.Position() > 100);
-            QVERIFY(output("pactl", {"list", "short", "sink-inputs"}).contains("\t"));
+            QVERIFY(output("pactl", { "list", "short", "sink-inputs" }).contains("\t"));
             QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 5000);
             QCOMPARE(engine.Mode(), pmStopped);
         }
@@ -66,7 +66,8 @@ private:
     {
         QProcess process;
         process.start(program, args);
-        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
     }
     QByteArray output(const QString& program, const QStringList& args)
     {

@@ -32,6 +32,8 @@ TEST_F(LibraryTest, AddSongFileSkipsDuplicatesAndUnreadableFiles)
     EXPECT_TRUE(lib.AddSongFile(a));
     EXPECT_FALSE(lib.AddSongFile(a.toUpper()));
     EXPECT_FALSE(lib.AddSongFile(f.dir.filePath("not-a-song.mp3")));
+    // A path that GBK cannot hold would not survive the store.
+    EXPECT_FALSE(lib.AddSongFile(f.song(QString::fromUtf8("노래.mp3"), "Korean")));
     EXPECT_EQ(f.titles(), QStringList { "Song A" });
     EXPECT_EQ(stored("0000.lst"), songs.table());
 

@@ -187,25 +187,25 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
         f.writeFile(f.playList("0001.lst"), gbkCrlf("6,2\n3,1,User song\n"));
         f.writeFile(f.playList("20240101080000.lst"), gbkCrlf("6,2\n3,1,Plan song\n"));
-        QList<PlanAlbumRef> plans{{"Morning", "20240101080000"}};
+        QList<PlanAlbumRef> plans { { "Morning", "20240101080000" } };
         f.library.store().setPlanSource([&plans] { return plans; });
         f.library.albums().append("User");
         f.library.store().RefreshPlanAlbums();
         QTest::mouseClick(widget.list()->viewport(), Qt::LeftButton, {},
-                          widget.list()->visualRect(f.library.albums().index(2)).center());
-        QCOMPARE(f.titles(), QStringList{"Plan song"});
+            widget.list()->visualRect(f.library.albums().index(2)).center());
+        QCOMPARE(f.titles(), QStringList { "Plan song" });
 
-        plans.prepend({"Dawn", "20240101060000"});
+        plans.prepend({ "Dawn", "20240101060000" });
         f.library.store().RefreshPlanAlbums();
         QCOMPARE(f.library.albums().name(f.library.albums().selected()), QString("*Morning"));
         QCOMPARE(widget.list()->currentIndex().row(), f.library.albums().selected());
-        QCOMPARE(f.titles(), QStringList{"Plan song"});
+        QCOMPARE(f.titles(), QStringList { "Plan song" });
 
         // Keys move through the list as clicks do.
         QTest::keyClick(widget.list(), Qt::Key_Home);
         QTest::keyClick(widget.list(), Qt::Key_Down);
         QCOMPARE(f.library.albums().selected(), 1);
-        QCOMPARE(f.titles(), QStringList{"User song"});
+        QCOMPARE(f.titles(), QStringList { "User song" });
     }
 
     void playerControlsFollowThePlayer()

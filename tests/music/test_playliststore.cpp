@@ -46,6 +46,13 @@ TEST_F(StoreTest, FirstSongCreatesTheFolderAndTheDefaultAlbumFile)
             + "\n3,2,Song, B\n5,2,05:10\n"
               "1,3,3\n2,3,"
             + c + "\n3,3,Song C\n4,3,Singer C\n5,3,03:25\n"));
+
+    // A second instance of the console shows the same list and writes the same bytes back.
+    MusicLibrary second;
+    second.startUp(true);
+    EXPECT_EQ(second.songs().table(), songs.table());
+    second.store().SavePlayList();
+    EXPECT_EQ(f.fileBytes(f.playList("0000.lst")), bytes);
 }
 
 TEST_F(StoreTest, AlbumFilePathRules)

@@ -1,5 +1,5 @@
 // One plan end to end, in real time: the console runs offscreen against rfpa-txsim over a
-// pseudo-terminal and writes its audio output to a WAV file. A plan starting twelve seconds after
+// pseudo-terminal and writes its audio output to a WAV file. A plan starting sixteen seconds after
 // launch must switch the transmitter on ten seconds before, play its tone for the plan's length,
 // fade out, and switch the transmitter off twice after the ten-second countdown.
 #include "Gbk.h"
@@ -16,7 +16,7 @@
 
 namespace {
 constexpr int kRate = 44100;
-constexpr int kLeadSeconds = 12; // launch to plan start
+constexpr int kLeadSeconds = 16; // launch to plan start: the console connects within a few seconds
 constexpr int kPlanSeconds = 4;
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -157,7 +157,7 @@ private slots:
             QVERIFY2(before > 9'500 && before <= 11'500, qPrintable(QString::number(before)));
         }
         // After the plan's end, the fade and the countdown: "$OFF" twice, not before the countdown ran out.
-        QTRY_COMPARE_WITH_TIMEOUT(received("$OFF").size(), 2, (kPlanSeconds + 20) * 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(received("$OFF").size(), 2, (10 + kPlanSeconds + 20) * 1000);
         for (const Received& off : received("$OFF")) {
             const qint64 after = end.msecsTo(off.at);
             QVERIFY2(after > 10'000 && after < 14'000, qPrintable(QString::number(after)));

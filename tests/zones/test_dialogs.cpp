@@ -143,11 +143,11 @@ void TestDialogs::countdownCancelled()
 void TestDialogs::countdownTextInEnglish()
 {
     WriteSetting({}, "English", "10305", "The title must not be empty!");
-    WriteSetting({}, "English", "10617", " s until the transmitter is switched off!");
+    WriteSetting({}, "English", "10617", "s until the transmitter is switched off!");
     LanguageFlag = 0;
     TFrmCloseing dialog;
     dialog.Timer1Timer();
-    QCOMPARE(dialog.findChild<QLabel*>("lblTime")->text(), "9 s until the transmitter is switched off!");
+    QCOMPARE(dialog.findChild<QLabel*>("lblTime")->text(), "9s until the transmitter is switched off!");
 }
 
 QTEST_MAIN(TestDialogs)

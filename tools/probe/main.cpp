@@ -36,18 +36,10 @@ int main(int argc, char* argv[])
         TStreamInfo info;
         const bool valid = reader.read(file, info);
         allValid = allValid && valid;
-        const QStringList fields{valid ? QStringLiteral("valid") : QStringLiteral("invalid"),
-                                 QString::number(info.duration),
-                                 QString::number(info.sampleRate),
-                                 QString::number(info.bitRate),
-                                 QString::number(info.channels),
-                                 field(info.title),
-                                 field(info.artist),
-                                 field(info.album),
-                                 field(info.year),
-                                 field(info.genre),
-                                 QString::number(info.track),
-                                 field(info.comment)};
+        const QStringList fields { valid ? QStringLiteral("valid") : QStringLiteral("invalid"),
+            QString::number(info.duration), QString::number(info.sampleRate), QString::number(info.bitRate),
+            QString::number(info.channels), field(info.title), field(info.artist), field(info.album), field(info.year),
+            field(info.genre), QString::number(info.track), field(info.comment) };
         const QByteArray line = fields.join('\t').toUtf8() + '\n';
         std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     }

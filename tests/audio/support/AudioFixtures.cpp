@@ -20,8 +20,8 @@ std::vector<float> Pcm::channel(int c, size_t first, size_t count) const
     return out;
 }
 
-bool writeToneWav(const QString& path, double frequency, double seconds, double amplitude, int rate, int channels,
-                  int formatCode)
+bool writeToneWav(
+    const QString& path, double frequency, double seconds, double amplitude, int rate, int channels, int formatCode)
 {
     const quint32 frames = quint32(std::lround(seconds * rate));
     const quint32 dataBytes = frames * quint32(channels) * 2;
@@ -72,17 +72,18 @@ bool haveFfmpeg()
     return !QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty();
 }
 
-bool ffmpegTone(const QString& path, const QStringList& codecArgs, double frequency, double seconds, int rate,
-                int channels)
+bool ffmpegTone(
+    const QString& path, const QStringList& codecArgs, double frequency, double seconds, int rate, int channels)
 {
     if (!haveFfmpeg())
         return false;
     QProcess ffmpeg;
-    QStringList args{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                     QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3").arg(frequency).arg(rate).arg(seconds)};
+    QStringList args { "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+        QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3").arg(frequency).arg(rate).arg(seconds) };
     // The sine source is mono; copied to both sides at full level rather than upmixed 3 dB down.
     if (channels == 2)
-        args << "-af" << "pan=stereo|c0=c0|c1=c0";
+        args << "-af"
+             << "pan=stereo|c0=c0|c1=c0";
     args << codecArgs << path;
     ffmpeg.start(QStringLiteral("ffmpeg"), args);
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
@@ -111,7 +112,7 @@ QString kindName(Kind kind)
 
 QString makeTone(const QString& dir, Kind kind, double seconds)
 {
-    static const char* const extensions[] = {".wav", ".mp1", ".mp2", ".mp3", ".mp3", ".ogg", ".wma"};
+    static const char* const extensions[] = { ".wav", ".mp1", ".mp2", ".mp3", ".mp3", ".ogg", ".wma" };
     const QString path = dir + QStringLiteral("/tone-") + kindName(kind) + extensions[int(kind)];
     bool made = false;
     switch (kind) {
@@ -122,19 +123,19 @@ QString makeTone(const QString& dir, Kind kind, double seconds)
         made = writeSilentMp1(path, int(std::ceil(seconds * 48000 / 384)));
         break;
     case Kind::Mp2:
-        made = ffmpegTone(path, {"-c:a", "mp2", "-b:a", "192k"}, ToneFrequency, seconds);
+        made = ffmpegTone(path, { "-c:a", "mp2", "-b:a", "192k" }, ToneFrequency, seconds);
         break;
     case Kind::Mp3Cbr:
-        made = ffmpegTone(path, {"-c:a", "libmp3lame", "-b:a", "128k", "-write_xing", "0"}, ToneFrequency, seconds);
+        made = ffmpegTone(path, { "-c:a", "libmp3lame", "-b:a", "128k", "-write_xing", "0" }, ToneFrequency, seconds);
         break;
     case Kind::Mp3Vbr:
-        made = ffmpegTone(path, {"-c:a", "libmp3lame", "-q:a", "4"}, ToneFrequency, seconds);
+        made = ffmpegTone(path, { "-c:a", "libmp3lame", "-q:a", "4" }, ToneFrequency, seconds);
         break;
     case Kind::Ogg:
-        made = ffmpegTone(path, {"-c:a", "libvorbis", "-q:a", "4"}, ToneFrequency, seconds);
+        made = ffmpegTone(path, { "-c:a", "libvorbis", "-q:a", "4" }, ToneFrequency, seconds);
         break;
     case Kind::Wma:
-        made = ffmpegTone(path, {"-c:a", "wmav2", "-b:a", "128k"}, ToneFrequency, seconds);
+        made = ffmpegTone(path, { "-c:a", "wmav2", "-b:a", "128k" }, ToneFrequency, seconds);
         break;
     }
     return made ? path : QString();
@@ -195,7 +196,7 @@ std::vector<Range> soundRanges(const Pcm& pcm, float threshold, size_t minGap)
         if (!ranges.empty() && i - ranges.back().end < minGap)
             ranges.back().end = i + 1;
         else
-            ranges.push_back({i, i + 1});
+            ranges.push_back({ i, i + 1 });
     }
     return ranges;
 }

@@ -10,13 +10,13 @@ namespace fixtures {
 
 // A 16-bit PCM WAV file of a sine, the same on every channel. formatCode 1 is PCM.
 bool writeToneWav(const QString& path, double frequency, double seconds, double amplitude, int rate = 44100,
-                  int channels = 2, int formatCode = 1);
+    int channels = 2, int formatCode = 1);
 // An MPEG-1 Layer I file of silent frames at 48 kHz, 128 kbit/s, mono (no encoder makes Layer I).
 bool writeSilentMp1(const QString& path, int frames);
 // A tone made by the ffmpeg command-line tool with the given codec arguments; false when the tool is
 // missing or fails.
-bool ffmpegTone(const QString& path, const QStringList& codecArgs, double frequency, double seconds,
-                int rate = 44100, int channels = 2);
+bool ffmpegTone(const QString& path, const QStringList& codecArgs, double frequency, double seconds, int rate = 44100,
+    int channels = 2);
 bool haveFfmpeg();
 
 // One tone file of each type the engine plays: a 1 kHz sine of amplitude 1/8 (as ffmpeg's sine source

@@ -114,7 +114,7 @@ void FakeAudioEngine::SetSoundEffects(quint8 flags)
 bool FakeAudioEngine::GetStreamInfo(const QString& name, TStreamInfo& info)
 {
     const auto it = m_files.constFind(name);
-    info = it == m_files.constEnd() ? TStreamInfo{} : *it;
+    info = it == m_files.constEnd() ? TStreamInfo {} : *it;
     info.fileName = name;
     return it != m_files.constEnd();
 }
@@ -123,5 +123,6 @@ QString FakeAudioEngine::NativeFileExts() const
 {
     if (!m_playerReady)
         return {};
-    return m_wmaReady ? QStringLiteral("*.wav;*.mp1;*.mp2;*.mp3;*.ogg;*.wma;") : QStringLiteral("*.wav;*.mp1;*.mp2;*.mp3;*.ogg;");
+    return m_wmaReady ? QStringLiteral("*.wav;*.mp1;*.mp2;*.mp3;*.ogg;*.wma;")
+                      : QStringLiteral("*.wav;*.mp1;*.mp2;*.mp3;*.ogg;");
 }

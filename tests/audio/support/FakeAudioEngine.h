@@ -72,7 +72,7 @@ private:
     quint32 m_position = 0;
     quint32 m_volume = 255;
     quint8 m_soundEffects = 0;
-    TEQGains m_eqGains{};
+    TEQGains m_eqGains {};
     QString m_openedName;
     TStreamInfo m_streamInfo;
 };
