@@ -362,7 +362,8 @@ float AUD_ChannelBytes2Seconds(HCHANNEL handle, qint64 bytes)
         return fail(AUD_ERROR_HANDLE, -1.0f);
     if (bytes < 0)
         return fail(AUD_ERROR_ILLPARAM, -1.0f);
-    return ok(float(double(bytes / channel->bytesPerFrame()) / channel->sourceRate()));
+    const qint64 frames = bytes / channel->bytesPerFrame(); // a part of a sample frame does not count
+    return ok(float(double(frames) / channel->sourceRate()));
 }
 
 qint64 AUD_ChannelSeconds2Bytes(HCHANNEL handle, float seconds)

@@ -144,7 +144,7 @@ protected:
             m_ready.set_value(-1);
             return;
         }
-        m_ready.set_value(int(qint64(sink.bufferSize()) * 1000 / (4 * m_rate)));
+        m_ready.set_value(int(qint64(sink.bufferSize()) * 1000 / (4 * qint64(m_rate))));
         exec();
         sink.stop();
     }

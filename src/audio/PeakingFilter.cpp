@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
 #include <numbers>
 
@@ -49,7 +50,7 @@ using Pair = double __attribute__((vector_size(16)));
 {
     const Pair b0 { c.b0, c.b0 }, b1 { c.b1, c.b1 }, b2 { c.b2, c.b2 }, a1 { c.a1, c.a1 }, a2 { c.a2, c.a2 };
     Pair x1 { state[0], state[4] }, x2 { state[1], state[5] }, y1 { state[2], state[6] }, y2 { state[3], state[7] };
-    for (int i = 0; i < frames; ++i) {
+    for (std::ptrdiff_t i = 0; i < frames; ++i) {
         const Pair x { stereo[2 * i], stereo[2 * i + 1] };
         const Pair acc = b0 * x + b1 * x1 + b2 * x2 - a2 * y2;
         const Pair y = acc - a1 * y1;
@@ -86,7 +87,7 @@ void runner(const Coefficients& c, double* state, float* stereo, int frames)
 {
     for (int ch = 0; ch < 2; ++ch) {
         double* s = state + 4 * ch;
-        for (int i = 0; i < frames; ++i) {
+        for (std::ptrdiff_t i = 0; i < frames; ++i) {
             const double x = stereo[2 * i + ch];
             const double y = c.b0 * x + c.b1 * s[0] + c.b2 * s[1] - c.a1 * s[2] - c.a2 * s[3];
             s[1] = s[0], s[0] = x, s[3] = s[2], s[2] = y;

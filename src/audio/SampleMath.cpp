@@ -6,7 +6,7 @@ namespace samplemath {
 
 void mixInto(float* mix, const float* samples, int frames, float gain)
 {
-    for (int i = 0; i < 2 * frames; ++i)
+    for (qsizetype i = 0; i < 2 * qsizetype(frames); ++i)
         mix[i] += gain * samples[i];
 }
 
@@ -14,8 +14,8 @@ void pushHistory(History& ring, int& pos, const float* stereo, int frames)
 {
     constexpr int Size = int(std::tuple_size_v<History>);
     // Only the latest frames can stay in the ring.
-    const int first = std::max(0, frames - Size);
-    for (int i = first; i < frames; ++i) {
+    const qsizetype first = std::max(0, frames - Size);
+    for (qsizetype i = first; i < frames; ++i) {
         ring[size_t(pos)] = 0.5f * (stereo[2 * i] + stereo[2 * i + 1]);
         pos = (pos + 1) & (Size - 1);
     }

@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 SpectrumAnalyzer::SpectrumAnalyzer()
@@ -38,6 +39,6 @@ void SpectrumAnalyzer::magnitudes(const float* samples, float* out)
     m_fn(m_tx, m_out, m_in, sizeof(float));
     // A sine of amplitude 1 on bin k gives |X[k]| = Size / 2 × the window's mean (0.5) = Size / 4.
     constexpr float norm = 4.0f / Size;
-    for (int k = 0; k < Bins; ++k)
+    for (std::ptrdiff_t k = 0; k < Bins; ++k)
         out[k] = std::hypot(m_out[2 * k], m_out[2 * k + 1]) * norm;
 }

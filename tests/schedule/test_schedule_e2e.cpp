@@ -2,6 +2,7 @@
 // pseudo-terminal and writes its audio output to a WAV file. A plan starting sixteen seconds after
 // launch must switch the transmitter on ten seconds before, play its tone for the plan's length,
 // fade out, and switch the transmitter off twice after the ten-second countdown.
+#include "AudioFixtures.h"
 #include "Gbk.h"
 #include "GridFile.h"
 
@@ -24,29 +25,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-// A mono 16-bit WAV of a 440 Hz sine at half scale.
-QByteArray toneWav(int seconds)
-{
-    const quint32 frames = quint32(seconds * kRate);
-    QByteArray wav(44 + frames * 2, '\0');
-    char* h = wav.data();
-    memcpy(h, "RIFF", 4);
-    qToLittleEndian<quint32>(36 + frames * 2, h + 4);
-    memcpy(h + 8, "WAVEfmt ", 8);
-    qToLittleEndian<quint32>(16, h + 16);
-    qToLittleEndian<quint16>(1, h + 20);
-    qToLittleEndian<quint16>(1, h + 22);
-    qToLittleEndian<quint32>(kRate, h + 24);
-    qToLittleEndian<quint32>(kRate * 2, h + 28);
-    qToLittleEndian<quint16>(2, h + 32);
-    qToLittleEndian<quint16>(16, h + 34);
-    memcpy(h + 36, "data", 4);
-    qToLittleEndian<quint32>(frames * 2, h + 40);
-    for (quint32 i = 0; i < frames; ++i)
-        qToLittleEndian<qint16>(qint16(16000 * std::sin(2 * M_PI * 440.0 * i / kRate)), h + 44 + 2 * i);
-    return wav;
 }
 
 // RMS of the left channel in 50 ms windows of the captured 16-bit stereo output.
@@ -125,7 +103,7 @@ private slots:
         writeFile(m_dir.filePath("Setting.ini"),
             gbk::encode("[Device]\r\nLanguage=1\r\nCOM=" + device + "\r\nBOUNDRATE=9600\r\n[SONG]\r\nStart=1\r\n"));
         QVERIFY(QDir(m_dir.path()).mkpath("PlayList"));
-        writeFile(m_dir.filePath("tone.wav"), toneWav(kPlanSeconds + 20));
+        QVERIFY(fixtures::writeToneWav(m_dir.filePath("tone.wav"), 440, kPlanSeconds + 20, 0.5));
         GridTable songs(6, 2);
         songs.setCell(1, 1, "1");
         songs.setCell(2, 1, m_dir.filePath("tone.wav"));
@@ -175,6 +153,7 @@ private slots:
         while (last + 1 < rms.size() && rms[last + 1] > 50)
             ++last;
         const double seconds = (last - first + 1) / 20.0;
+        qInfo() << "tone" << seconds << "s, fading from" << rms[last - 10] << "to" << rms[last - 1];
         QVERIFY2(seconds > kPlanSeconds - 0.5 && seconds < kPlanSeconds + 1.0, qPrintable(QString::number(seconds)));
         // The fade: the last half second steps down, and nothing plays after it.
         QVERIFY(last >= 12);

@@ -1,0 +1,86 @@
+#include "Globals.h"
+#include "LinkPort.h"
+#include "TBZQDM.h"
+
+#include <QCoreApplication>
+#include <QIODevice>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+// The port's far end: keeps what the link writes, has nothing to read.
+class Wire : public QIODevice
+{
+public:
+    Wire() { open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
+    QByteArray written;
+
+protected:
+    qint64 readData(char*, qint64) override { return 0; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        written.append(data, size);
+        return size;
+    }
+};
+
+// Everything the dispatcher may send by itself: the questions of the query chain. Nothing of a
+// received chunk may ever reach the wire.
+bool isChainQuestion(const QByteArray& frame)
+{
+    static const QList<QByteArray> questions = { "$HW=?", "$FREQ=?", "$UV=?", "$VOL=?", "$PR=?", "$MODE=?",
+        "$ZONE=?", "$PS0=?", "$PS1=?", "$PS2=?", "$PS3=?", "$PS4=?", "$PS5=?", "$PS6=?", "$PS7=?", "$PS8=?",
+        "$PS9=?" };
+    return questions.contains(frame);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    static QTemporaryDir home;
+    setExeDir(home.path());
+    // Nothing the dispatcher reaches may wait in the event loop.
+    StopRequested = true;
+    return 0;
+}
+
+// Input: one byte of flags (command busy, English texts, schedule switching), then the received chunks
+// separated by byte 0xFF, dispatched in order to one link as a port would hand them over.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    CommandBusy = data[0] & 1;
+    LanguageFlag = (data[0] & 2) ? 0 : 1;
+    ScheduleSwitching = data[0] & 4;
+    const QByteArray input(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
+
+    TBZQDM link;
+    auto* wire = new Wire;
+    link.Ports.append(new LinkPort(wire, QStringLiteral("fuzz"), 0, &link));
+    for (const QByteArray& chunk : input.split('\xff'))
+        link.dispatchChunk(nullptr, chunk.left(LinkPort::MaxChunk));
+
+    const int scheme = link.TransmitterStatus.ActiveScheme;
+    if (scheme < -1 || scheme > 9) {
+        std::fprintf(stderr, "active scheme %d out of range\n", scheme);
+        std::abort();
+    }
+    QList<QByteArray> frames = wire->written.split('\r');
+    if (frames.takeLast().size() != 0) {
+        std::fprintf(stderr, "a frame without its carriage return\n");
+        std::abort();
+    }
+    for (const QByteArray& frame : frames) {
+        if (!isChainQuestion(frame)) {
+            std::fprintf(stderr, "unexpected frame on the wire: %s\n", frame.constData());
+            std::abort();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,199 @@
+// The schedule inside the main window, over the real engine with the null output and a set clock: the
+// switch and its captions, adding, modifying and deleting plans through the window with their plan
+// albums, and one plan run by the main tick from its start to the cancelled countdown.
+#include "AudioEngine.h"
+#include "AudioFixtures.h"
+#include "Globals.h"
+#include "GrdPlayTime.h"
+#include "MainForm.h"
+#include "MessageBoxes.h"
+#include "MusicLibrary.h"
+#include "PlanListFile.h"
+#include "PlanTable.h"
+#include "PlaybackControl.h"
+#include "ScheduleRuntime.h"
+#include "Settings.h"
+#include "TFrmCloseing.h"
+#include "TFrmPlayTime.h"
+#include "TestClock.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+
+#include <functional>
+
+class TestMainFormSchedule : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Runs `fill` on the plan editor as soon as the window opens it modally.
+    static void whenEditorOpens(std::function<void(TFrmPlayTime&)> fill)
+    {
+        QTimer::singleShot(0, [fill] {
+            auto* dialog = qobject_cast<TFrmPlayTime*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            fill(*dialog);
+        });
+    }
+    QStringList albums(MainForm& form) const { return form.m_musicLibrary->albums().names(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    TestClock m_clock;
+    QStringList m_questions;
+    QString m_tone;
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        setExeDir(m_dir->path());
+        LanguageFlag = 1;
+        StopRequested = false;
+        m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(12, 0)));
+        m_questions.clear();
+        setMessageBoxHandler([this](MessageKind kind, const QString& text) {
+            if (kind == MessageKind::Confirm)
+                m_questions << text;
+            return true;
+        });
+        m_tone = m_dir->filePath("tone.wav");
+        QVERIFY(fixtures::writeToneWav(m_tone, 440, 10, 0.25));
+    }
+    void cleanup()
+    {
+        setMessageBoxHandler({});
+        StopRequested = false;
+    }
+
+    void theSwitchShowsItsStateAndSurvivesARestart()
+    {
+        QVERIFY(WriteSetting({}, "SONG", "Start", "1"));
+        {
+            MainForm form;
+            QCOMPARE(form.Btn13->text(), QString("停止计划"));
+            QCOMPARE(form.Btn13->property("Tag").toInt(), 1);
+            QCOMPARE(form.Btn10->text(), QString("新计划"));
+            QCOMPARE(form.spSkinButton13->text(), QString("播放计划"));
+            QVERIFY(!form.spSkinButton13->isEnabled());
+            QCOMPARE(form.MenuItem3->text(), QString("新计划"));
+            QCOMPARE(form.MenuItem1->text(), QString("修改计划"));
+            QCOMPARE(form.MenuItem2->text(), QString("删除计划"));
+            QTest::mouseClick(form.Btn13, Qt::LeftButton);
+            QCOMPARE(form.Btn13->text(), QString("启动计划"));
+            QCOMPARE(form.Btn13->accessibleName(), QString("启动计划"));
+            QCOMPARE(form.Btn13->property("Tag").toInt(), 0);
+            QVERIFY(!ScheduleEnabled);
+        }
+        QCOMPARE(ReadSetting({}, "SONG", "Start", ""), QString("0"));
+        MainForm restarted;
+        QCOMPARE(restarted.Btn13->text(), QString("启动计划"));
+    }
+
+    void plansAreAddedModifiedAndDeletedThroughTheWindow()
+    {
+        MainForm form;
+        form.show();
+        QTRY_VERIFY(form.Timer_Stat->isActive()); // first show done: schedule and albums loaded
+
+        whenEditorOpens([this](TFrmPlayTime& dialog) {
+            dialog.EditName->setText("Morning");
+            dialog.setFileChooser([this] { return QStringList { m_tone }; });
+            dialog.BtnAddSongClick();
+            dialog.TimeStart->setTime(QTime(8, 0));
+            dialog.BtnSaveClick();
+        });
+        QTest::mouseClick(form.Btn10, Qt::LeftButton);
+        QCOMPARE(form.m_planTable->rowCount(), 2);
+        QCOMPARE(form.m_planTable->cell(PlanTable::ColDisplay, 1), QString("Morning 08:00:00 - 08:00:10"));
+        QVERIFY(albums(form).contains("*Morning"));
+        const QString listName = form.m_planTable->cell(PlanTable::ColListName, 1);
+        QVERIFY(QFile::exists(PlanListFile::path(listName)));
+        QVERIFY(QFile::exists(PlanTable::filePath()));
+
+        form.m_planGrid->setCurrentCell(1, 2);
+        whenEditorOpens([](TFrmPlayTime& dialog) {
+            QCOMPARE(dialog.EditName->text(), QString("Morning"));
+            dialog.EditName->setText("Dawn");
+            dialog.BtnSaveClick();
+        });
+        form.MenuItem1->trigger();
+        QCOMPARE(form.m_planTable->cell(PlanTable::ColName, 1), QString("Dawn"));
+        QCOMPARE(form.m_planTable->cell(PlanTable::ColListName, 1), listName);
+        QVERIFY(albums(form).contains("*Dawn"));
+        QVERIFY(!albums(form).contains("*Morning"));
+
+        form.m_planGrid->setFocus();
+        form.m_planGrid->setCurrentCell(1, 2);
+        QTest::keyClick(form.m_planGrid, Qt::Key_Delete);
+        QCOMPARE(m_questions, QStringList { "确认删除Dawn计划吗？" });
+        QCOMPARE(form.m_planTable->rowCount(), 1);
+        QVERIFY(!albums(form).contains("*Dawn"));
+        QVERIFY(!QFile::exists(PlanListFile::path(listName)));
+
+        // Nothing selected: the menu's delete asks nothing and touches nothing.
+        form.MenuItem2->trigger();
+        QCOMPARE(m_questions.size(), 1);
+    }
+
+    void theMainTickRunsAPlanFromStartToTheCountdown()
+    {
+        QVERIFY(WriteSetting({}, "SONG", "Start", "1"));
+        QDir().mkpath(SystemInfomation.PlayListDir);
+        {
+            PlanTable table;
+            GridTable songs(6, 2);
+            songs.setCell(2, 1, m_tone);
+            QVERIFY(GridFile::save(PlanListFile::path("20240101070000"), songs));
+            QVERIFY(table.addPlan({ "Morning", "08:00:00", "08:00:05", 0, 127, "20240101070000" }));
+        }
+        MainForm form;
+        form.show();
+        QTRY_VERIFY(form.Timer_Stat->isActive());
+        QTRY_COMPARE(form.PlayMemo->text(), QString("下一个播放计划：08:00:00 Morning"));
+
+        m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(8, 0)));
+        QTRY_COMPARE(AudioPlayer->Mode(), pmPlaying);
+        QTRY_COMPARE(form.PlayMemo->text(), QString("停止播放时间：08:00:05"));
+        QCOMPARE(form.m_musicLibrary->albums().name(form.m_musicLibrary->albums().selected()), QString("*Morning"));
+
+        // The countdown is cancelled as soon as it shows: nothing goes to the transmitter.
+        QTimer cancel;
+        bool countdownShown = false;
+        connect(&cancel, &QTimer::timeout, [&countdownShown] {
+            if (auto* countdown = qobject_cast<TFrmCloseing*>(QApplication::activeModalWidget())) {
+                countdownShown = true;
+                countdown->FrmCloseIngClick();
+            }
+        });
+        cancel.start(20);
+        m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(8, 0, 7)));
+        QTRY_VERIFY(countdownShown);
+        QTRY_VERIFY(!form.m_scheduleRuntime->isPlanPlaying());
+        QCOMPARE(AudioPlayer->Mode(), pmStopped);
+        QCOMPARE(AudioPlayer->Volume(), quint32(form.m_player->volumeSliderValue()));
+        QVERIFY(form.m_player->playButtonVisible());
+        QVERIFY(form.m_player->HoldAdvance());
+        QVERIFY(form.Timer_Stat->isActive());
+    }
+
+    void theTickStopsForGoodOnceTheWindowCloses()
+    {
+        MainForm form;
+        form.show();
+        QTRY_VERIFY(form.Timer_Stat->isActive());
+        StopRequested = true;
+        form.Timer_StatTimer();
+        QVERIFY(!form.Timer_Stat->isActive());
+    }
+};
+
+QTEST_MAIN(TestMainFormSchedule)
+#include "test_mainform_schedule.moc"
