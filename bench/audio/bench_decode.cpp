@@ -145,8 +145,30 @@ void BM_LibraryDecodeAndSpectrum(benchmark::State& state)
         state.counters["x_ffmpeg"] = cpu / f.ffmpegSeconds;
 }
 
+// The ten bands alone on ten minutes of stereo, all raised or cut, for the share the equaliser adds.
+void BM_EqualiserBands(benchmark::State& state)
+{
+    constexpr std::array<float, 10> centres { 80, 170, 310, 600, 1000, 3000, 6000, 10000, 12000, 14000 };
+    std::array<PeakingFilter, 10> filters;
+    for (size_t i = 0; i < filters.size(); ++i)
+        filters[i].setParameters(centres[i], 4, i % 2 ? -6.0f : 6.0f, Rate);
+    std::vector<float> block(2 * Rate);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = 0.3f * float(std::sin(0.01 * double(i)));
+    for (auto _ : state) {
+        for (int second = 0; second < Minutes * 60; ++second) {
+            for (PeakingFilter& filter : filters)
+                filter.process(block.data(), Rate);
+        }
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.counters["ns_per_frame"] = benchmark::Counter(double(Minutes) * 60 * Rate * double(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 } // namespace
 
+BENCHMARK(BM_EqualiserBands)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FfmpegToolDecode)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryDecodeAndSpectrum)
     ->ArgName("equaliser")

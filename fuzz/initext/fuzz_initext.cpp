@@ -1,6 +1,8 @@
 #include "Gbk.h"
 #include "IniText.h"
 
+#include <QList>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

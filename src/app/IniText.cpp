@@ -35,7 +35,15 @@ std::optional<QString> sectionName(const QByteArray& text)
 {
     if (!text.startsWith('['))
         return std::nullopt;
-    const qsizetype close = text.indexOf(']');
+    // The second byte of a GBK character may be the byte of ']' (as in "荾", C7 5D): skip whole characters.
+    qsizetype close = -1;
+    for (qsizetype i = 1; i < text.size() && close < 0; ++i) {
+        const auto byte = uchar(text[i]);
+        if (byte == ']')
+            close = i;
+        else if (byte >= 0x81 && byte <= 0xFE)
+            ++i;
+    }
     const QByteArray name = close < 0 ? text.mid(1) : text.mid(1, close - 1);
     return gbk::decode(name.trimmed());
 }

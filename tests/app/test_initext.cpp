@@ -85,3 +85,12 @@ TEST(IniWrite, WritesChineseKeysAndValuesAsGbk)
     EXPECT_EQ(out, QByteArray("[Partition]\r\nPartitionName=") + gbk::encode(QStringLiteral("一楼,二楼,")) + "\r\n");
     EXPECT_EQ(initext::read(out, "partition", "partitionname"), QStringLiteral("一楼,二楼,"));
 }
+
+TEST(IniWrite, SectionNameWhoseGbkBytesHoldABracket)
+{
+    // "荾" is C7 5D in GBK: its second byte is ']' but does not end the section name.
+    const QString section = QStringLiteral("分荾区");
+    const QByteArray out = initext::write({}, section, "x", "1");
+    EXPECT_EQ(initext::read(out, section, "x"), QStringLiteral("1"));
+    EXPECT_EQ(initext::write(out, section, "x", "2"), initext::write({}, section, "x", "2"));
+}

@@ -4,6 +4,7 @@
 #include "AudioEngine.h"
 #include "AudioFixtures.h"
 #include "Globals.h"
+#include "GridFile.h"
 #include "GrdPlayTime.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
@@ -71,6 +72,8 @@ private slots:
     {
         setMessageBoxHandler({});
         StopRequested = false;
+        // The engine went with the window, which was destroyed without closing.
+        AudioPlayer = nullptr;
     }
 
     void theSwitchShowsItsStateAndSurvivesARestart()
@@ -154,6 +157,7 @@ private slots:
             QVERIFY(GridFile::save(PlanListFile::path("20240101070000"), songs));
             QVERIFY(table.addPlan({ "Morning", "08:00:00", "08:00:05", 0, 127, "20240101070000" }));
         }
+        m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(7, 0)));
         MainForm form;
         form.show();
         QTRY_VERIFY(form.Timer_Stat->isActive());
