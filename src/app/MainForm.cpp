@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "AudioEngine.h"
 #include "Globals.h"
 #include "LangText.h"
 #include "MessageBoxes.h"
@@ -50,7 +51,13 @@ MainForm::MainForm(QWidget* parent)
     FormCreate();
 }
 
-MainForm::~MainForm() = default;
+MainForm::~MainForm()
+{
+    // The engine is one of our children; a window destroyed without closing must not leave the
+    // program-wide pointer to it behind.
+    if (AudioPlayer && AudioPlayer->parent() == this)
+        AudioPlayer = nullptr;
+}
 
 int MainForm::imageIndex(const QToolButton* button)
 {

@@ -111,10 +111,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(link.TransmitterStatus.AlarmCode, 1, 5000);
 
         // Bursts of garbage twice the size of a chunk while every answer comes in two pieces; once the
-        // line is clean again, a whole query cycle reads the transmitter as it is.
+        // line is clean again, a whole query cycle reads the transmitter as it is. (The bursts leave the
+        // link time to handle their chunks: each chunk holds readData for 120 ms, and chunks arriving
+        // faster than that nest readData ever deeper.)
         sim->tell("alarm=0");
         sim->tell("garbage-bytes=8192");
-        sim->tell("garbage=120");
+        sim->tell("garbage=400");
         sim->tell("split=1");
         polls = sim->count("$MESS=?");
         QTRY_VERIFY_WITH_TIMEOUT(sim->count("$MESS=?") >= polls + 3, 8000);

@@ -72,8 +72,7 @@ private slots:
     {
         setMessageBoxHandler({});
         StopRequested = false;
-        // The engine went with the window, which was destroyed without closing.
-        AudioPlayer = nullptr;
+        QVERIFY(!AudioPlayer); // the engine went with the window, which was destroyed without closing
     }
 
     void theSwitchShowsItsStateAndSurvivesARestart()
