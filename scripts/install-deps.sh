@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-5compat-dev qt6-qpa-plugins
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     libgtest-dev libgmock-dev libbenchmark-dev libtag1-dev clang libclang-rt-14-dev
-    ffmpeg xvfb xauth fonts-wqy-microhei pulseaudio
+    ffmpeg xvfb xauth x11-apps imagemagick fonts-wqy-microhei pulseaudio
 )
 
 missing=()

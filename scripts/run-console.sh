@@ -4,8 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
-# The English texts come with a default Setting.ini; an existing one is the installation's own.
-[ -f build/bin/Setting.ini ] || cp share/Setting.ini build/bin/Setting.ini
 console=(build/bin/rfpa-console)
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     console=(xvfb-run -a "${console[@]}")
@@ -16,6 +14,7 @@ fi
 # [Device] COM of the console's own Setting.ini at it. It stops when the console ends.
 home="${RFPA_HOME:-build/bin}"
 ini="$home/Setting.ini"
+# The English texts come with a default Setting.ini; an existing one is the installation's own.
 [ -f "$ini" ] || cp share/Setting.ini "$ini"
 sim_tty="$(cd "$home" && pwd)/txsim-tty"
 com=$(awk '{ sub(/\r$/, "") }
