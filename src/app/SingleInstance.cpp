@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 QString defaultApplicationTitle()
 {
@@ -16,9 +17,12 @@ QString defaultApplicationTitle()
 bool SingleInstanceCheck()
 {
     const QString title = defaultApplicationTitle();
-    // Held for the whole life of the process and released by the system at its end; a lock left
-    // by a crashed process is recognised as stale from its process id.
-    static QLockFile lock(QDir::temp().filePath(title + ".instance.lock"));
+    // Per user, held for the whole life of the process and released at its end; a lock left by a
+    // crashed process is recognised as stale from its process id and taken over.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    static QLockFile lock(QDir(folder).filePath(title + ".instance.lock"));
     lock.setStaleLockTime(0);
     if (lock.tryLock(0))
         return false;
