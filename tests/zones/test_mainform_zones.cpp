@@ -32,6 +32,7 @@ private slots:
     void cleanup();
     void startsWithTheStoredSchemeAndCloseStoresTheBox();
     void devicePageAppliesAndRenames();
+    void lockOnTheDevicePageInvertsAndUnlockRestores();
     void transmitterButtonAndAcknowledgements();
     void settingsGroup();
 
@@ -112,6 +113,26 @@ void TestMainFormZones::startsWithTheStoredSchemeAndCloseStoresTheBox()
     QCOMPARE(ReadSetting({}, "Partition", "CurrZone", ""), "10");
     QCOMPARE(ReadSetting({}, "Partition", "PartitionName", "").left(23), "A,B,CAMPUS01,,NoneName,");
     QVERIFY(m_sim.waitForCommands({ "$OFF", "$ON", "$ZONE=", "$PAR" }, 1).isEmpty()); // closing sends nothing
+}
+
+void TestMainFormZones::lockOnTheDevicePageInvertsAndUnlockRestores()
+{
+    openConnected();
+    QTest::mouseClick(m_form->BtnPlay, Qt::LeftButton);
+    QCOMPARE(m_form->iPage->currentIndex(), 0);
+    const QList<QWidget*> inverted { m_form->BtnPlay, m_form->CboList, m_form->BtnFA, m_form->BtnSave,
+        m_form->m_zoneArea, m_form->BtnExit, m_form->BtnConnection };
+    for (QWidget* w : inverted)
+        QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+
+    QTest::mouseClick(m_form->BtnLock, Qt::LeftButton);
+    for (QWidget* w : inverted)
+        QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    QVERIFY(m_form->BtnLock->isEnabled());
+
+    QTest::mouseClick(m_form->BtnLock, Qt::LeftButton);
+    for (QWidget* w : inverted)
+        QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
 }
 
 void TestMainFormZones::devicePageAppliesAndRenames()
