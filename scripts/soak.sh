@@ -32,7 +32,8 @@ start=$(date -d "@$start_epoch" +%H:%M:%S)
 end=$(date -d "@$end_epoch" +%H:%M:%S)
 
 home=$(mktemp -d /tmp/rfpa-soak.XXXXXX)
-mkdir -p "$home/PlayList" "$home/tones" "$home/tmp"
+mkdir -p "$home/PlayList" "$home/tones" "$home/tmp" "$home/run"
+chmod 700 "$home/run"
 echo "soak folder: $home; plan $start - $end"
 
 # Test tones in the formats the console plays, each a minute or so, so that songs change often.
@@ -76,7 +77,8 @@ exec 3< <(exec "$build/bin/rfpa-txsim" --link="$home/txsim-tty" --configure="$ho
 sim=$!
 read -r -t 10 _ <&3 || { echo "the transmitter simulator did not start" >&2; exit 1; }
 
-RFPA_HOME="$home" RFPA_AUDIO_OUTPUT=null QT_QPA_PLATFORM=offscreen TMPDIR="$home/tmp" \
+# A folder of its own for the single-instance lock, so that a console already running does not stop it.
+RFPA_HOME="$home" RFPA_AUDIO_OUTPUT=null QT_QPA_PLATFORM=offscreen TMPDIR="$home/tmp" XDG_RUNTIME_DIR="$home/run" \
     "$build/bin/rfpa-console" >"$home/console.log" 2>&1 &
 console=$!
 trap 'kill "$console" "$sim" 2>/dev/null || true' EXIT
@@ -104,7 +106,7 @@ errors=0
 [ -f "$home/error.txt" ] && errors=$(grep -c . "$home/error.txt" || true)
 count() { grep -c -F "$(printf 'recv\t%s' "$1")" "$home/txsim.log" || true; }
 peak=$(awk -F, 'NR > 1 && $2 > m { m = $2 } END { print m }' "$home/rss.csv")
-first=$(awk -F, 'NR == 2 { print $2 }' "$home/rss.csv")
+first=$(awk -F, 'NR > 1 && $1 >= 0 { print $2; exit }' "$home/rss.csv")
 growth_kb=$((final - ${baseline:-$first}))
 echo "plan seconds:          $seconds"
 echo "RSS at plan start:     $((first / 1024)) MB"

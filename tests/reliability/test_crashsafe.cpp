@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 // A writer killed at a random moment leaves the old or the new file, never half of one: the settings
 // file, an album's song file and the schedule file, each saved through the program's own store by
@@ -78,13 +79,16 @@ private slots:
         QVERIFY(first != second);
         const QByteArray settings = readAll(dir.filePath("Setting.ini"));
 
+        // Each writer is killed a random moment after its first save, while it saves back to back, so
+        // that the kills fall into saves however fast the machine saves.
         int saves = 0;
         int kills = 0;
-        while (saves < 1000) {
+        while (saves < 1000 || kills < 200) {
             QProcess writer;
             writer.start(RFPA_BIN_DIR "/rfpa-crashsave", { kind, dir.path(), "1000000" });
             QVERIFY(writer.waitForStarted());
-            QTest::qWait(int(QRandomGenerator::global()->bounded(5, 60)));
+            QVERIFY(writer.waitForReadyRead(10000));
+            QThread::usleep(QRandomGenerator::global()->bounded(10000));
             writer.kill();
             writer.waitForFinished();
             saves += writer.readAllStandardOutput().count('\n');
