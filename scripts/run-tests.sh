@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless; then, when clang is there, builds the
-# fuzz targets in build-fuzz and runs each for a few seconds from its committed corpus (ctest label fuzz).
+# Installs what is missing, builds, and runs every test headless. Then the reliability passes: when clang
+# is there, the fuzz targets (built in build-fuzz) each run for a few seconds from their committed
+# corpus (ctest label fuzz); and the whole suite again built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-asan. On 2 cores the sanitizer pass adds about 15 minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -16,3 +18,8 @@ if command -v clang++ >/dev/null; then
 else
     echo "clang not found: fuzz pass skipped"
 fi
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRFPA_SANITIZE=address,undefined \
+    -DRFPA_BUILD_BENCH=OFF
+cmake --build build-asan
+ctest --test-dir build-asan --output-on-failure --timeout 600 -j2
