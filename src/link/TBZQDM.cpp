@@ -278,14 +278,18 @@ bool TBZQDM::SaveComSet(const QString& command, int mode)
 
 void TBZQDM::readData(LinkPort* sender, const QByteArray& bytes)
 {
+    ++m_readDepth;
     if (!bytes.isEmpty()) {
         // The transmitter may still be sending the rest of its answer; the pause is part of the
         // protocol's timing and deliberately handles no events.
         QThread::msleep(20);
         dispatchChunk(sender, bytes);
     }
-    if (!StopRequested)
+    // A chunk handled inside another chunk's wait does not wait itself: otherwise a line that keeps
+    // sending (noise, a chatty device) would nest these waits without end until the stack overflows.
+    if (!StopRequested && m_readDepth == 1)
         Delay(100);
+    --m_readDepth;
 }
 
 void TBZQDM::handshakeReply(LinkPort* sender)

@@ -158,4 +158,6 @@ private:
     bool m_frequencyBoxFilled = false;
     bool m_powerBoxFilled = false;
     bool m_preEmphasisBoxFilled = false;
+    // readData calls in progress: chunks handled inside the wait of another one do not wait again.
+    int m_readDepth = 0;
 };

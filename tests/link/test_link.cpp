@@ -299,6 +299,30 @@ private slots:
         StopRequested = false;
     }
 
+    void chunksArrivingDuringTheWaitDoNotNestFurtherWaits()
+    {
+        TBZQDM link;
+        useFakePorts(link);
+        link.initCOM({ "ttyS0" });
+        FakePort* port = m_ports["ttyS0"];
+        // A line that keeps sending: a chunk every 30 ms for 0.9 s, each arriving inside a wait.
+        int sent = 0;
+        QTimer noise;
+        noise.setInterval(30);
+        connect(&noise, &QTimer::timeout, this, [&] {
+            port->receive("~noise~");
+            if (++sent == 30)
+                noise.stop();
+        });
+        noise.start();
+        QElapsedTimer timer;
+        timer.start();
+        link.readData(link.Ports[0], "~first~");
+        // Only the outer call waits; nested waits would hold it until the noise ends.
+        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+        QTRY_COMPARE(sent, 30);
+    }
+
     void pollOnEvery31stTick()
     {
         TBZQDM link;
