@@ -160,15 +160,21 @@ void TestMainFormZones::devicePageAppliesAndRenames()
 
     // The transmitter reports its scheme and ID again; then the ID button opens.
     QTRY_VERIFY_WITH_TIMEOUT(m_form->BtnEditBM->isEnabled(), 5000);
-    QTimer::singleShot(0, this, [] {
+    QTRY_COMPARE_WITH_TIMEOUT(m_form->link().TransmitterStatus.IdName, QString("CAMPUS01"), 5000);
+    // The dialog is answered from inside its own event loop and always closed, so that a wrong value
+    // fails the test instead of leaving a modal dialog open.
+    QString oldName;
+    QTimer::singleShot(0, this, [&oldName] {
         auto* dialog = qobject_cast<TFrmEditId*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        QCOMPARE(dialog->findChild<QLineEdit*>("EdtOldName")->text(), "CAMPUS01");
+        if (!dialog)
+            return;
+        oldName = dialog->findChild<QLineEdit*>("EdtOldName")->text();
         dialog->findChild<QLineEdit*>("EdtNewName")->setText("HALL");
         QTest::mouseClick(dialog->findChild<QPushButton*>("BtnSave"), Qt::LeftButton);
     });
     m_sim.takeReceived();
     QTest::mouseClick(m_form->BtnEditBM, Qt::LeftButton);
+    QCOMPARE(oldName, "CAMPUS01");
     QCOMPARE(m_sim.waitForCommands({ "$PS" }, 1).value(0).command, "$PS2=HALL----");
     QTRY_COMPARE_WITH_TIMEOUT(m_form->CboList->itemText(2), "2-HALL----", 5000);
     QCOMPARE(m_form->PlayMemo->text(), "更名成功！");
