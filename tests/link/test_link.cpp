@@ -287,7 +287,8 @@ private slots:
         // The reply to the first chunk's query arrives while readData waits: handled inside that wait.
         QTimer::singleShot(40, [port] { port->receive("$UV=123412\r\n"); });
         link.readData(link.Ports[0], "$FREQ=098.500\r");
-        QVERIFY(timer.elapsed() >= 120);
+        // 20 ms + 100 ms, each measured in whole milliseconds: up to 2 ms are lost to truncation.
+        QVERIFY2(timer.elapsed() >= 118, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(link.TransmitterStatus.Frequency, 985000);
         QTRY_COMPARE(link.TransmitterStatus.LevelLeft, 12);
         QCOMPARE(port->takeFrames(), (QList<QByteArray> { "$UV=?", "$VOL=?" }));
