@@ -155,8 +155,8 @@ void MainForm::buildToolbar()
     for (QWidget* w : {static_cast<QWidget*>(BtnAll), static_cast<QWidget*>(ButAdd), static_cast<QWidget*>(LblAll),
              static_cast<QWidget*>(ButJia)})
         allLayout->addWidget(w);
-    bar->addWidget(PanAll)->setVisible(false);
-    PanAll->setProperty("toolbarAction", QVariant::fromValue(bar->actions().constLast()));
+    m_panAllAction = bar->addWidget(PanAll);
+    m_panAllAction->setVisible(false);
 
     connect(BtnPlay, &QToolButton::clicked, this, &MainForm::BtnPlayClick);
     connect(BtnLock, &QToolButton::clicked, this, &MainForm::BtnLockClick);
@@ -301,12 +301,12 @@ void MainForm::BtnPlayClick()
         for (QWidget* w : {static_cast<QWidget*>(CboList), static_cast<QWidget*>(BtnSave),
                  static_cast<QWidget*>(BtnFA)})
             w->setEnabled(capable);
-        PanAll->property("toolbarAction").value<QAction*>()->setVisible(true);
+        m_panAllAction->setVisible(true);
     } else {
         iPage->setCurrentIndex(1);
         setImageIndex(BtnPlay, 1);
         BtnPlay->setText(GetLangText(10110, "广播设定"));
-        PanAll->property("toolbarAction").value<QAction*>()->setVisible(false);
+        m_panAllAction->setVisible(false);
         for (QWidget* w : {static_cast<QWidget*>(CboList), static_cast<QWidget*>(BtnSave),
                  static_cast<QWidget*>(BtnFA), static_cast<QWidget*>(BtnEditBM)})
             w->setEnabled(false);

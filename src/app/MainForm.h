@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QStackedWidget;
@@ -88,6 +89,7 @@ private:
     void FormShow();
     void FormClose();
 
+    QAction* m_panAllAction = nullptr; // a toolbar widget is shown and hidden through its action
     bool m_shown = false;
     bool m_closing = false;
 
