@@ -10,11 +10,11 @@ bool MainForm::createEngine()
     AudioPlayer = new TAudioPlayer(this);
     // No version means the library could not start (no output device): nothing that plays can work.
     if (AudioPlayer->LibVersion().isEmpty()) {
-        ShowInfo(QStringLiteral("Audio library is not loaded."));
+        ShowSystemBox(MessageKind::SystemConfirm, QStringLiteral("Audio library is not loaded."));
         return false;
     }
     if (!AudioPlayer->WMAReady())
-        ShowInfo(QStringLiteral("WMA add-on is not loaded."));
+        ShowSystemBox(MessageKind::SystemConfirm, QStringLiteral("WMA add-on is not loaded."));
     return true;
 }
 

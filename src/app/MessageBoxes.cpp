@@ -31,3 +31,12 @@ void ShowInfo(const QString& text)
     }
     qWarning().noquote() << "info:" << text;
 }
+
+void ShowSystemBox(MessageKind kind, const QString& text)
+{
+    if (handler()) {
+        handler()(kind, text);
+        return;
+    }
+    qWarning().noquote() << "system box:" << text;
+}

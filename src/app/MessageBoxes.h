@@ -4,9 +4,12 @@
 
 #include <functional>
 
-// The program's two message boxes. The GUI installs real modal boxes at start; tests install a
-// handler that records the text and answers at once. Without a handler, AskConfirm answers Cancel.
-enum class MessageKind { Confirm, Information };
+// The program's message boxes. The GUI installs real modal boxes at start; tests install a handler
+// that records the text and answers at once. Without a handler, AskConfirm answers Cancel.
+// Confirm and Information are the skinned boxes captioned in the operator's language; the System
+// kinds are the plain boxes of the audio engine and its start-up checks, whose fixed English captions
+// ("Confirm", "Error", "Warning") are part of their message.
+enum class MessageKind { Confirm, Information, SystemConfirm, SystemError, SystemWarning };
 using MessageBoxHandler = std::function<bool(MessageKind kind, const QString& text)>;
 
 void setMessageBoxHandler(MessageBoxHandler handler);
@@ -14,3 +17,5 @@ void setMessageBoxHandler(MessageBoxHandler handler);
 // OK → true, Cancel → false.
 bool AskConfirm(const QString& text);
 void ShowInfo(const QString& text);
+// A plain box with an OK button only; kind is one of the System kinds.
+void ShowSystemBox(MessageKind kind, const QString& text);

@@ -7,9 +7,34 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <utility>
+
+namespace {
+void showSystemBox(MessageKind kind, const QString& text)
+{
+    const auto [icon, caption] = [kind]() -> std::pair<QMessageBox::Icon, QString> {
+        switch (kind) {
+        case MessageKind::SystemError:
+            return { QMessageBox::Critical, QStringLiteral("Error") };
+        case MessageKind::SystemWarning:
+            return { QMessageBox::Warning, QStringLiteral("Warning") };
+        default:
+            return { QMessageBox::NoIcon, QStringLiteral("Confirm") };
+        }
+    }();
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    box.addButton(QMessageBox::Ok)->setAccessibleName(QStringLiteral("OK"));
+    box.exec();
+}
+} // namespace
+
 void installSkinnedMessageBoxes()
 {
     setMessageBoxHandler([](MessageKind kind, const QString& text) {
+        if (kind != MessageKind::Confirm && kind != MessageKind::Information) {
+            showSystemBox(kind, text);
+            return true;
+        }
         const bool chinese = LanguageFlag == 1;
         const bool confirm = kind == MessageKind::Confirm;
         QMessageBox box(confirm ? QMessageBox::Question : QMessageBox::Information,

@@ -71,7 +71,7 @@ TAudioPlayer::TAudioPlayer(QObject* owner)
 
     // The library is linked in, so it is always bound; only its version and its device can fail.
     if (AUD_GetVersion() != 2) {
-        ShowInfo(QStringLiteral("Audio library version is not 2.0 !"));
+        ShowSystemBox(MessageKind::SystemConfirm, QStringLiteral("Audio library version is not 2.0 !"));
         return;
     }
     AUD_SetConfig(AUD_CONFIG_VOLSCALE, 255);
@@ -84,7 +84,8 @@ TAudioPlayer::TAudioPlayer(QObject* owner)
     AUD_GetInfo(&info);
     m_effectsReady = info.effectsVersion >= 8;
     if (!m_effectsReady)
-        ShowInfo(QStringLiteral("Effects version 8 is not available.\r\nSound effects are disabled."));
+        ShowSystemBox(MessageKind::SystemWarning,
+            QStringLiteral("Effects version 8 is not available.\r\nSound effects are disabled."));
     m_volume = 255;
     AUD_SetConfig(AUD_CONFIG_GVOL_MUSIC, 255);
     AUD_SetConfig(AUD_CONFIG_GVOL_STREAM, 255);
@@ -108,7 +109,8 @@ TAudioPlayer::~TAudioPlayer()
 
 void TAudioPlayer::errorBox(const QString& text)
 {
-    ShowInfo(text + QStringLiteral("\r\n(error code: ") + QString::number(AUD_ErrorGetCode()) + ')');
+    ShowSystemBox(MessageKind::SystemError,
+        text + QStringLiteral("\r\n(error code: ") + QString::number(AUD_ErrorGetCode()) + ')');
 }
 
 bool TAudioPlayer::GetStreamInfo(const QString& name, TStreamInfo& info)
@@ -142,14 +144,15 @@ void TAudioPlayer::releaseChannel()
 bool TAudioPlayer::Open(const QString& name)
 {
     if (!m_playerReady) {
-        ShowInfo(QStringLiteral("Player is not ready !"));
+        ShowSystemBox(MessageKind::SystemConfirm, QStringLiteral("Player is not ready !"));
         return false;
     }
     const bool isUrl = name.startsWith(QLatin1String("http://")) || name.startsWith(QLatin1String("ftp://"))
         || name.startsWith(QLatin1String("mms://"));
     TStreamInfo info;
     if (!isUrl && !GetStreamInfo(name, info)) {
-        ShowInfo(QStringLiteral("Invalid stream file (") + name + QStringLiteral(") !"));
+        ShowSystemBox(
+            MessageKind::SystemConfirm, QStringLiteral("Invalid stream file (") + name + QStringLiteral(") !"));
         return false;
     }
     if (isUrl) {
@@ -190,7 +193,7 @@ bool TAudioPlayer::openFile(const QString& name)
     if (channelInfo.flags & AUD_SAMPLE_8BITS) {
         AUD_MusicFree(handle);
         AUD_StreamFree(handle);
-        ShowInfo(QStringLiteral("Sound card does not support 16-bit sources."));
+        ShowSystemBox(MessageKind::SystemConfirm, QStringLiteral("Sound card does not support 16-bit sources."));
         return false;
     }
     m_handle = handle;
@@ -202,7 +205,7 @@ bool TAudioPlayer::openUrl(const QString& name, TStreamInfo& info)
 {
     const QString ext = urlExtension(name);
     if (ext == QLatin1String(".ASF") || ext == QLatin1String(".WMA")) {
-        ShowInfo(QStringLiteral("Input plug-in for ASF (or WMA) file is not loaded."));
+        ShowSystemBox(MessageKind::SystemConfirm, QStringLiteral("Input plug-in for ASF (or WMA) file is not loaded."));
         return false;
     }
     HCHANNEL handle = AUD_StreamCreateURL(name, AUD_STREAM_META);
@@ -215,7 +218,7 @@ bool TAudioPlayer::openUrl(const QString& name, TStreamInfo& info)
         type = ctWMAStream;
     }
     if (!handle) {
-        ShowInfo(QStringLiteral("Can't play the specified URL stream : ") + name);
+        ShowSystemBox(MessageKind::SystemConfirm, QStringLiteral("Can't play the specified URL stream : ") + name);
         return false;
     }
     m_handle = handle;

@@ -40,6 +40,7 @@ private:
 
     QTemporaryDir m_dir;
     QStringList m_boxes;
+    QList<MessageKind> m_kinds;
 };
 
 void TestAudioPlayer::initTestCase()
@@ -59,7 +60,9 @@ void TestAudioPlayer::initTestCase()
 void TestAudioPlayer::init()
 {
     m_boxes.clear();
-    setMessageBoxHandler([this](MessageKind, const QString& text) {
+    m_kinds.clear();
+    setMessageBoxHandler([this](MessageKind kind, const QString& text) {
+        m_kinds << kind;
         m_boxes << text;
         return true;
     });
@@ -110,12 +113,15 @@ void TestAudioPlayer::deviceThatCannotOpen()
 {
     auto engine = makeEngine("wav:" + path("no-such-folder/out.wav").toUtf8());
     QCOMPARE(m_boxes, QStringList { QStringLiteral("Can't initialize device\r\n(error code: 23)") });
+    QCOMPARE(m_kinds, QList<MessageKind> { MessageKind::SystemError });
     QVERIFY(!engine->PlayerReady());
     QCOMPARE(engine->LibVersion(), QString());
     QCOMPARE(engine->NativeFileExts(), QString());
     m_boxes.clear();
+    m_kinds.clear();
     QVERIFY(!engine->Open(path("tone.wav")));
     QCOMPARE(m_boxes, QStringList { QStringLiteral("Player is not ready !") });
+    QCOMPARE(m_kinds, QList<MessageKind> { MessageKind::SystemConfirm });
     QCOMPARE(engine->Mode(), pmNone);
 }
 

@@ -20,7 +20,8 @@ private slots:
         StopRequested = false;
         m_boxes.clear();
         setMessageBoxHandler([this](MessageKind kind, const QString& text) {
-            if (kind == MessageKind::Information)
+            // The engine's plain boxes; not the exit question.
+            if (kind == MessageKind::SystemError || kind == MessageKind::SystemConfirm)
                 m_boxes << text;
             return true; // OK to the exit question
         });

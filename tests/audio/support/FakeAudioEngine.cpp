@@ -37,12 +37,12 @@ bool FakeAudioEngine::Open(const QString& name)
 {
     m_calls << QStringLiteral("Open(%1)").arg(name);
     if (!m_playerReady) {
-        ShowInfo(QStringLiteral("Player is not ready !"));
+        ShowSystemBox(MessageKind::SystemConfirm, QStringLiteral("Player is not ready !"));
         return false;
     }
     TStreamInfo info;
     if (!GetStreamInfo(name, info)) {
-        ShowInfo(QStringLiteral("Invalid stream file (%1) !").arg(name));
+        ShowSystemBox(MessageKind::SystemConfirm, QStringLiteral("Invalid stream file (%1) !").arg(name));
         return false;
     }
     m_open = false;
