@@ -1,3 +1,4 @@
+#include "Gbk.h"
 #include "GridFile.h"
 
 #include <cstddef>
@@ -9,16 +10,19 @@ namespace {
 constexpr qint64 kLargeCells = 2'000;
 
 // A header declaring a large table makes the parser allocate it before reading a single cell: fuzzing
-// such inputs measures the allocator, and the size limits have their own tests. A header this check
-// reads differently from the parser falls through to the parse and the size check after it.
+// such inputs measures the allocator, and the size limits have their own tests. The header is read as
+// the parser reads it (CR and LF are never part of a two-byte GBK character, so it decodes alone).
 bool declaresLargeTable(const QByteArray& bytes)
 {
-    const QByteArray header = bytes.left(bytes.indexOf('\n')).split('\r').first();
-    const qsizetype comma = header.indexOf(',');
+    qsizetype end = 0;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+        ++end;
+    const QString header = gbk::decode(bytes.left(end));
+    const qsizetype comma = header.indexOf(u',');
     bool columnsOk = false;
     bool rowsOk = false;
-    const qint64 columns = header.left(comma).trimmed().toLongLong(&columnsOk);
-    const qint64 rows = header.mid(comma + 1).trimmed().toLongLong(&rowsOk);
+    const qint64 columns = QStringView(header).left(comma).trimmed().toLongLong(&columnsOk);
+    const qint64 rows = QStringView(header).mid(comma + 1).trimmed().toLongLong(&rowsOk);
     return comma >= 0 && columnsOk && rowsOk && columns > 0 && rows > 0 && columns > kLargeCells / rows;
 }
 } // namespace
