@@ -2,6 +2,7 @@
 
 #include "AudioEngine.h"
 #include "LangText.h"
+#include "MessageBoxes.h"
 #include "MusicLibrary.h"
 #include "PlaybackControl.h"
 #include "SongGrid.h"
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -156,9 +156,7 @@ void SongListWidget::applyLanguage()
 void SongListWidget::addSongClick()
 {
     if (!m_library.playerReady()) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Confirm"),
-            QStringLiteral("Cannot open file (player is not ready)"), QMessageBox::Ok, window());
-        box.exec();
+        ShowSystemBox(MessageKind::SystemConfirm, QStringLiteral("Cannot open file (player is not ready)"));
         return;
     }
     const QString native = m_library.engine()->NativeFileExts();

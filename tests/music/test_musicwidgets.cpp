@@ -139,6 +139,18 @@ private slots:
         QVERIFY(action(menu, "Mnu3")->isChecked() && !action(menu, "Mnu1")->isChecked());
     }
 
+    void addingSongsNeedsAReadyPlayer()
+    {
+        MusicFixture f;
+        PlaybackControl player(f.library);
+        player.setEngine(&f.engine);
+        SongListWidget widget(f.library, player);
+        f.engine.setPlayerReady(false);
+        action(widget.addMenu(), "NAddSong")->trigger();
+        QCOMPARE(f.messages, QStringList { "Cannot open file (player is not ready)" });
+        QVERIFY(!QApplication::activeModalWidget()); // no file dialog after the box
+    }
+
     void albumListEditsInPlace()
     {
         MusicFixture f;
