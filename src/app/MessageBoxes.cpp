@@ -8,6 +8,15 @@ MessageBoxHandler& handler()
     static MessageBoxHandler h;
     return h;
 }
+
+// Without a handler (no GUI, no test) a box only leaves its text in the log; no answer is OK.
+bool show(MessageKind kind, const QString& text, const char* logLabel)
+{
+    if (handler())
+        return handler()(kind, text);
+    qWarning().noquote() << logLabel << text;
+    return false;
+}
 } // namespace
 
 void setMessageBoxHandler(MessageBoxHandler newHandler)
@@ -17,26 +26,15 @@ void setMessageBoxHandler(MessageBoxHandler newHandler)
 
 bool AskConfirm(const QString& text)
 {
-    if (handler())
-        return handler()(MessageKind::Confirm, text);
-    qWarning().noquote() << "confirm:" << text;
-    return false;
+    return show(MessageKind::Confirm, text, "confirm:");
 }
 
 void ShowInfo(const QString& text)
 {
-    if (handler()) {
-        handler()(MessageKind::Information, text);
-        return;
-    }
-    qWarning().noquote() << "info:" << text;
+    show(MessageKind::Information, text, "info:");
 }
 
 void ShowSystemBox(MessageKind kind, const QString& text)
 {
-    if (handler()) {
-        handler()(kind, text);
-        return;
-    }
-    qWarning().noquote() << "system box:" << text;
+    show(kind, text, "system box:");
 }
