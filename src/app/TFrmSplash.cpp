@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "LangText.h"
 #include "Settings.h"
+#include "StaleSaveFiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -47,6 +48,7 @@ TFrmSplash::TFrmSplash(QWidget* parent)
     setWindowOpacity(245.0 / 255.0);
 
     initSystemPaths();
+    removeStaleSaveFiles();
     LanguageFlag = readLanguageFlag();
     AppTitleText = ReadSetting({}, "Main", "AppTitle", "Quenlo射频公共广播管理系统");
     QApplication::setApplicationDisplayName(AppTitleText);

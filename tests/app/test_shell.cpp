@@ -4,8 +4,10 @@
 #include "LangText.h"
 #include "MessageBoxes.h"
 #include "Settings.h"
+#include "StaleSaveFiles.h"
 #include "Utils.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -171,6 +173,28 @@ private slots:
         Clock::setInstance(nullptr);
         QVERIFY(t.elapsed() >= 195);
         QVERIFY(t.elapsed() < 1000);
+    }
+
+    // Only what a killed save leaves (the saved name, a dot, six letters or digits) goes; the operator's
+    // own copies and other programs' files beside it stay.
+    void staleSaveFilesAreRemovedAndNothingElse()
+    {
+        QTemporaryDir dir;
+        setExeDir(dir.path());
+        QDir().mkpath(SystemInfomation.PlayListDir);
+        const QStringList stale { "Setting.ini.a1B2c3", "PlayList/0003.lst.Zz0099", "PlayList/Defalue.lst.qwerty" };
+        const QStringList kept { "Setting.ini", "Setting.ini.bak", "Setting.ini.a1B2c", "Setting.ini.a1B2c3d",
+            "Setting.ini.a1_2c3", "notes.txt.abcdef", "0003.lst.Zz0099", "PlayList/0003.lst",
+            "PlayList/0003.lst.bak", "PlayList/0003.lst.saved~", "PlayList/song.mp3.abcdef" };
+        for (const QString& name : stale + kept) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(removeStaleSaveFiles(), int(stale.size()));
+        for (const QString& name : stale)
+            QVERIFY2(!QFile::exists(dir.filePath(name)), qPrintable(name));
+        for (const QString& name : kept)
+            QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
     }
 
     void bitHelpers()

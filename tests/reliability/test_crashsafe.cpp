@@ -2,6 +2,7 @@
 #include "GridFile.h"
 #include "PlanTable.h"
 #include "Settings.h"
+#include "StaleSaveFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,7 +84,7 @@ private slots:
         // that the kills fall into saves however fast the machine saves.
         int saves = 0;
         int kills = 0;
-        while (saves < 1000 || kills < 200) {
+        while (saves < 1000 || kills < 1000) {
             QProcess writer;
             writer.start(RFPA_BIN_DIR "/rfpa-crashsave", { kind, dir.path(), "1000000" });
             QVERIFY(writer.waitForStarted());
@@ -103,11 +104,17 @@ private slots:
                 QCOMPARE(readAll(dir.filePath("Setting.ini")), settings);
         }
         QVERIFY(!QFile::exists(dir.filePath("error.txt")));
-        // A save cut short by SIGKILL may leave its temporary file beside the real one; it is never read.
+        // A save cut short by SIGKILL may leave its temporary file beside the real one; it is never read,
+        // and the next start removes it without touching the real file.
         const QFileInfo info(path);
-        const qsizetype leftovers = QDir(info.path()).entryList({ info.fileName() + ".*" }, QDir::Files).size();
-        qInfo("%s: %d saves finished, %d writers killed, %lld temporary files left", qPrintable(kind), saves, kills,
-            qint64(leftovers));
+        const QDir folder(info.path());
+        const qsizetype leftovers = folder.entryList({ info.fileName() + ".*" }, QDir::Files).size();
+        const QByteArray lastSaved = readAll(path);
+        QVERIFY(removeStaleSaveFiles() >= leftovers);
+        QVERIFY(folder.entryList({ info.fileName() + ".*" }, QDir::Files).isEmpty());
+        QCOMPARE(readAll(path), lastSaved);
+        qInfo("%s: %d saves finished, %d writers killed, %lld temporary files left and removed", qPrintable(kind),
+            saves, kills, qint64(leftovers));
     }
 };
 
