@@ -1,19 +1,36 @@
 #include "Gbk.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTextCodec>
 
 #include <algorithm>
 
 namespace gbk {
 namespace {
+// GB18030 is a superset of GBK that decodes every GBK byte sequence the same way.
 QTextCodec* codec()
 {
-    // GB18030 is a superset of GBK that decodes every GBK byte sequence the same way.
     static QTextCodec* const c = [] {
         QTextCodec* found = QTextCodec::codecForName("GBK");
         return found ? found : QTextCodec::codecForName("GB18030");
     }();
     return c;
+}
+
+// Where Qt converts through ICU, a converter kept per thread saves opening one on every call, which costs
+// more than converting a line. Stateless: a lead byte left at the end of one text is dropped, as the codec
+// does, and never joins the next text. Qt builds without ICU fall back to the codec.
+QStringDecoder& threadDecoder()
+{
+    thread_local QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+    return decoder;
+}
+
+QStringEncoder& threadEncoder()
+{
+    thread_local QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    return encoder;
 }
 
 // Most of what the files and the transmitter carry is plain ASCII, which GBK keeps as it is; the codec
@@ -31,16 +48,20 @@ bool isAscii(const QString& text)
 
 QString decode(const QByteArray& bytes)
 {
-    if (isAscii(bytes) || !codec())
+    if (isAscii(bytes))
         return QString::fromLatin1(bytes);
-    return codec()->toUnicode(bytes);
+    if (threadDecoder().isValid())
+        return threadDecoder().decode(bytes);
+    return codec() ? codec()->toUnicode(bytes) : QString::fromLatin1(bytes);
 }
 
 QByteArray encode(const QString& text)
 {
-    if (isAscii(text) || !codec())
+    if (isAscii(text))
         return text.toLatin1();
-    return codec()->fromUnicode(text);
+    if (threadEncoder().isValid())
+        return threadEncoder().encode(text);
+    return codec() ? codec()->fromUnicode(text) : text.toLatin1();
 }
 
 int byteLength(const QString& text)

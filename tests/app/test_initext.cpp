@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 TEST(Gbk, RoundTripsChinese)
 {
     const QString text = QStringLiteral("默认列表");
@@ -10,6 +12,21 @@ TEST(Gbk, RoundTripsChinese)
     EXPECT_EQ(bytes, QByteArray("\xC4\xAC\xC8\xCF\xC1\xD0\xB1\xED"));
     EXPECT_EQ(gbk::decode(bytes), text);
     EXPECT_EQ(gbk::byteLength(QStringLiteral("分区A")), 5);
+}
+
+// Every text is converted on its own: a lead byte cut off at the end of one is dropped, never joined to
+// the first byte of the next, on any thread; what GBK cannot hold becomes "?".
+TEST(Gbk, EachTextStandsAlone)
+{
+    EXPECT_EQ(gbk::decode(QByteArray("\xC4\xE3\xBA")), QStringLiteral("你"));
+    EXPECT_EQ(gbk::decode(QByteArray("\xC4\xE3")), QStringLiteral("你"));
+    EXPECT_EQ(gbk::decode(QByteArray("\xBA")), QString());
+    EXPECT_EQ(gbk::decode(QByteArray("\xC3" "A")), QStringLiteral("肁"));
+    EXPECT_EQ(gbk::encode(QStringLiteral("é你")), QByteArray("\xA8\xA6\xC4\xE3"));
+    EXPECT_EQ(gbk::encode(QStringLiteral("\U0001F600你")), QByteArray("?\xC4\xE3"));
+    QString onOtherThread;
+    std::thread([&] { onOtherThread = gbk::decode(QByteArray("\xC4\xAC\xC8\xCF")); }).join();
+    EXPECT_EQ(onOtherThread, QStringLiteral("默认"));
 }
 
 namespace {
