@@ -14,14 +14,16 @@
 #include <QTimer>
 
 namespace {
-QPixmap builtInPicture()
+// Drawn at the screen's pixel ratio, so that a high-density screen shows it sharp.
+QPixmap builtInPicture(qreal pixelRatio)
 {
-    QPixmap pixmap(589, 374);
+    QPixmap pixmap(QSize(589, 374) * pixelRatio);
+    pixmap.setDevicePixelRatio(pixelRatio);
     QPainter p(&pixmap);
     QLinearGradient sky(0, 0, 0, 374);
     sky.setColorAt(0, QColor(18, 52, 120));
     sky.setColorAt(1, QColor(40, 120, 200));
-    p.fillRect(pixmap.rect(), sky);
+    p.fillRect(QRect(0, 0, 589, 374), sky);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(255, 255, 255, 90), 3));
     const QPointF mast(120, 250);
@@ -56,7 +58,7 @@ TFrmSplash::TFrmSplash(QWidget* parent)
 
     const QString splashFile = SystemInfomation.ExeDir + "Splash.jpg";
     if (!QFile::exists(splashFile) || !m_picture.load(splashFile))
-        m_picture = builtInPicture();
+        m_picture = builtInPicture(devicePixelRatioF());
 
     LblTitle = new QLabel(this);
     LblTitle->setObjectName("LblTitle");

@@ -35,19 +35,27 @@ Look lookOf(int index)
 QIcon icon(int index)
 {
     const Look look = lookOf(index);
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(look.colour);
-    p.drawRoundedRect(QRectF(1, 1, 22, 22), 5, 5);
-    p.setPen(Qt::white);
-    QFont font = p.font();
-    font.setPixelSize(14);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, QString::fromUtf8(look.glyph));
-    return QIcon(pixmap);
+    QIcon icon;
+    // Drawn for each pixel ratio a screen may have, so a high-density screen gets a sharp picture
+    // instead of the 24-pixel one scaled up.
+    for (const qreal ratio : { 1.0, 1.5, 2.0, 3.0 }) {
+        QPixmap pixmap(QSize(24, 24) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(look.colour);
+        p.drawRoundedRect(QRectF(1, 1, 22, 22), 5, 5);
+        p.setPen(Qt::white);
+        QFont font = p.font();
+        font.setPixelSize(14);
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, QString::fromUtf8(look.glyph));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 } // namespace ToolbarImages

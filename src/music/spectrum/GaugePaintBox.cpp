@@ -24,5 +24,8 @@ void GaugePaintBox::paintEvent(QPaintEvent*)
     if (!m_image)
         return;
     QPainter painter(this);
+    // One pixel per level: on a high-density screen the bars are enlarged without smoothing, so their
+    // edges stay sharp.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(0, 0, *m_image);
 }
