@@ -130,7 +130,21 @@ void StatusPanel::refresh(const TTransmitterStatus& status)
 
 void StatusPanel::paintEvent(QPaintEvent*)
 {
+    // Every change of a level bar repaints the panel beneath it; the picture itself never changes, so it
+    // is drawn once (again only on a screen of another pixel density) and copied.
+    const qreal ratio = devicePixelRatioF();
+    if (m_picture.isNull() || m_picture.devicePixelRatio() != ratio)
+        m_picture = drawPicture(ratio);
     QPainter painter(this);
+    painter.drawPixmap(0, 0, m_picture);
+}
+
+QPixmap StatusPanel::drawPicture(qreal pixelRatio) const
+{
+    QPixmap picture(size() * pixelRatio);
+    picture.setDevicePixelRatio(pixelRatio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QLinearGradient body(0, 0, 0, height());
@@ -156,4 +170,5 @@ void StatusPanel::paintEvent(QPaintEvent*)
     painter.setFont(pixelFont(QStringLiteral("Arial"), 11));
     for (const Caption& caption : Captions)
         painter.drawText(caption.box, Qt::AlignLeft | Qt::AlignVCenter, QLatin1String(caption.text));
+    return picture;
 }

@@ -2,6 +2,7 @@
 
 #include "TransmitterStatus.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 class QLabel;
@@ -28,6 +29,9 @@ private:
     QLabel* addLabel(const char* name, const QString& role, const QRect& box, const QFont& font,
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
     QProgressBar* addBar(const char* name, const QString& role, const QRect& box);
+    QPixmap drawPicture(qreal pixelRatio) const;
+
+    QPixmap m_picture;
 
     QLabel* m_macName;
     QLabel* m_ver;
