@@ -46,7 +46,6 @@ TFrmSplash::TFrmSplash(QWidget* parent)
     setFixedSize(589, 374);
     setWindowOpacity(245.0 / 255.0);
 
-    initSystemPaths();
     LanguageFlag = readLanguageFlag();
     AppTitleText = ReadSetting({}, "Main", "AppTitle", "Quenlo射频公共广播管理系统");
     QApplication::setApplicationDisplayName(AppTitleText);
