@@ -23,6 +23,7 @@ int main(int argc, char* argv[])
     if (programinfo::answerHelpOrVersion(argc, argv, "rfpa-console", Usage))
         return 0;
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("rfpa-console")); // its menu entry and icon
     initSystemPaths(); // the guard writes its failures to error.txt there
     if (SingleInstanceCheck())
         return 0;
