@@ -101,7 +101,8 @@ void MainForm::buildToolbar()
         b->setObjectName(name);
         b->setText(caption);
         b->setAccessibleName(caption);
-        b->setFixedWidth(width);
+        // The designed width at least; wider where a caption (an English one) needs more.
+        b->setMinimumWidth(width);
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setAutoRepeat(autoRepeat);
         b->setAutoRepeatInterval(100);
