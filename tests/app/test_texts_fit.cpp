@@ -6,6 +6,8 @@
 #include "TFrmPlayTime.h"
 #include "TFrmReName.h"
 #include "PlanTable.h"
+#include "LangText.h"
+#include "StatusTexts.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -47,6 +49,41 @@ int widthNeeded(QWidget* w, QString* text)
     return -1;
 }
 
+QString cutLine(const QWidget* w, const QString& text, int need)
+{
+    return QStringLiteral("%1 \"%2\": needs %3, has %4").arg(w->objectName(), text).arg(need).arg(w->width());
+}
+
+// The status bar's texts, each shown in its own panel: the clock with every alarm text, the
+// acknowledgements and schedule texts, and the link's progress and the settings' messages.
+QStringList cutStatusTexts(MainForm& form)
+{
+    const QDateTime now(QDate(2026, 12, 14), QTime(18, 30, 5));
+    QList<std::pair<QLabel*, QString>> shown;
+    for (const int id : { 10612, 10613, 10614, 10615 })
+        shown.append({ form.StTime, StatusTexts::clock(now, GetLangText(id, {})) });
+    for (const int id : { 10080, 10081, 10082, 10085, 10086, 10087, 10088, 10089 })
+        shown.append({ form.PlayMemo, GetLangText(id, {}) });
+    shown.append({ form.PlayMemo, GetLangText(10001, {}) + "18:30:00 Evening news" });
+    shown.append({ form.PlayMemo, GetLangText(10002, {}) + "2026-12-14 19:00:00" });
+    for (const int id : { 10003, 10005, 10008, 10009, 10616 })
+        shown.append({ form.Mess, GetLangText(id, {}) });
+    shown.append({ form.Mess, "/dev/ttyUSB0" + GetLangText(10078, {}) });
+    for (const int id : { 10117, 10118 })
+        shown.append({ form.Mess, "/dev/ttyUSB0" + GetLangText(10116, {}) + "9600" + GetLangText(id, {}) });
+    QStringList cut;
+    for (const auto& [label, text] : shown) {
+        const QString before = label->text();
+        label->setText(text);
+        QCoreApplication::processEvents();
+        QString shownText;
+        if (const int need = widthNeeded(label, &shownText); need > label->width())
+            cut << cutLine(label, shownText, need);
+        label->setText(before);
+    }
+    return cut;
+}
+
 QStringList cutTexts(QWidget* root)
 {
     QStringList cut;
@@ -61,7 +98,7 @@ QStringList cutTexts(QWidget* root)
         QString text;
         const int need = widthNeeded(w, &text);
         if (need > w->width())
-            cut << QStringLiteral("%1 \"%2\": needs %3, has %4").arg(w->objectName(), text).arg(need).arg(w->width());
+            cut << cutLine(w, text, need);
     }
     return cut;
 }
@@ -103,6 +140,7 @@ private slots:
                 QCoreApplication::processEvents();
                 cut << cutTexts(&form);
             }
+            cut << cutStatusTexts(form);
         }
         PlanTable table;
         TFrmPlayTime plan(table, [](const QString&) { return std::nullopt; }, "*.wav;");
