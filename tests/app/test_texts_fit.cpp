@@ -10,12 +10,14 @@
 #include "StatusTexts.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +43,21 @@ int widthNeeded(QWidget* w, QString* text)
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         *text = b->text();
         return text->isEmpty() ? -1 : b->sizeHint().width();
+    }
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+        // Any entry may be the one shown in the box: the widest counts.
+        int widest = 0;
+        for (int i = 0; i < c->count(); ++i) {
+            if (fm.horizontalAdvance(c->itemText(i)) > widest) {
+                widest = fm.horizontalAdvance(c->itemText(i));
+                *text = c->itemText(i);
+            }
+        }
+        if (widest == 0 || c->isEditable())
+            return -1;
+        QStyleOptionComboBox option;
+        option.initFrom(c);
+        return c->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, fm.height()), c).width();
     }
     if (auto* g = qobject_cast<QGroupBox*>(w)) {
         *text = g->title();
