@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes a picture of the console under Xvfb, connected to the simulated transmitter:
-#   bash scripts/screenshot.sh [OUTPUT.png]   (default docs/main-window.png)
+#   bash scripts/screenshot.sh [OUTPUT.png [english]]   (default docs/main-window.png, in Chinese)
 # Runs in a fresh program folder, so nothing of an installation is touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,6 +8,7 @@ out="$(realpath -m "${1:-docs/main-window.png}")"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 cp share/Setting.ini "$home/Setting.ini"
+[ "${2:-}" != english ] || printf '[Device]\r\nLanguage=0\r\n' >> "$home/Setting.ini"
 export RFPA_HOME="$home" RFPA_AUDIO_OUTPUT=null
 xvfb-run -a -s "-screen 0 1109x768x24" bash -c '
     build/bin/rfpa-txsim --link="$RFPA_HOME/txsim-tty" --configure="$RFPA_HOME/Setting.ini" >/dev/null &
