@@ -12,9 +12,12 @@ namespace {
 QString lockErrorText(QLockFile::LockError error)
 {
     switch (error) {
-    case QLockFile::PermissionError: return QStringLiteral("no permission to create it");
-    case QLockFile::UnknownError: return QStringLiteral("it cannot be created");
-    default: return QStringLiteral("error %1").arg(int(error));
+    case QLockFile::PermissionError:
+        return QStringLiteral("no permission to create it");
+    case QLockFile::UnknownError:
+        return QStringLiteral("it cannot be created");
+    default:
+        return QStringLiteral("error %1").arg(int(error));
     }
 }
 } // namespace
@@ -34,8 +37,7 @@ InstanceLock::InstanceLock(const QString& folder, const QString& title)
     m_state = State::Failed;
     WriteErrorLog(0,
         QStringLiteral("Single-instance lock %1 not taken (%2); started without it")
-            .arg(QDir::toNativeSeparators(QDir(folder).filePath(title + ".instance.lock")),
-                lockErrorText(m_lock.error())));
+            .arg(QDir::toNativeSeparators(m_lock.fileName()), lockErrorText(m_lock.error())));
 }
 
 QString defaultApplicationTitle()

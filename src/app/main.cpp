@@ -11,8 +11,8 @@ namespace {
 const char Usage[] = "usage: rfpa-console [--help] [--version]\n"
                      "The console of an FM public-address installation: transmitter, receiver zones, programme and\n"
                      "weekly broadcast schedule. It keeps Setting.ini, the albums, the schedule and error.txt in its\n"
-                     "program folder: the folder named by RFPA_HOME, else the executable's folder when it can be\n"
-                     "written, else the per-user data folder.\n"
+                     "program folder: the folder named by RFPA_HOME; else, when installed or when the executable's\n"
+                     "folder cannot be written, the per-user data folder; else the executable's folder.\n"
                      "  --help       show this help and end\n"
                      "  --version    show the version and end\n";
 } // namespace

@@ -21,14 +21,14 @@ struct SourceTexts
 
 SourceTexts scanSources()
 {
-    static const QRegularExpression comment(QStringLiteral(R"(//[^\n]*|/\*.*?\*/)"),
-        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression comment(
+        QStringLiteral(R"(//[^\n]*|/\*.*?\*/)"), QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression literal(QStringLiteral(R"((?<![\w.])(10\d{3})(?![\w.]))"));
     static const QRegularExpression call(
         QStringLiteral(R"re(GetLangText\((10\d{3}),\s*QStringLiteral\("((?:[^"\\]|\\.)*)"\)\))re"));
     SourceTexts result;
-    QDirIterator it(QStringLiteral(RFPA_SOURCE_DIR "/src"), { "*.cpp", "*.h" }, QDir::Files,
-        QDirIterator::Subdirectories);
+    QDirIterator it(
+        QStringLiteral(RFPA_SOURCE_DIR "/src"), { "*.cpp", "*.h" }, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());
         if (!file.open(QIODevice::ReadOnly))

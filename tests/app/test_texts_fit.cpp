@@ -1,13 +1,13 @@
 #include "Globals.h"
+#include "LangText.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
+#include "PlanTable.h"
+#include "StatusTexts.h"
 #include "TFrmCloseing.h"
 #include "TFrmEditId.h"
 #include "TFrmPlayTime.h"
 #include "TFrmReName.h"
-#include "PlanTable.h"
-#include "LangText.h"
-#include "StatusTexts.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -160,7 +160,8 @@ private slots:
             cut << cutStatusTexts(form);
         }
         PlanTable table;
-        TFrmPlayTime plan(table, [](const QString&) { return std::nullopt; }, "*.wav;");
+        TFrmPlayTime plan(
+            table, [](const QString&) { return std::nullopt; }, "*.wav;");
         TFrmReName rename("Title", "Artist");
         TFrmEditId editId("CAMPUS01");
         TFrmCloseing closing;
