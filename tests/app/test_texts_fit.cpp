@@ -3,7 +3,9 @@
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "PlanTable.h"
+#include "Settings.h"
 #include "StatusTexts.h"
+#include "TFrmSplash.h"
 #include "TFrmCloseing.h"
 #include "TFrmEditId.h"
 #include "TFrmPlayTime.h"
@@ -165,7 +167,9 @@ private slots:
         TFrmReName rename("Title", "Artist");
         TFrmEditId editId("CAMPUS01");
         TFrmCloseing closing;
-        for (QWidget* dialog : std::initializer_list<QWidget*> { &plan, &rename, &editId, &closing }) {
+        QVERIFY(WriteSetting({}, "Device", "Language", language)); // the splash reads it
+        TFrmSplash splash;
+        for (QWidget* dialog : std::initializer_list<QWidget*> { &plan, &rename, &editId, &closing, &splash }) {
             dialog->show();
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
             cut << cutTexts(dialog);
