@@ -5,11 +5,11 @@
 #include "PlanTable.h"
 #include "Settings.h"
 #include "StatusTexts.h"
-#include "TFrmSplash.h"
 #include "TFrmCloseing.h"
 #include "TFrmEditId.h"
 #include "TFrmPlayTime.h"
 #include "TFrmReName.h"
+#include "TFrmSplash.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
