@@ -9,6 +9,7 @@ packages=(
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     libgtest-dev libgmock-dev libbenchmark-dev libtag1-dev clang libclang-rt-14-dev
     ffmpeg xvfb xauth x11-apps imagemagick fonts-wqy-microhei pulseaudio
+    desktop-file-utils librsvg2-bin file
 )
 
 missing=()

@@ -101,7 +101,8 @@ void MainForm::buildToolbar()
         b->setObjectName(name);
         b->setText(caption);
         b->setAccessibleName(caption);
-        b->setFixedWidth(width);
+        // The designed width at least; wider where a caption (an English one) needs more.
+        b->setMinimumWidth(width);
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setAutoRepeat(autoRepeat);
         b->setAutoRepeatInterval(100);
@@ -239,8 +240,9 @@ void MainForm::buildStatusBar()
         auto* l = new QLabel(bar);
         l->setObjectName(name);
         l->setAccessibleName(role);
+        // The designed width at least; wider where a text (an English one) needs more, taken from Mess.
         if (width > 0)
-            l->setFixedWidth(width);
+            l->setMinimumWidth(width);
         bar->addWidget(l, width > 0 ? 0 : 1);
         return l;
     };

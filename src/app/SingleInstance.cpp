@@ -1,11 +1,44 @@
 #include "SingleInstance.h"
 
+#include "Utils.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QMessageBox>
 #include <QStandardPaths>
+
+namespace {
+QString lockErrorText(QLockFile::LockError error)
+{
+    switch (error) {
+    case QLockFile::PermissionError:
+        return QStringLiteral("no permission to create it");
+    case QLockFile::UnknownError:
+        return QStringLiteral("it cannot be created");
+    default:
+        return QStringLiteral("error %1").arg(int(error));
+    }
+}
+} // namespace
+
+InstanceLock::InstanceLock(const QString& folder, const QString& title)
+    : m_lock(QDir(folder).filePath(title + ".instance.lock"))
+{
+    m_lock.setStaleLockTime(0);
+    if (m_lock.tryLock(0)) {
+        m_state = State::Held;
+        return;
+    }
+    if (m_lock.error() == QLockFile::LockFailedError) {
+        m_state = State::HeldByAnother;
+        return;
+    }
+    m_state = State::Failed;
+    WriteErrorLog(0,
+        QStringLiteral("Single-instance lock %1 not taken (%2); started without it")
+            .arg(QDir::toNativeSeparators(m_lock.fileName()), lockErrorText(m_lock.error())));
+}
 
 QString defaultApplicationTitle()
 {
@@ -17,14 +50,11 @@ QString defaultApplicationTitle()
 bool SingleInstanceCheck()
 {
     const QString title = defaultApplicationTitle();
-    // Per user, held for the whole life of the process and released at its end; a lock left by a
-    // crashed process is recognised as stale from its process id and taken over.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
-    static QLockFile lock(QDir(folder).filePath(title + ".instance.lock"));
-    lock.setStaleLockTime(0);
-    if (lock.tryLock(0))
+    static const InstanceLock lock(folder, title);
+    if (lock.state() != InstanceLock::State::HeldByAnother)
         return false;
     QMessageBox::information(nullptr, title, title + " 已经运行!", QMessageBox::Ok);
     return true;

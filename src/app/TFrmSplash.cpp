@@ -3,7 +3,6 @@
 #include "Globals.h"
 #include "LangText.h"
 #include "Settings.h"
-#include "StaleSaveFiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -49,8 +48,6 @@ TFrmSplash::TFrmSplash(QWidget* parent)
     setFixedSize(589, 374);
     setWindowOpacity(245.0 / 255.0);
 
-    initSystemPaths();
-    removeStaleSaveFiles();
     LanguageFlag = readLanguageFlag();
     AppTitleText = ReadSetting({}, "Main", "AppTitle", "Quenlo射频公共广播管理系统");
     QApplication::setApplicationDisplayName(AppTitleText);

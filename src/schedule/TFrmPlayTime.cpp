@@ -24,6 +24,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 const QString kRowMime = QStringLiteral("application/x-rfpa-plan-song-row");
 const QString kTimeFormat = QStringLiteral("HH:mm:ss");
@@ -162,10 +164,10 @@ void TFrmPlayTime::buildControls()
     GrpWeek->setObjectName(QStringLiteral("GrpWeek"));
     GrpWeek->setAccessibleName(GrpWeek->title());
     auto* weekLayout = new QGridLayout(GrpWeek);
-    static const char16_t* const kDays[7]
-        = { u"星期一", u"星期二", u"星期三", u"星期四", u"星期五", u"星期六", u"星期日" };
+    static const std::pair<int, const char16_t*> kDays[7] = { { 10602, u"星期一" }, { 10603, u"星期二" },
+        { 10604, u"星期三" }, { 10605, u"星期四" }, { 10606, u"星期五" }, { 10607, u"星期六" }, { 10608, u"星期日" } };
     for (int day = 0; day < 7; ++day) {
-        ChkWeek[day] = new QCheckBox(GetLangText(10602 + day, QString::fromUtf16(kDays[day])), GrpWeek);
+        ChkWeek[day] = new QCheckBox(GetLangText(kDays[day].first, QString::fromUtf16(kDays[day].second)), GrpWeek);
         ChkWeek[day]->setObjectName(QStringLiteral("ChkWeek%1").arg(day));
         ChkWeek[day]->setAccessibleName(ChkWeek[day]->text());
         weekLayout->addWidget(ChkWeek[day], day / 4, day % 4);
@@ -177,9 +179,10 @@ void TFrmPlayTime::buildControls()
     GrpOrder->setAccessibleName(GrpOrder->title());
     auto* orderLayout = new QHBoxLayout(GrpOrder);
     m_orderGroup = new QButtonGroup(this);
-    static const char16_t* const kOrders[3] = { u"顺序循环", u"单曲循环", u"乱序播放" };
+    static const std::pair<int, const char16_t*> kOrders[3]
+        = { { 10609, u"顺序循环" }, { 10610, u"单曲循环" }, { 10611, u"乱序播放" } };
     for (int order = 0; order < 3; ++order) {
-        RdoOrder[order] = new QRadioButton(GetLangText(10609 + order, QString::fromUtf16(kOrders[order])), GrpOrder);
+        RdoOrder[order] = new QRadioButton(GetLangText(kOrders[order].first, QString::fromUtf16(kOrders[order].second)), GrpOrder);
         RdoOrder[order]->setObjectName(QStringLiteral("RdoOrder%1").arg(order));
         RdoOrder[order]->setAccessibleName(RdoOrder[order]->text());
         m_orderGroup->addButton(RdoOrder[order], order);

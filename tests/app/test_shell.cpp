@@ -71,6 +71,24 @@ private slots:
         QVERIFY(!WriteSetting({}, "Device", "", "1"));
     }
 
+    void firstStartGetsTheInstalledDefaultsAndKeepsItsOwnSettings()
+    {
+        QTemporaryDir defaults;
+        QVERIFY(defaults.isValid());
+        QFile shipped(defaults.filePath("Setting.ini"));
+        QVERIFY(shipped.open(QIODevice::WriteOnly));
+        shipped.write("[English]\r\n10001=\"Next plan: \"\r\n");
+        shipped.close();
+        fillProgramFolder(QString()); // not installed: nothing to copy
+        QVERIFY(!QFile::exists(settingsFilePath()));
+        fillProgramFolder(defaults.path());
+        LanguageFlag = 0;
+        QCOMPARE(GetLangText(10001, "x"), QString("Next plan: "));
+        QVERIFY(WriteSetting({}, "Device", "COM", "3"));
+        fillProgramFolder(defaults.path());
+        QCOMPARE(ReadSetting({}, "Device", "COM", ""), QString("3"));
+    }
+
     void writeToAnUnwritablePlaceFailsWithAMessage()
     {
         const QString inMissingFolder = m_dir.filePath("no-such-folder/Setting.ini");

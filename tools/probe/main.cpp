@@ -3,6 +3,7 @@
 //   valid|invalid, duration ms, sample rate, bit rate, channels, title, artist, album, year, genre,
 //   track, comment
 // Exit status 1 when any file is invalid, 2 when no file is named.
+#include "ProgramInfo.h"
 #include "StreamInfoReader.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,13 @@
 #include <cstdio>
 
 namespace {
+const char Usage[] = "usage: rfpa-probe FILE...\n"
+                     "Prints what the console reads from each audio file, one tab-separated line per file:\n"
+                     "valid|invalid, duration ms, sample rate, bit rate, channels, title, artist, album, year,\n"
+                     "genre, track, comment. Exit status 1 when a file is invalid, 2 when no file is named.\n"
+                     "  --help       show this help and end\n"
+                     "  --version    show the version and end\n";
+
 // A tag text on one line: tabs and line breaks would split the fields.
 QString field(QString text)
 {
@@ -24,10 +32,12 @@ QString field(QString text)
 
 int main(int argc, char* argv[])
 {
+    if (programinfo::answerHelpOrVersion(argc, argv, "rfpa-probe", Usage))
+        return 0;
     QCoreApplication app(argc, argv);
     const QStringList files = app.arguments().mid(1);
     if (files.isEmpty()) {
-        std::fputs("usage: rfpa-probe FILE...\n", stderr);
+        std::fputs(Usage, stderr);
         return 2;
     }
     StreamInfoReader reader;

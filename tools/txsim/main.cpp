@@ -2,6 +2,7 @@
 // By default it creates a pseudo-terminal, prints the path of its slave side (or of the --link made to
 // it) on the first line of standard output and answers the console there; with --device it answers on
 // a real serial port.
+#include "ProgramInfo.h"
 #include "Settings.h"
 #include "TxSimulator.h"
 
@@ -31,7 +32,9 @@ const char Usage[] = "usage: rfpa-txsim [--device=PATH] [--baud=N] [--link=PATH]
                      "  --link=PATH        also make PATH a symbolic link to the pseudo-terminal\n"
                      "  --configure=INI    point the console's [Device] COM in that Setting.ini at this port\n"
                      "  --log=FILE         append the log there instead of standard error\n"
-                     "  --quit-at-eof      end when standard input closes (for a parent that may die first)\n";
+                     "  --quit-at-eof      end when standard input closes (for a parent that may die first)\n"
+                     "  --help             show this help and end\n"
+                     "  --version          show the version and end\n";
 
 #ifdef Q_OS_UNIX
 char g_linkPath[4096];
@@ -48,6 +51,8 @@ void removeLinkAndExit(int)
 
 int main(int argc, char* argv[])
 {
+    if (programinfo::answerHelpOrVersion(argc, argv, "rfpa-txsim", Usage + TxSimOptions::help().toUtf8()))
+        return 0;
     QCoreApplication app(argc, argv);
     TxSimOptions options;
     QString device;
@@ -58,11 +63,6 @@ int main(int argc, char* argv[])
     qint32 baud = 9600;
     const QStringList args = app.arguments().mid(1);
     for (const QString& arg : args) {
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(Usage, stdout);
-            std::fputs(qPrintable(TxSimOptions::help()), stdout);
-            return 0;
-        }
         if (arg.startsWith("--device="))
             device = arg.mid(9);
         else if (arg.startsWith("--link="))

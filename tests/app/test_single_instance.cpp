@@ -1,0 +1,70 @@
+#include "Globals.h"
+#include "SingleInstance.h"
+
+#include <QFile>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        setExeDir(m_dir.path());
+        QFile::remove(errorLog());
+    }
+
+    void firstCopyHoldsTheLock()
+    {
+        const InstanceLock lock(m_dir.path(), "Console");
+        QCOMPARE(lock.state(), InstanceLock::State::Held);
+        QVERIFY(!QFile::exists(errorLog()));
+    }
+
+    void aLockHeldByARunningCopyMeansAlreadyRunning()
+    {
+        const InstanceLock first(m_dir.path(), "Console");
+        const InstanceLock second(m_dir.path(), "Console");
+        QCOMPARE(second.state(), InstanceLock::State::HeldByAnother);
+        QVERIFY(!QFile::exists(errorLog()));
+        const InstanceLock otherName(m_dir.path(), "Copy");
+        QCOMPARE(otherName.state(), InstanceLock::State::Held);
+    }
+
+    void aLockLeftByAnEndedProcessIsTakenOver()
+    {
+        // A process id that no running process has, as a crashed copy leaves it.
+        QFile stale(m_dir.filePath("Console.instance.lock"));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("2147483646\nrfpa-console\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        stale.close();
+        const InstanceLock lock(m_dir.path(), "Console");
+        QCOMPARE(lock.state(), InstanceLock::State::Held);
+    }
+
+    void anyOtherFailureStartsAndIsLogged()
+    {
+        // A folder that cannot hold the lock: its path runs through a plain file, which even root
+        // cannot create a file under.
+        QFile blocker(m_dir.filePath("not-a-folder"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const InstanceLock lock(blocker.fileName(), "Console");
+        QCOMPARE(lock.state(), InstanceLock::State::Failed);
+        QFile log(errorLog());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = log.readAll().split('\n');
+        QCOMPARE(lines.size(), 2); // one line and the end after it
+        QVERIFY2(lines[0].contains("not-a-folder/Console.instance.lock"), lines[0].constData());
+    }
+
+private:
+    QString errorLog() const { return m_dir.filePath("error.txt"); }
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "test_single_instance.moc"

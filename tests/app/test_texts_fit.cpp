@@ -1,0 +1,187 @@
+#include "Globals.h"
+#include "LangText.h"
+#include "MainForm.h"
+#include "MessageBoxes.h"
+#include "PlanTable.h"
+#include "Settings.h"
+#include "StatusTexts.h"
+#include "TFrmCloseing.h"
+#include "TFrmEditId.h"
+#include "TFrmPlayTime.h"
+#include "TFrmReName.h"
+#include "TFrmSplash.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// Width the widget's text needs, or -1 where it has no single line of text to show.
+int widthNeeded(QWidget* w, QString* text)
+{
+    const QFontMetrics fm = w->fontMetrics();
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        *text = l->text();
+        if (text->isEmpty() || l->wordWrap() || Qt::mightBeRichText(*text))
+            return -1;
+        return fm.horizontalAdvance(*text) + 2 * l->margin() + 2 * l->frameWidth();
+    }
+    if (auto* b = qobject_cast<QPushButton*>(w)) {
+        *text = b->text();
+        if (text->isEmpty())
+            return -1;
+        const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+        return fm.horizontalAdvance(QString(*text).remove('&')) + icon
+            + 2 * b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) / 2;
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        *text = b->text();
+        return text->isEmpty() ? -1 : b->sizeHint().width();
+    }
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+        // Any entry may be the one shown in the box: the widest counts.
+        int widest = 0;
+        for (int i = 0; i < c->count(); ++i) {
+            if (fm.horizontalAdvance(c->itemText(i)) > widest) {
+                widest = fm.horizontalAdvance(c->itemText(i));
+                *text = c->itemText(i);
+            }
+        }
+        if (widest == 0 || c->isEditable())
+            return -1;
+        QStyleOptionComboBox option;
+        option.initFrom(c);
+        return c->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, fm.height()), c).width();
+    }
+    if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        *text = g->title();
+        return text->isEmpty() ? -1 : fm.horizontalAdvance(*text) + 8;
+    }
+    return -1;
+}
+
+QString cutLine(const QWidget* w, const QString& text, int need)
+{
+    return QStringLiteral("%1 \"%2\": needs %3, has %4").arg(w->objectName(), text).arg(need).arg(w->width());
+}
+
+// The status bar's texts, each shown in its own panel: the clock with every alarm text, the
+// acknowledgements and schedule texts, and the link's progress and the settings' messages.
+QStringList cutStatusTexts(MainForm& form)
+{
+    const QDateTime now(QDate(2026, 12, 14), QTime(18, 30, 5));
+    QList<std::pair<QLabel*, QString>> shown;
+    for (const int id : { 10612, 10613, 10614, 10615 })
+        shown.append({ form.StTime, StatusTexts::clock(now, GetLangText(id, {})) });
+    for (const int id : { 10080, 10081, 10082, 10085, 10086, 10087, 10088, 10089 })
+        shown.append({ form.PlayMemo, GetLangText(id, {}) });
+    shown.append({ form.PlayMemo, GetLangText(10001, {}) + "18:30:00 Evening news" });
+    shown.append({ form.PlayMemo, GetLangText(10002, {}) + "2026-12-14 19:00:00" });
+    for (const int id : { 10003, 10005, 10008, 10009, 10616 })
+        shown.append({ form.Mess, GetLangText(id, {}) });
+    shown.append({ form.Mess, "/dev/ttyUSB0" + GetLangText(10078, {}) });
+    for (const int id : { 10117, 10118 })
+        shown.append({ form.Mess, "/dev/ttyUSB0" + GetLangText(10116, {}) + "9600" + GetLangText(id, {}) });
+    QStringList cut;
+    for (const auto& [label, text] : shown) {
+        const QString before = label->text();
+        label->setText(text);
+        QCoreApplication::processEvents();
+        QString shownText;
+        if (const int need = widthNeeded(label, &shownText); need > label->width())
+            cut << cutLine(label, shownText, need);
+        label->setText(before);
+    }
+    return cut;
+}
+
+QStringList cutTexts(QWidget* root)
+{
+    QStringList cut;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root))
+            continue;
+        // A toolbar too narrow for its buttons hides the last ones behind its extension button.
+        if (w->objectName() == "qt_toolbarext_button") {
+            cut << w->parentWidget()->objectName() + ": buttons hidden for want of room";
+            continue;
+        }
+        QString text;
+        const int need = widthNeeded(w, &text);
+        if (need > w->width())
+            cut << cutLine(w, text, need);
+    }
+    return cut;
+}
+} // namespace
+
+class TestTextsFit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        setExeDir(m_dir.path());
+        QFile::remove(m_dir.filePath("Setting.ini"));
+        QVERIFY(QFile::copy(RFPA_SOURCE_DIR "/share/Setting.ini", m_dir.filePath("Setting.ini")));
+        StopRequested = false;
+        setMessageBoxHandler([](MessageKind, const QString&) { return false; });
+    }
+
+    void fit_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << 0;
+        QTest::newRow("Chinese") << 1;
+    }
+
+    void fit()
+    {
+        QFETCH(int, language);
+        LanguageFlag = language;
+        QStringList cut;
+        {
+            MainForm form;
+            form.resize(1024, 768);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            for (int page = 0; page < form.iPage->count(); ++page) {
+                form.iPage->setCurrentIndex(page);
+                QCoreApplication::processEvents();
+                cut << cutTexts(&form);
+            }
+            cut << cutStatusTexts(form);
+        }
+        PlanTable table;
+        TFrmPlayTime plan(
+            table, [](const QString&) { return std::nullopt; }, "*.wav;");
+        TFrmReName rename("Title", "Artist");
+        TFrmEditId editId("CAMPUS01");
+        TFrmCloseing closing;
+        QVERIFY(WriteSetting({}, "Device", "Language", language)); // the splash reads it
+        TFrmSplash splash;
+        for (QWidget* dialog : std::initializer_list<QWidget*> { &plan, &rename, &editId, &closing, &splash }) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            cut << cutTexts(dialog);
+            dialog->hide();
+        }
+        cut.removeDuplicates();
+        QVERIFY2(cut.isEmpty(), qPrintable("\n" + cut.join('\n')));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestTextsFit)
+#include "test_texts_fit.moc"
