@@ -263,6 +263,7 @@ void MainForm::FormCreate()
     ApplyLanguage();
     BtnLanguage->setText(LanguageFlag != 0 ? QStringLiteral("English") : QStringLiteral("中文"));
     setupLink();
+    setupRecord();
 }
 
 void MainForm::showEvent(QShowEvent* event)
@@ -407,6 +408,7 @@ void MainForm::FormClose()
     fadeOutAndFreeEngine();
     freeSpectrum();
     closeLink();
+    closeRecord();
     saveSchemeBox();
 }
 
