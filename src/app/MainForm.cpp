@@ -382,6 +382,7 @@ void MainForm::ApplyLanguage()
     applyMusicLanguage();
     applyEqualiserLanguage();
     applyScheduleLanguage();
+    applyRecordLanguage();
 }
 
 void MainForm::BtnExitClick()

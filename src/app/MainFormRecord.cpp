@@ -7,12 +7,15 @@
 #include "MainForm.h"
 #include "PlanWatch.h"
 #include "PlaybackControl.h"
+#include "RecordWindow.h"
 #include "ScheduleRuntime.h"
 #include "TBZQDM.h"
 #include "TransmitterLog.h"
 
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 // What the record listens to: the link's commands and replies, the schedule seen at every tick, and
 // the player's songs. Every hook only hands a row to the store, which writes on its own thread.
@@ -104,6 +107,37 @@ void MainForm::setupRecord()
     });
     m_recordHooks = new RecordHooks(*this, *m_history);
     m_history->addEvent(EventKind::Console, GetLangText(10801, QStringLiteral("控制台启动")));
+
+    // The record button stands before the exit button, after the separator.
+    auto* bar = findChild<QToolBar*>(QStringLiteral("spSkinToolBar1"));
+    BtnRecord = new QToolButton(bar);
+    BtnRecord->setObjectName(QStringLiteral("BtnRecord"));
+    BtnRecord->setFixedWidth(75);
+    BtnRecord->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setImageIndex(BtnRecord, 14);
+    for (QAction* action : bar->actions()) {
+        if (bar->widgetForAction(action) == BtnExit)
+            bar->insertWidget(action, BtnRecord);
+    }
+    applyRecordLanguage();
+    connect(BtnRecord, &QToolButton::clicked, this, &MainForm::BtnRecordClick);
+}
+
+void MainForm::applyRecordLanguage()
+{
+    if (!BtnRecord)
+        return;
+    BtnRecord->setText(GetLangText(10780, QStringLiteral("记录")));
+    BtnRecord->setAccessibleName(BtnRecord->text());
+}
+
+void MainForm::BtnRecordClick()
+{
+    // One window, made anew for each opening so that it shows the record up to now in the language
+    // now active.
+    delete m_recordWindow;
+    m_recordWindow = new RecordWindow(SystemInfomation.ExeDir, this);
+    m_recordWindow->show();
 }
 
 void MainForm::recordPolled()

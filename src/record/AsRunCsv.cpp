@@ -18,11 +18,6 @@ QByteArray field(const QString& text)
     return '"' + bytes + '"';
 }
 
-QString localTime(qint64 msecs)
-{
-    return QDateTime::fromMSecsSinceEpoch(msecs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 QDate startDay(const AsRunRow& row)
 {
     return QDateTime::fromMSecsSinceEpoch(row.start).date();
@@ -40,17 +35,26 @@ QByteArray fileStart()
     return QByteArrayLiteral("\xEF\xBB\xBFstart,end,plan,album,title,artist,file,seconds,ended\r\n");
 }
 
-QByteArray line(const AsRunRow& row)
+QString localTime(qint64 msecs)
 {
-    const QStringList fields { localTime(row.start), localTime(row.end), row.plan, row.album, row.title, row.artist,
-        row.file, QString::number(std::llround(row.seconds)), row.ended };
+    return QDateTime::fromMSecsSinceEpoch(msecs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QByteArray row(const QStringList& fields)
+{
     QByteArray out;
-    for (const QString& f : fields) {
-        if (!out.isEmpty())
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
             out += ',';
-        out += field(f);
+        out += field(fields[i]);
     }
     return out + "\r\n";
+}
+
+QByteArray line(const AsRunRow& song)
+{
+    return row({ localTime(song.start), localTime(song.end), song.plan, song.album, song.title, song.artist, song.file,
+        QString::number(std::llround(song.seconds)), song.ended });
 }
 
 bool append(const QString& folder, QList<AsRunRow>& rows, QString* error)

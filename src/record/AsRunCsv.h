@@ -16,6 +16,10 @@ QString fileName(const QDate& day);
 QByteArray fileStart();
 // One row with its CR LF.
 QByteArray line(const AsRunRow& row);
+// Any row of fields in the same quoting, with its CR LF (the record window's exports).
+QByteArray row(const QStringList& fields);
+// A time in the files' form: local, "yyyy-MM-dd HH:mm:ss".
+QString localTime(qint64 msecs);
 // Appends the rows to the files of their days under folder (created when missing) and takes the
 // written ones out of rows. Each file is replaced as a whole, so that a crash leaves it with or without
 // the new rows, never half a row. False with a reason when a file cannot be written; rows then keeps

@@ -5,10 +5,12 @@
 #include "HistoryStore.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
+#include "RecordWindow.h"
 #include "Settings.h"
 #include "TBZQDM.h"
 
 #include <QProcess>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -67,6 +69,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(events(form).contains(lost), 10000);
         m_sim.write("silent=0\n");
         QTRY_VERIFY_WITH_TIMEOUT(events(form).count(answering) == 2, 5000);
+        // The toolbar's record button shows the same events.
+        QCOMPARE(form.BtnRecord->accessibleName(), QString("记录"));
+        QTest::mouseClick(form.BtnRecord, Qt::LeftButton);
+        const auto* window = form.findChild<RecordWindow*>();
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->eventTable()->rowCount(), 6);
         form.close();
 
         HistoryReader db(m_dir.filePath("History.db"));
