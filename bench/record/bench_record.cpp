@@ -2,6 +2,7 @@
 // record takes at full resolution and once reduced to one row per minute.
 #include "Clock.h"
 #include "Globals.h"
+#include "HistoryQuery.h"
 #include "HistoryStore.h"
 #include "TransmitterLog.h"
 #include "TransmitterStatus.h"
@@ -124,6 +125,62 @@ static void BM_DayOfRecordOnDisk(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DayOfRecordOnDisk)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A month of one-second rows (2.6 million) or two years of minute rows, made straight in the file.
+static QString filledFolder(QTemporaryDir& dir, const char* table, qint64 rows, qint64 stepMs, qint64 end)
+{
+    {
+        HistoryStore store(dir.path()); // makes the tables
+        store.flush();
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fill");
+        db.setDatabaseName(QDir(dir.path()).filePath("History.db"));
+        db.open();
+        QSqlQuery query(db);
+        db.transaction();
+        const QString columns = QString::fromLatin1(table) == QLatin1String("telemetry")
+            ? "(t, temperature, forward, reflected, swr, alarm) VALUES (?, 40 + ? % 5, 25.1, 0.4, 1.3, 0)"
+            : "(t, rows, temperature_mean, forward_mean, reflected_mean, alarm) VALUES (?, 60 + ? % 5, 40, 25.1, 0.4, "
+              "0)";
+        query.prepare(QStringLiteral("INSERT INTO %1 %2").arg(QString::fromLatin1(table), columns));
+        for (qint64 i = 0; i < rows; ++i) {
+            query.bindValue(0, end - (rows - i) * stepMs);
+            query.bindValue(1, i);
+            query.exec();
+        }
+        // The minute rows, as the writer makes them along with the full-resolution rows.
+        if (QString::fromLatin1(table) == QLatin1String("telemetry")) {
+            query.exec("INSERT OR REPLACE INTO telemetry_minute SELECT t / 60000 * 60000, count(*), min(temperature),"
+                       " avg(temperature), max(temperature), min(forward), avg(forward), max(forward), min(reflected),"
+                       " avg(reflected), max(reflected), min(swr), avg(swr), max(swr), max(alarm) FROM telemetry"
+                       " GROUP BY t / 60000");
+        }
+        db.commit();
+    }
+    QSqlDatabase::removeDatabase("fill");
+    return dir.path();
+}
+
+// What the record window's chart asks for when it opens on the month (over 2.6 million one-second rows
+// and their minute rows) or on two years of minute rows.
+static void BM_ChartQuery(benchmark::State& state)
+{
+    const bool month = state.range(0) == 0;
+    const qint64 end = QDateTime(QDate(2026, 12, 1), QTime(0, 0)).toMSecsSinceEpoch();
+    const qint64 span = month ? 31 * 24 * 3600 * 1000LL : 2 * 365 * 24 * 3600 * 1000LL;
+    QTemporaryDir dir;
+    SettableClock clock;
+    clock.m_ms = end;
+    Clock::setInstance(&clock);
+    const QString folder = month ? filledFolder(dir, "telemetry", 31LL * 24 * 3600, 1000, end)
+                                 : filledFolder(dir, "telemetry_minute", 2LL * 365 * 24 * 60, 60000, end);
+    HistoryQuery query(folder);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(query.telemetry(end - span, end, 720));
+    Clock::setInstance(nullptr);
+}
+BENCHMARK(BM_ChartQuery)->Arg(0)->Arg(1)->ArgName("year")->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -6,6 +6,10 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+namespace {
+constexpr qint64 kFullResolutionSpanMs = 6 * 3600 * 1000LL;
+} // namespace
+
 HistoryQuery::HistoryQuery(const QString& folder)
     : m_connection(QStringLiteral("history-query-%1").arg(quintptr(this)))
 {
@@ -27,25 +31,24 @@ QList<HistoryQuery::Point> HistoryQuery::telemetry(qint64 from, qint64 to, int b
 {
     QList<Point> points;
     const qint64 width = qMax<qint64>(1000, (to - from) / qMax(1, buckets));
+    // One range query per bucket: each walks its part of the time key, where grouping the whole range
+    // by bucket would sort every row of it.
     QSqlQuery query(m_db);
-    query.prepare(QStringLiteral(
-        "SELECT b, sum(temperature * n) / sum(n), sum(forward * n) / sum(n), sum(reflected * n) / sum(n), max(alarm)"
-        " FROM (SELECT (t - :from1) / :width1 AS b, temperature, forward, reflected, alarm, 1 AS n FROM telemetry"
-        "   WHERE t >= :from2 AND t < :to2"
-        " UNION ALL SELECT (t - :from3) / :width2, temperature_mean, forward_mean, reflected_mean, alarm, rows"
-        "   FROM telemetry_minute WHERE t >= :from4 AND t < :to4)"
-        " GROUP BY b ORDER BY b"));
-    for (const char* name : { ":from1", ":from2", ":from3", ":from4" })
-        query.bindValue(QLatin1String(name), from);
-    for (const char* name : { ":to2", ":to4" })
-        query.bindValue(QLatin1String(name), to);
-    for (const char* name : { ":width1", ":width2" })
-        query.bindValue(QLatin1String(name), width);
-    if (!query.exec())
-        return points;
-    while (query.next()) {
-        points.append({ from + query.value(0).toLongLong() * width, query.value(1).toDouble(),
-            query.value(2).toDouble(), query.value(3).toDouble(), query.value(4).toInt() });
+    const bool full = to - from <= kFullResolutionSpanMs;
+    query.prepare(full ? QStringLiteral("SELECT count(*), avg(temperature), avg(forward), avg(reflected), max(alarm)"
+                                        " FROM telemetry WHERE t >= ? AND t < ?")
+                       : QStringLiteral("SELECT sum(rows), sum(temperature_mean * rows) / sum(rows),"
+                                        " sum(forward_mean * rows) / sum(rows), sum(reflected_mean * rows) / sum(rows),"
+                                        " max(alarm) FROM telemetry_minute WHERE t >= ? AND t < ?"));
+    for (qint64 start = from; start < to; start += width) {
+        query.bindValue(0, start);
+        query.bindValue(1, qMin(to, start + width));
+        if (!query.exec())
+            return points;
+        if (query.next() && query.value(0).toLongLong() > 0) {
+            points.append({ start, query.value(1).toDouble(), query.value(2).toDouble(), query.value(3).toDouble(),
+                query.value(4).toInt() });
+        }
     }
     return points;
 }

@@ -17,8 +17,9 @@ public:
     HistoryQuery(const HistoryQuery&) = delete;
     HistoryQuery& operator=(const HistoryQuery&) = delete;
 
-    // One point per bucket of the range: means of temperature and powers, the highest alarm code. Full
-    // resolution rows and minute rows are both used, so a range may reach back two years.
+    // One point per bucket of the range: means of temperature and powers, the highest alarm code. A
+    // range of a few hours reads the full-resolution rows; a longer one the minute rows, so that a month
+    // or two years open as fast as an hour.
     struct Point
     {
         qint64 time = 0; // start of the bucket

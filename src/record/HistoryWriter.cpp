@@ -16,13 +16,21 @@ constexpr qint64 kMinuteMs = 60 * 1000;
 constexpr qint64 kDayMs = 24 * 60 * kMinuteMs;
 constexpr qint64 kFullResolutionMs = 31 * kDayMs;
 
+// The minutes from the given time on, made again from the full-resolution rows. Charts of a day and
+// longer read these rows; after 31 days they are all that is left.
+const char* const kMinutesFrom
+    = "INSERT OR REPLACE INTO telemetry_minute SELECT t / 60000 * 60000, count(*),"
+      " min(temperature), avg(temperature), max(temperature), min(forward), avg(forward), max(forward),"
+      " min(reflected), avg(reflected), max(reflected), min(swr), avg(swr), max(swr), max(alarm)"
+      " FROM telemetry WHERE t >= ? / 60000 * 60000 GROUP BY t / 60000";
+
 const char* const kSchema[] = {
     // The time is the row's key: no separate index, a third less disk. Two replies in the same
     // millisecond (a clock set back) keep the first.
     "CREATE TABLE IF NOT EXISTS telemetry (t INTEGER PRIMARY KEY, temperature INTEGER, forward REAL,"
     " reflected REAL, swr REAL, alarm INTEGER, pll INTEGER, tx INTEGER, rds INTEGER, level_left INTEGER,"
     " level_right INTEGER, frequency REAL, volume INTEGER, stereo INTEGER, pre_emphasis INTEGER)",
-    // One row per minute of telemetry older than the full-resolution days; alarm is the highest code.
+    // One row per minute of telemetry; alarm is the highest code.
     "CREATE TABLE IF NOT EXISTS telemetry_minute (t INTEGER PRIMARY KEY, rows INTEGER,"
     " temperature_min REAL, temperature_mean REAL, temperature_max REAL,"
     " forward_min REAL, forward_mean REAL, forward_max REAL,"
@@ -219,6 +227,14 @@ bool HistoryWriter::writeDatabase()
                 query.bindValue(i, values[i]);
             ok = query.exec();
         }
+        qint64 earliest = m_telemetry.first().time;
+        for (const TelemetryRow& r : std::as_const(m_telemetry))
+            earliest = qMin(earliest, r.time);
+        if (ok) {
+            ok = query.prepare(QString::fromLatin1(kMinutesFrom));
+            query.bindValue(0, earliest);
+            ok = ok && query.exec();
+        }
     }
     if (ok && !m_events.isEmpty()) {
         ok = query.prepare(QStringLiteral("INSERT INTO events (t, kind, text) VALUES (?,?,?)"));
@@ -281,14 +297,7 @@ void HistoryWriter::maintain(qint64 now)
         query.bindValue(0, limit);
         return query.exec();
     };
-    const bool ok = m_db.transaction()
-        && run(QStringLiteral(
-                   "INSERT OR REPLACE INTO telemetry_minute SELECT t / 60000 * 60000, count(*),"
-                   " min(temperature), avg(temperature), max(temperature), min(forward), avg(forward), max(forward),"
-                   " min(reflected), avg(reflected), max(reflected), min(swr), avg(swr), max(swr), max(alarm)"
-                   " FROM telemetry WHERE t < ? GROUP BY t / 60000"),
-            cutoff)
-        && run(QStringLiteral("DELETE FROM telemetry WHERE t < ?"), cutoff)
+    const bool ok = m_db.transaction() && run(QStringLiteral("DELETE FROM telemetry WHERE t < ?"), cutoff)
         && run(QStringLiteral("DELETE FROM telemetry_minute WHERE t < ?"), oldest)
         && run(QStringLiteral("DELETE FROM events WHERE t < ?"), oldest)
         && run(QStringLiteral("DELETE FROM asrun WHERE start < ?"), oldest) && m_db.commit();

@@ -145,7 +145,8 @@ private slots:
         HistoryReader db(m_dir->filePath("History.db"));
         QCOMPARE(db.count("telemetry"), 1);
         QCOMPARE(db.row("SELECT t FROM telemetry").value(0).toLongLong(), now - 24 * 3600 * 1000LL);
-        QCOMPARE(db.count("telemetry_minute"), 2);
+        // Every minute has its row from the start; the old minutes keep theirs when their seconds go.
+        QCOMPARE(db.count("telemetry_minute"), 3);
         QCOMPARE(db.row("SELECT t, rows, temperature_min, temperature_mean, temperature_max, forward_max, alarm"
                         " FROM telemetry_minute ORDER BY t"),
             (QVariantList { minuteStart, 3, 30.0, 33.0, 36.0, 36.0, 1 }));

@@ -42,18 +42,22 @@ private slots:
     {
         TransmitterLog log(*m_store);
         TTransmitterStatus status;
+        auto reply = [&] {
+            m_clock.m_now = m_clock.m_now.addMSecs(930);
+            log.statusReceived(status);
+        };
         log.polled();
-        log.statusReceived(status);
+        reply();
         status.AlarmCode = 1;
         log.polled();
-        log.statusReceived(status);
+        reply();
         for (int i = 0; i < TransmitterLog::kPollsToLoss - 1; ++i)
             log.polled();
         log.replyChunk("$FREQ=098.5\r"); // not an acknowledgement
         log.polled();
         log.polled();
         status.AlarmCode = 0;
-        log.statusReceived(status);
+        reply();
         log.commandSent("$ON");
         log.commandSent("$ON");
         log.replyChunk("#ON\r");
