@@ -226,7 +226,6 @@ void RecordWindow::showChart()
     timeAxis->setFormat(m_range->currentIndex() == 0 ? QStringLiteral("HH:mm") : QStringLiteral("MM-dd HH:mm"));
     timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
     auto* valueAxis = new QValueAxis(chart);
-    valueAxis->setMin(0);
     chart->addAxis(timeAxis, Qt::AlignBottom);
     chart->addAxis(valueAxis, Qt::AlignLeft);
     for (QAbstractSeries* s : chart->series()) {
@@ -236,7 +235,8 @@ void RecordWindow::showChart()
     double top = 10;
     for (const HistoryQuery::Point& p : points)
         top = qMax(top, qMax(p.temperature, qMax(p.forward, p.reflected)));
-    valueAxis->setMax(top * 1.1);
+    // Set after the series are attached, which would fit the axis to them and hide the alarms at 0.
+    valueAxis->setRange(0, top * 1.1);
     QChart* old = m_chartView->chart();
     m_chartView->setChart(chart);
     delete old;
