@@ -32,8 +32,10 @@ void simulateDay(HistoryStore& store, SimulatedClock& clock, const QDateTime& en
     TransmitterLog log(store);
     const QDateTime start = end.addDays(-1);
     const QStringList plans { "早间广播", "午间音乐", "晚间新闻" };
+    const QList<QTime> planStarts { QTime(7, 30), QTime(12, 0), QTime(18, 30) };
     const QStringList songs { "月亮代表我的心", "甜蜜蜜", "茉莉花", "草原之夜", "梁祝", "春江花月夜" };
     int songIndex = 0;
+    int lastPlan = -1; // two replies may fall into a plan's first second
     for (clock.m_now = start; clock.m_now < end; clock.m_now = clock.m_now.addMSecs(930)) {
         const double hour = clock.m_now.time().msecsSinceStartOfDay() / 3600000.0;
         const bool onAir = hour >= 6 && hour < 22;
@@ -52,23 +54,20 @@ void simulateDay(HistoryStore& store, SimulatedClock& clock, const QDateTime& en
         s.LevelRight = onAir ? 58 : 0;
         log.polled();
         log.statusReceived(s);
-        // A plan at 07:30, 12:00 and 18:30, each a few songs long.
-        const QTime t = clock.m_now.time();
-        for (int p = 0; p < 3; ++p) {
-            const QTime planStart = QList<QTime> { QTime(7, 30), QTime(12, 0), QTime(18, 30) }[p];
-            const int since = planStart.secsTo(t);
-            if (since >= 0 && since < 1 && p < plans.size()) {
-                store.addEvent(EventKind::Plan, "计划开始：" + plans[p]);
-                qint64 songStart = clock.m_now.toMSecsSinceEpoch();
-                for (int i = 0; i < 4; ++i) {
-                    const QString title = songs[songIndex++ % songs.size()];
-                    const qint64 length = (200 + 17 * i) * 1000LL;
-                    store.addAsRun({ songStart, songStart + length, plans[p], "经典老歌", title, "",
-                        "D:/Music/经典老歌/" + title + ".mp3", length / 1000.0, AsRunEnd::Finished });
-                    songStart += length;
-                }
-                store.addEvent(EventKind::Plan, "计划结束：" + plans[p], songStart);
+        // A plan at 07:30, 12:00 and 18:30, each four songs long.
+        const int p = int(planStarts.indexOf(clock.m_now.time().addMSecs(-clock.m_now.time().msec())));
+        if (p >= 0 && p != lastPlan) {
+            lastPlan = p;
+            store.addEvent(EventKind::Plan, "计划开始：" + plans[p]);
+            qint64 songStart = clock.m_now.toMSecsSinceEpoch();
+            for (int i = 0; i < 4; ++i) {
+                const QString title = songs[songIndex++ % songs.size()];
+                const qint64 length = (200 + 17 * i) * 1000LL;
+                store.addAsRun({ songStart, songStart + length, plans[p], "经典老歌", title, "",
+                    "D:/Music/经典老歌/" + title + ".mp3", length / 1000.0, AsRunEnd::Finished });
+                songStart += length;
             }
+            store.addEvent(EventKind::Plan, "计划结束：" + plans[p], songStart);
         }
     }
 }
