@@ -158,7 +158,7 @@ bool HistoryWriter::open()
             ok = ok && !corrupt;
         }
         if (ok)
-            ok = query.exec(QStringLiteral("PRAGMA synchronous=NORMAL")) && createSchema();
+            ok = query.exec(QStringLiteral("PRAGMA synchronous=NORMAL")) && createSchema(query);
         if (ok) {
             m_open = true;
             return true;
@@ -174,9 +174,8 @@ bool HistoryWriter::open()
     return false;
 }
 
-bool HistoryWriter::createSchema()
+bool HistoryWriter::createSchema(QSqlQuery& query)
 {
-    QSqlQuery query(m_db);
     for (const char* statement : kSchema) {
         if (!query.exec(QString::fromLatin1(statement)))
             return false;
@@ -199,9 +198,12 @@ void HistoryWriter::moveAside()
     // The journal belongs to the damaged file; it must not be replayed into the new one.
     QFile::rename(path + QStringLiteral("-wal"), aside + QStringLiteral("-wal"));
     QFile::remove(path + QStringLiteral("-shm"));
-    emit fault(moved ? QStringLiteral("History.db was damaged: moved to %1, a new one started")
-                           .arg(QDir::toNativeSeparators(aside))
-                     : QStringLiteral("History.db is damaged and could not be moved aside"));
+    if (moved) {
+        emit fault(QStringLiteral("History.db was damaged: moved to %1, a new one started")
+                       .arg(QDir::toNativeSeparators(aside)));
+    } else {
+        failed(QStringLiteral("History.db is damaged"), QStringLiteral("it could not be moved aside"));
+    }
 }
 
 bool HistoryWriter::writeDatabase()

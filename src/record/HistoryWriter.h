@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QSqlQuery;
 class QTimer;
 
 // Writes the record on a thread of its own, so that the window's tick never waits on the disk. Rows
@@ -47,7 +48,7 @@ signals:
 
 private:
     bool open();
-    bool createSchema();
+    bool createSchema(QSqlQuery& query);
     bool writeDatabase();
     bool writeCsv();
     void close();
