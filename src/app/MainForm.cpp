@@ -265,6 +265,7 @@ void MainForm::FormCreate()
     ApplyLanguage();
     BtnLanguage->setText(LanguageFlag != 0 ? QStringLiteral("English") : QStringLiteral("中文"));
     setupLink();
+    setupRecord();
 }
 
 void MainForm::showEvent(QShowEvent* event)
@@ -383,6 +384,7 @@ void MainForm::ApplyLanguage()
     applyMusicLanguage();
     applyEqualiserLanguage();
     applyScheduleLanguage();
+    applyRecordLanguage();
 }
 
 void MainForm::BtnExitClick()
@@ -409,6 +411,7 @@ void MainForm::FormClose()
     fadeOutAndFreeEngine();
     freeSpectrum();
     closeLink();
+    closeRecord();
     saveSchemeBox();
 }
 

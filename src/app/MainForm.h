@@ -194,4 +194,18 @@ private:
     void applyScheduleLanguage();
     void showScheduleSwitch();         // Btn13 tag and caption from ScheduleEnabled
     // ---- end schedule ----
+
+    // ---- record (MainFormRecord.cpp) ----
+public:
+    class HistoryStore* m_history = nullptr; // History.db and the AsRun files in the program folder
+    QToolButton* BtnRecord = nullptr;          // opens the record window
+    class RecordWindow* m_recordWindow = nullptr;
+    void BtnRecordClick();
+private:
+    void applyRecordLanguage();
+    void setupRecord();                // creation, after the link: hooks, "console started"
+    void recordPolled();               // status step: a status poll went out
+    void closeRecord();                // close: the song on air ends, "console closed", all written
+    class RecordHooks* m_recordHooks = nullptr;
+    // ---- end record ----
 };

@@ -87,6 +87,7 @@ void MainForm::statusStep()
 {
     if (!m_statusPoll || !m_statusPoll->step())
         return;
+    recordPolled();
     const TTransmitterStatus& status = link().TransmitterStatus;
     m_statusPanel->refresh(status);
     StTime->setText(StatusTexts::clock(Clock::instance().now(), status.AlarmText));

@@ -27,6 +27,7 @@ Look lookOf(int index)
     case 11: return {QColor(190, 120, 30), "●"};  // locked
     case 12: return {QColor(120, 120, 120), "◎"}; // transmitter off
     case 13: return {QColor(50, 140, 140), "A"};  // language
+    case 14: return {QColor(70, 100, 160), "≡"};  // operations record
     default: return {QColor(128, 128, 128), ""};
     }
 }

@@ -258,6 +258,7 @@ void TBZQDM::writeFrame(const QString& command)
     if (CurrentPort < 0 || CurrentPort >= Ports.size())
         return;
     Ports[CurrentPort]->write(gbk::encode(command) + '\r');
+    emit commandSent(command);
 }
 
 void TBZQDM::SendCommand(const QString& command)
@@ -404,6 +405,7 @@ void TBZQDM::dispatchChunk(LinkPort* sender, const QByteArray& bytes)
         emit playMemoTextChanged(GetLangText(10086, QStringLiteral("更名成功！")));
     }
     emit messTextChanged(gbk::decode(text));
+    emit chunkHandled(text);
 }
 
 void TBZQDM::setPageButtonEnabled(bool enabled)
@@ -460,6 +462,7 @@ void TBZQDM::ReadComData(const QByteArray& text, int kind)
         }
         if (st.ForwardPower > 0)
             m_powerBoxFilled = true;
+        emit statusReceived();
         return;
     }
     case 2: { // "$PR="

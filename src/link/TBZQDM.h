@@ -143,6 +143,12 @@ signals:
     // "#PS" while scheme index is active: entry index of the scheme box CboList becomes text.
     void schemeEntryRenamed(int index, const QString& text);
 
+    // For the operations record: a command went on the wire; a status reply was read into
+    // TransmitterStatus; a chunk other than a handshake reply was handled.
+    void commandSent(const QString& command);
+    void statusReceived();
+    void chunkHandled(const QByteArray& text);
+
 private:
     void handshakeReply(LinkPort* sender);
     void writeFrame(const QString& command);

@@ -36,11 +36,13 @@ bool PlaybackControl::OpenStream(const QString& path)
     m_holdAdvance = false;
     if (!m_engine || !m_engine->Open(path)) {
         m_failedPaths.insert(path);
+        emit songFailed(path);
         return false;
     }
     setTitle(m_engine->StreamInfo().title);
     m_radio = m_engine->NetRadio();
     m_engine->Play();
+    emit songStarted(path);
     return true;
 }
 

@@ -77,6 +77,9 @@ signals:
     void playButtonVisibleChanged(bool playVisible);
     void positionSliderChanged(int value);
     void volumeSliderChanged(int value);
+    // For the operations record: a file was opened and started, or would not open.
+    void songStarted(const QString& path);
+    void songFailed(const QString& path);
 
 private:
     void setTitle(const QString& text);

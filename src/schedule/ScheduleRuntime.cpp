@@ -98,6 +98,7 @@ void ScheduleRuntime::endPlan()
     m_playing = false;
     fadeOut();
     m_player.stopPlayback();
+    emit planEnded();
     m_endAt = QDateTime();
     // The fade only changed the engine: the next plan or song plays at the operator's volume again.
     m_player.setVolume(m_player.sliderVolume());

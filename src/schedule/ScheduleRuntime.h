@@ -70,6 +70,8 @@ public:
 signals:
     // The schedule's line in the status bar (PlayMemo).
     void planMemo(const QString& text);
+    // The plan on air has been faded out and stopped; its switch-off follows.
+    void planEnded();
 
 private:
     void announceAndStart(const QDateTime& now);

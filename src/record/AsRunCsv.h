@@ -1,0 +1,28 @@
+#pragma once
+
+#include "HistoryRows.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+// The daily as-run files AsRun/YYYY-MM-DD.csv: UTF-8 with a byte-order mark (so that spreadsheet
+// programs show Chinese as it is), a header row, RFC 4180 quoting and CR LF line ends. A song goes into
+// the file of the day on which it started; times are local.
+namespace AsRunCsv {
+QString fileName(const QDate& day);
+// Byte-order mark and header row: what a new file starts with.
+QByteArray fileStart();
+// One row with its CR LF.
+QByteArray line(const AsRunRow& row);
+// Any row of fields in the same quoting, with its CR LF (the record window's exports).
+QByteArray row(const QStringList& fields);
+// A time in the files' form: local, "yyyy-MM-dd HH:mm:ss".
+QString localTime(qint64 msecs);
+// Appends the rows to the files of their days under folder (created when missing) and takes the
+// written ones out of rows. Each file is replaced as a whole, so that a crash leaves it with or without
+// the new rows, never half a row. False with a reason when a file cannot be written; rows then keeps
+// the rows still to write.
+bool append(const QString& folder, QList<AsRunRow>& rows, QString* error);
+} // namespace AsRunCsv

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "HistoryRows.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+// Reads the record for the record window, through a connection of its own (the WAL journal lets it
+// read while the writer thread writes). Every query is bounded by a time range; a file that cannot be
+// read gives empty results.
+class HistoryQuery
+{
+public:
+    explicit HistoryQuery(const QString& folder);
+    ~HistoryQuery();
+    HistoryQuery(const HistoryQuery&) = delete;
+    HistoryQuery& operator=(const HistoryQuery&) = delete;
+
+    // One point per bucket of the range: means of temperature and powers, the highest alarm code. A
+    // range of a few hours reads the full-resolution rows; a longer one the minute rows, so that a month
+    // or two years open as fast as an hour.
+    struct Point
+    {
+        qint64 time = 0; // start of the bucket
+        double temperature = 0;
+        double forward = 0;
+        double reflected = 0;
+        int alarm = 0;
+    };
+    QList<Point> telemetry(qint64 from, qint64 to, int buckets) const;
+    // An empty kind gives every kind.
+    QList<EventRow> events(qint64 from, qint64 to, const QString& kind = {}) const;
+    QList<AsRunRow> asRun(qint64 from, qint64 to) const;
+
+private:
+    QString m_connection;
+    QSqlDatabase m_db;
+};

@@ -1,0 +1,330 @@
+#include "HistoryWriter.h"
+
+#include "AsRunCsv.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QVariant>
+
+namespace {
+constexpr qint64 kMinuteMs = 60 * 1000;
+constexpr qint64 kDayMs = 24 * 60 * kMinuteMs;
+constexpr qint64 kFullResolutionMs = 31 * kDayMs;
+
+// The minutes from the given time on, made again from the full-resolution rows. Charts of a day and
+// longer read these rows; after 31 days they are all that is left.
+const char* const kMinutesFrom
+    = "INSERT OR REPLACE INTO telemetry_minute SELECT t / 60000 * 60000, count(*),"
+      " min(temperature), avg(temperature), max(temperature), min(forward), avg(forward), max(forward),"
+      " min(reflected), avg(reflected), max(reflected), min(swr), avg(swr), max(swr), max(alarm)"
+      " FROM telemetry WHERE t >= ? / 60000 * 60000 GROUP BY t / 60000";
+
+const char* const kSchema[] = {
+    // The time is the row's key: no separate index, a third less disk. Two replies in the same
+    // millisecond (a clock set back) keep the first.
+    "CREATE TABLE IF NOT EXISTS telemetry (t INTEGER PRIMARY KEY, temperature INTEGER, forward REAL,"
+    " reflected REAL, swr REAL, alarm INTEGER, pll INTEGER, tx INTEGER, rds INTEGER, level_left INTEGER,"
+    " level_right INTEGER, frequency REAL, volume INTEGER, stereo INTEGER, pre_emphasis INTEGER)",
+    // One row per minute of telemetry; alarm is the highest code.
+    "CREATE TABLE IF NOT EXISTS telemetry_minute (t INTEGER PRIMARY KEY, rows INTEGER,"
+    " temperature_min REAL, temperature_mean REAL, temperature_max REAL,"
+    " forward_min REAL, forward_mean REAL, forward_max REAL,"
+    " reflected_min REAL, reflected_mean REAL, reflected_max REAL,"
+    " swr_min REAL, swr_mean REAL, swr_max REAL, alarm INTEGER)",
+    "CREATE TABLE IF NOT EXISTS events (t INTEGER NOT NULL, kind TEXT NOT NULL, text TEXT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS events_t ON events (t)",
+    "CREATE TABLE IF NOT EXISTS asrun (start INTEGER NOT NULL, end INTEGER NOT NULL, plan TEXT, album TEXT,"
+    " title TEXT, artist TEXT, file TEXT, seconds REAL, ended TEXT)",
+    "CREATE INDEX IF NOT EXISTS asrun_start ON asrun (start)",
+};
+
+qint64 monotonicMs()
+{
+    return QDeadlineTimer::current().deadline();
+}
+
+QVariant optionalValue(const std::optional<double>& value)
+{
+    return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Double));
+}
+} // namespace
+
+HistoryWriter::HistoryWriter(const QString& folder, int commitMs, int retryMs)
+    : m_folder(folder)
+    , m_connection(QStringLiteral("history-%1").arg(quintptr(this)))
+    , m_commitMs(commitMs)
+    , m_retryMs(retryMs)
+{
+}
+
+HistoryWriter::~HistoryWriter()
+{
+    close();
+    m_db = QSqlDatabase();
+    if (QSqlDatabase::contains(m_connection))
+        QSqlDatabase::removeDatabase(m_connection);
+}
+
+void HistoryWriter::start()
+{
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(m_commitMs);
+    connect(m_timer, &QTimer::timeout, this, [this] { commit(); });
+    m_timer->start();
+    open();
+}
+
+void HistoryWriter::stop()
+{
+    if (m_timer)
+        m_timer->stop();
+    commit(true);
+    close();
+}
+
+void HistoryWriter::addTelemetry(const TelemetryRow& row)
+{
+    if (m_telemetry.size() >= kMaxWaitingTelemetry)
+        m_telemetry.removeFirst();
+    m_telemetry.append(row);
+}
+
+void HistoryWriter::addEvent(const EventRow& row)
+{
+    m_events.append(row);
+}
+
+void HistoryWriter::addAsRun(const AsRunRow& row)
+{
+    m_asRun.append(row);
+    m_csv.append(row);
+}
+
+void HistoryWriter::commit(bool force)
+{
+    if (!force && monotonicMs() < m_retryAt)
+        return;
+    m_retryAt = 0;
+    bool good = writeCsv();
+    if (m_pendingMaintenance >= 0 || !m_telemetry.isEmpty() || !m_events.isEmpty() || !m_asRun.isEmpty()) {
+        good = (m_open || open()) && good;
+        if (m_open && m_pendingMaintenance >= 0)
+            maintain(m_pendingMaintenance);
+        good = m_open && writeDatabase() && good;
+    }
+    if (good)
+        m_faulted = false;
+}
+
+bool HistoryWriter::writeCsv()
+{
+    if (m_csv.isEmpty())
+        return true;
+    QString error;
+    if (AsRunCsv::append(QDir(m_folder).filePath(QStringLiteral("AsRun")), m_csv, &error))
+        return true;
+    failed(QStringLiteral("As-run file not written"), error);
+    return false;
+}
+
+bool HistoryWriter::open()
+{
+    if (m_open)
+        return true;
+    const QString path = QDir(m_folder).filePath(databaseName());
+    // Two tries: the second runs on a new file when the first found the old one damaged.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        m_db.setDatabaseName(path);
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        if (!m_db.open()) {
+            failed(QStringLiteral("History.db not opened"), m_db.lastError().text());
+            return false;
+        }
+        QSqlQuery query(m_db);
+        bool ok = query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        if (ok && query.next() && query.value(0).toString() != QLatin1String("wal"))
+            ok = false;
+        bool corrupt = !ok && isCorrupt(query.lastError().nativeErrorCode());
+        if (ok) {
+            ok = query.exec(QStringLiteral("PRAGMA quick_check")) && query.next();
+            corrupt = !ok ? isCorrupt(query.lastError().nativeErrorCode())
+                          : query.value(0).toString() != QLatin1String("ok");
+            ok = ok && !corrupt;
+        }
+        if (ok)
+            ok = query.exec(QStringLiteral("PRAGMA synchronous=NORMAL")) && createSchema(query);
+        if (ok) {
+            m_open = true;
+            return true;
+        }
+        const QString detail = query.lastError().text();
+        m_db.close();
+        if (!corrupt || attempt > 0) {
+            failed(QStringLiteral("History.db not opened"), detail);
+            return false;
+        }
+        moveAside();
+    }
+    return false;
+}
+
+bool HistoryWriter::createSchema(QSqlQuery& query)
+{
+    for (const char* statement : kSchema) {
+        if (!query.exec(QString::fromLatin1(statement)))
+            return false;
+    }
+    return true;
+}
+
+bool HistoryWriter::isCorrupt(const QString& nativeCode) const
+{
+    // SQLITE_CORRUPT and SQLITE_NOTADB.
+    return nativeCode == QLatin1String("11") || nativeCode == QLatin1String("26");
+}
+
+void HistoryWriter::moveAside()
+{
+    const QString path = QDir(m_folder).filePath(databaseName());
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString aside = QDir(m_folder).filePath(QStringLiteral("History-damaged-%1.db").arg(stamp));
+    const bool moved = QFile::rename(path, aside);
+    // The journal belongs to the damaged file; it must not be replayed into the new one.
+    QFile::rename(path + QStringLiteral("-wal"), aside + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    if (moved) {
+        emit fault(QStringLiteral("History.db was damaged: moved to %1, a new one started")
+                       .arg(QDir::toNativeSeparators(aside)));
+    } else {
+        failed(QStringLiteral("History.db is damaged"), QStringLiteral("it could not be moved aside"));
+    }
+}
+
+bool HistoryWriter::writeDatabase()
+{
+    if (m_telemetry.isEmpty() && m_events.isEmpty() && m_asRun.isEmpty())
+        return true;
+    if (!m_db.transaction()) {
+        failed(QStringLiteral("History.db not written"), m_db.lastError().text());
+        return false;
+    }
+    QSqlQuery query(m_db);
+    bool ok = true;
+    if (!m_telemetry.isEmpty()) {
+        ok = query.prepare(QStringLiteral(
+            "INSERT OR IGNORE INTO telemetry (t, temperature, forward, reflected, swr, alarm, pll, tx, rds, level_left,"
+            " level_right, frequency, volume, stereo, pre_emphasis) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+        for (const TelemetryRow& r : std::as_const(m_telemetry)) {
+            if (!ok)
+                break;
+            const QVariantList values { r.time, r.temperature, r.forward, r.reflected, optionalValue(r.swr), r.alarm,
+                r.pll, r.tx, r.rds, r.levelLeft, r.levelRight, r.frequency, r.volume, r.stereo, r.preEmphasis };
+            for (int i = 0; i < values.size(); ++i)
+                query.bindValue(i, values[i]);
+            ok = query.exec();
+        }
+        qint64 earliest = m_telemetry.first().time;
+        for (const TelemetryRow& r : std::as_const(m_telemetry))
+            earliest = qMin(earliest, r.time);
+        if (ok) {
+            ok = query.prepare(QString::fromLatin1(kMinutesFrom));
+            query.bindValue(0, earliest);
+            ok = ok && query.exec();
+        }
+    }
+    if (ok && !m_events.isEmpty()) {
+        ok = query.prepare(QStringLiteral("INSERT INTO events (t, kind, text) VALUES (?,?,?)"));
+        for (const EventRow& r : std::as_const(m_events)) {
+            if (!ok)
+                break;
+            query.bindValue(0, r.time);
+            query.bindValue(1, r.kind);
+            query.bindValue(2, r.text);
+            ok = query.exec();
+        }
+    }
+    if (ok && !m_asRun.isEmpty()) {
+        ok = query.prepare(QStringLiteral("INSERT INTO asrun (start, end, plan, album, title, artist, file, seconds,"
+                                          " ended) VALUES (?,?,?,?,?,?,?,?,?)"));
+        for (const AsRunRow& r : std::as_const(m_asRun)) {
+            if (!ok)
+                break;
+            const QVariantList values { r.start, r.end, r.plan, r.album, r.title, r.artist, r.file, r.seconds,
+                r.ended };
+            for (int i = 0; i < values.size(); ++i)
+                query.bindValue(i, values[i]);
+            ok = query.exec();
+        }
+    }
+    if (ok && m_db.commit()) {
+        m_telemetry.clear();
+        m_events.clear();
+        m_asRun.clear();
+        return true;
+    }
+    const QSqlError error = query.lastError().isValid() ? query.lastError() : m_db.lastError();
+    query.finish();
+    m_db.rollback();
+    if (isCorrupt(error.nativeErrorCode())) {
+        close();
+        moveAside();
+        return false;
+    }
+    failed(QStringLiteral("History.db not written"), error.text());
+    // A connection that failed may hold a broken state (a full disk, a file replaced underneath):
+    // the next attempt opens afresh.
+    close();
+    return false;
+}
+
+void HistoryWriter::maintain(qint64 now)
+{
+    if (!m_open) {
+        m_pendingMaintenance = now;
+        return;
+    }
+    m_pendingMaintenance = -1;
+    const qint64 cutoff = (now - kFullResolutionMs) / kMinuteMs * kMinuteMs;
+    const qint64 oldest = QDateTime::fromMSecsSinceEpoch(now).addYears(-2).toMSecsSinceEpoch();
+    QSqlQuery query(m_db);
+    auto run = [&](const QString& sql, qint64 limit) {
+        if (!query.prepare(sql))
+            return false;
+        query.bindValue(0, limit);
+        return query.exec();
+    };
+    const bool ok = m_db.transaction() && run(QStringLiteral("DELETE FROM telemetry WHERE t < ?"), cutoff)
+        && run(QStringLiteral("DELETE FROM telemetry_minute WHERE t < ?"), oldest)
+        && run(QStringLiteral("DELETE FROM events WHERE t < ?"), oldest)
+        && run(QStringLiteral("DELETE FROM asrun WHERE start < ?"), oldest) && m_db.commit();
+    if (!ok) {
+        const QString detail = query.lastError().isValid() ? query.lastError().text() : m_db.lastError().text();
+        query.finish();
+        m_db.rollback();
+        m_pendingMaintenance = now;
+        failed(QStringLiteral("History.db not tidied"), detail);
+    }
+}
+
+void HistoryWriter::close()
+{
+    if (!m_open)
+        return;
+    m_db.close();
+    m_open = false;
+}
+
+void HistoryWriter::failed(const QString& what, const QString& detail)
+{
+    m_retryAt = monotonicMs() + m_retryMs;
+    if (m_faulted)
+        return;
+    m_faulted = true;
+    emit fault(what + QStringLiteral(": ") + detail + QStringLiteral("; tried again later"));
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "HistoryRows.h"
+
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+class QSqlQuery;
+class QTimer;
+
+// Writes the record on a thread of its own, so that the window's tick never waits on the disk. Rows
+// wait in memory and go into History.db in one transaction every commit interval (WAL journal: a kill
+// loses at most the rows of the last interval). As-run rows also go to the daily CSV files.
+//
+// Faults never reach the caller as anything but the fault signal: an unwritable or full disk keeps the
+// rows waiting and is tried again after the retry interval; a damaged History.db is moved aside with a
+// time stamp and a new one started.
+class HistoryWriter : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Telemetry rows kept in memory while the database cannot be written; the oldest go first.
+    static constexpr int kMaxWaitingTelemetry = 100000;
+
+    HistoryWriter(const QString& folder, int commitMs, int retryMs);
+    ~HistoryWriter() override;
+
+    // The following run on the writer's thread.
+    void start();
+    void addTelemetry(const TelemetryRow& row);
+    void addEvent(const EventRow& row);
+    void addAsRun(const AsRunRow& row);
+    // Writes whatever waits now (when the last fault's retry time has passed, or force).
+    void commit(bool force = false);
+    // Retention at time now: full-resolution telemetry older than 31 days goes (its minute rows,
+    // written with it, stay); minute rows, events and as-run rows older than two years go.
+    void maintain(qint64 now);
+    void stop();
+
+    static QString databaseName() { return QStringLiteral("History.db"); }
+
+signals:
+    // One line for error.txt and the status bar; sent once per fault, not at every retry.
+    void fault(const QString& text);
+
+private:
+    bool open();
+    bool createSchema(QSqlQuery& query);
+    bool writeDatabase();
+    bool writeCsv();
+    void close();
+    void failed(const QString& what, const QString& detail);
+    bool isCorrupt(const QString& nativeCode) const;
+    void moveAside();
+
+    QString m_folder;
+    QString m_connection;
+    int m_commitMs;
+    int m_retryMs;
+    QTimer* m_timer = nullptr;
+    QSqlDatabase m_db;
+    bool m_open = false;
+    bool m_faulted = false; // a fault has been reported and not yet cleared by a good write
+    qint64 m_retryAt = 0; // monotonic ms; no attempt before it
+    qint64 m_pendingMaintenance = -1;
+    QList<TelemetryRow> m_telemetry;
+    QList<EventRow> m_events;
+    QList<AsRunRow> m_asRun; // into the database
+    QList<AsRunRow> m_csv; // into the CSV files
+};

@@ -1,0 +1,289 @@
+#include "RecordWindow.h"
+
+#include "AsRunCsv.h"
+#include "Clock.h"
+#include "HistoryQuery.h"
+#include "LangText.h"
+#include "MessageBoxes.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeAxis>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScatterSeries>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+namespace {
+constexpr int kChartPoints = 720;
+constexpr qint64 kHourMs = 3600 * 1000LL;
+const qint64 kRangeMs[] = { kHourMs, 24 * kHourMs, 7 * 24 * kHourMs, 31 * 24 * kHourMs };
+
+const QStringList kKinds { QStringLiteral("alarm"), QStringLiteral("link"), QStringLiteral("transmitter"),
+    QStringLiteral("settings"), QStringLiteral("plan"), QStringLiteral("song"), QStringLiteral("console") };
+
+QString kindText(const QString& kind)
+{
+    static const char* const chinese[] = { "报警", "连接", "发射机", "设置", "计划", "歌曲", "控制台" };
+    const int i = int(kKinds.indexOf(kind));
+    return i < 0 ? kind : GetLangText(10830 + i, QString::fromUtf8(chinese[i]));
+}
+
+QTableWidget* makeTable(const QStringList& headers, const QString& name, QWidget* parent)
+{
+    auto* table = new QTableWidget(0, int(headers.size()), parent);
+    table->setObjectName(name);
+    table->setHorizontalHeaderLabels(headers);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
+void fill(QTableWidget* table, const QList<QStringList>& rows)
+{
+    table->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < rows[r].size(); ++c)
+            table->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+    }
+    table->resizeColumnsToContents();
+}
+
+QList<QStringList> tableRows(const QTableWidget* table)
+{
+    QList<QStringList> rows;
+    QStringList header;
+    for (int c = 0; c < table->columnCount(); ++c)
+        header << table->horizontalHeaderItem(c)->text();
+    rows << header;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < table->columnCount(); ++c)
+            row << (table->item(r, c) ? table->item(r, c)->text() : QString());
+        rows << row;
+    }
+    return rows;
+}
+
+qint64 dayStart(const QDate& day)
+{
+    return day.startOfDay().toMSecsSinceEpoch();
+}
+
+QDateEdit* makeDayEdit(const QString& name, QWidget* parent)
+{
+    auto* edit = new QDateEdit(Clock::instance().now().date(), parent);
+    edit->setObjectName(name);
+    edit->setAccessibleName(GetLangText(10819, QStringLiteral("日期")));
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return edit;
+}
+} // namespace
+
+RecordWindow::RecordWindow(const QString& folder, QWidget* parent)
+    : QDialog(parent)
+    , m_query(new HistoryQuery(folder))
+{
+    setObjectName(QStringLiteral("RecordWindow"));
+    setWindowTitle(GetLangText(10803, QStringLiteral("运行记录")));
+    setAccessibleName(windowTitle());
+    resize(900, 600);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("RecordTabs"));
+    m_tabs->setAccessibleName(windowTitle());
+
+    auto* chartPage = new QWidget(m_tabs);
+    m_range = new QComboBox(chartPage);
+    m_range->setObjectName(QStringLiteral("RecordRange"));
+    m_range->setAccessibleName(GetLangText(10815, QStringLiteral("时间范围")));
+    m_range->addItems(
+        { GetLangText(10807, QStringLiteral("最近一小时")), GetLangText(10808, QStringLiteral("最近一天")),
+            GetLangText(10809, QStringLiteral("最近一周")), GetLangText(10810, QStringLiteral("最近一月")) });
+    m_chartView = new QChartView(chartPage);
+    m_chartView->setObjectName(QStringLiteral("RecordChart"));
+    m_chartView->setAccessibleName(GetLangText(10804, QStringLiteral("曲线")));
+    m_chartView->setRenderHint(QPainter::Antialiasing);
+    auto* chartLayout = new QVBoxLayout(chartPage);
+    chartLayout->addWidget(m_range, 0, Qt::AlignLeft);
+    chartLayout->addWidget(m_chartView, 1);
+    m_tabs->addTab(chartPage, GetLangText(10804, QStringLiteral("曲线")));
+
+    auto* eventPage = new QWidget(m_tabs);
+    m_eventDay = makeDayEdit(QStringLiteral("EventDay"), eventPage);
+    m_kind = new QComboBox(eventPage);
+    m_kind->setObjectName(QStringLiteral("EventKind"));
+    m_kind->setAccessibleName(GetLangText(10817, QStringLiteral("类别")));
+    m_kind->addItem(GetLangText(10816, QStringLiteral("全部")), QString());
+    for (const QString& kind : kKinds)
+        m_kind->addItem(kindText(kind), kind);
+    m_events = makeTable({ GetLangText(10818, QStringLiteral("时间")), GetLangText(10817, QStringLiteral("类别")),
+                             GetLangText(10820, QStringLiteral("内容")) },
+        QStringLiteral("EventTable"), eventPage);
+    m_events->setAccessibleName(GetLangText(10805, QStringLiteral("事件")));
+    auto* eventBar = new QHBoxLayout;
+    eventBar->addWidget(m_eventDay);
+    eventBar->addWidget(m_kind);
+    eventBar->addStretch();
+    auto* eventLayout = new QVBoxLayout(eventPage);
+    eventLayout->addLayout(eventBar);
+    eventLayout->addWidget(m_events, 1);
+    m_tabs->addTab(eventPage, GetLangText(10805, QStringLiteral("事件")));
+
+    auto* asRunPage = new QWidget(m_tabs);
+    m_asRunDay = makeDayEdit(QStringLiteral("AsRunDay"), asRunPage);
+    static const char* const headers[] = { "开始", "结束", "计划", "专辑", "标题", "歌手", "文件", "秒数", "结束方式" };
+    QStringList asRunHeaders;
+    for (int i = 0; i < 9; ++i)
+        asRunHeaders << GetLangText(10821 + i, QString::fromUtf8(headers[i]));
+    m_asRun = makeTable(asRunHeaders, QStringLiteral("AsRunTable"), asRunPage);
+    m_asRun->setAccessibleName(GetLangText(10806, QStringLiteral("播出记录")));
+    auto* asRunLayout = new QVBoxLayout(asRunPage);
+    asRunLayout->addWidget(m_asRunDay, 0, Qt::AlignLeft);
+    asRunLayout->addWidget(m_asRun, 1);
+    m_tabs->addTab(asRunPage, GetLangText(10806, QStringLiteral("播出记录")));
+
+    m_export = new QPushButton(GetLangText(10837, QStringLiteral("导出CSV")), this);
+    m_export->setObjectName(QStringLiteral("RecordExport"));
+    m_export->setAccessibleName(m_export->text());
+    auto* close = new QPushButton(GetLangText(10838, QStringLiteral("关闭")), this);
+    close->setObjectName(QStringLiteral("RecordClose"));
+    close->setAccessibleName(close->text());
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_export);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs, 1);
+    layout->addLayout(buttons);
+
+    connect(m_range, &QComboBox::currentIndexChanged, this, &RecordWindow::showChart);
+    connect(m_kind, &QComboBox::currentIndexChanged, this, &RecordWindow::showEvents);
+    connect(m_eventDay, &QDateEdit::dateChanged, this, &RecordWindow::showEvents);
+    connect(m_asRunDay, &QDateEdit::dateChanged, this, &RecordWindow::showAsRun);
+    connect(m_export, &QPushButton::clicked, this, &RecordWindow::exportClicked);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    refresh();
+}
+
+RecordWindow::~RecordWindow()
+{
+    delete m_query;
+}
+
+void RecordWindow::refresh()
+{
+    showChart();
+    showEvents();
+    showAsRun();
+}
+
+void RecordWindow::showChart()
+{
+    const qint64 to = Clock::instance().now().toMSecsSinceEpoch();
+    const qint64 from = to - kRangeMs[qBound(0, m_range->currentIndex(), 3)];
+    const QList<HistoryQuery::Point> points = m_query->telemetry(from, to, kChartPoints);
+
+    auto* chart = new QChart;
+    auto* temperature = new QLineSeries(chart);
+    temperature->setName(GetLangText(10811, QStringLiteral("温度(°C)")));
+    auto* forward = new QLineSeries(chart);
+    forward->setName(GetLangText(10812, QStringLiteral("正向功率(W)")));
+    auto* reflected = new QLineSeries(chart);
+    reflected->setName(GetLangText(10813, QStringLiteral("反射功率(W)")));
+    auto* alarms = new QScatterSeries(chart);
+    alarms->setName(GetLangText(10814, QStringLiteral("报警")));
+    alarms->setColor(Qt::red);
+    alarms->setMarkerSize(8);
+    m_chartRows = { { GetLangText(10818, QStringLiteral("时间")), temperature->name(), forward->name(),
+        reflected->name(), alarms->name() } };
+    for (const HistoryQuery::Point& p : points) {
+        temperature->append(double(p.time), p.temperature);
+        forward->append(double(p.time), p.forward);
+        reflected->append(double(p.time), p.reflected);
+        // Alarms sit on the time axis, at the bottom of the chart.
+        if (p.alarm != 0)
+            alarms->append(double(p.time), 0);
+        m_chartRows << QStringList { AsRunCsv::localTime(p.time), QString::number(p.temperature, 'f', 1),
+            QString::number(p.forward, 'f', 1), QString::number(p.reflected, 'f', 1), QString::number(p.alarm) };
+    }
+    for (QAbstractSeries* s : { static_cast<QAbstractSeries*>(temperature), static_cast<QAbstractSeries*>(forward),
+             static_cast<QAbstractSeries*>(reflected), static_cast<QAbstractSeries*>(alarms) })
+        chart->addSeries(s);
+    auto* timeAxis = new QDateTimeAxis(chart);
+    timeAxis->setFormat(m_range->currentIndex() == 0 ? QStringLiteral("HH:mm") : QStringLiteral("MM-dd HH:mm"));
+    timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
+    auto* valueAxis = new QValueAxis(chart);
+    chart->addAxis(timeAxis, Qt::AlignBottom);
+    chart->addAxis(valueAxis, Qt::AlignLeft);
+    for (QAbstractSeries* s : chart->series()) {
+        s->attachAxis(timeAxis);
+        s->attachAxis(valueAxis);
+    }
+    double top = 10;
+    for (const HistoryQuery::Point& p : points)
+        top = qMax(top, qMax(p.temperature, qMax(p.forward, p.reflected)));
+    // Set after the series are attached, which would fit the axis to them and hide the alarms at 0.
+    valueAxis->setRange(0, top * 1.1);
+    QChart* old = m_chartView->chart();
+    m_chartView->setChart(chart);
+    delete old;
+}
+
+void RecordWindow::showEvents()
+{
+    const qint64 from = dayStart(m_eventDay->date());
+    const qint64 to = dayStart(m_eventDay->date().addDays(1));
+    QList<QStringList> rows;
+    for (const EventRow& e : m_query->events(from, to, m_kind->currentData().toString()))
+        rows << QStringList { AsRunCsv::localTime(e.time), kindText(e.kind), e.text };
+    fill(m_events, rows);
+}
+
+void RecordWindow::showAsRun()
+{
+    const qint64 from = dayStart(m_asRunDay->date());
+    const qint64 to = dayStart(m_asRunDay->date().addDays(1));
+    QList<QStringList> rows;
+    for (const AsRunRow& s : m_query->asRun(from, to)) {
+        rows << QStringList { AsRunCsv::localTime(s.start), AsRunCsv::localTime(s.end), s.plan, s.album, s.title,
+            s.artist, s.file, QString::number(qRound64(s.seconds)), s.ended };
+    }
+    fill(m_asRun, rows);
+}
+
+bool RecordWindow::exportCsv(const QString& path, QString* error) const
+{
+    const QList<QStringList> rows = m_tabs->currentIndex() == 0 ? m_chartRows
+        : m_tabs->currentIndex() == 1                           ? tableRows(m_events)
+                                                                : tableRows(m_asRun);
+    QByteArray content("\xEF\xBB\xBF");
+    for (const QStringList& row : rows)
+        content += AsRunCsv::row(row);
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
+        return true;
+    *error = file.errorString();
+    return false;
+}
+
+void RecordWindow::exportClicked()
+{
+    const QString path = QFileDialog::getSaveFileName(this, m_export->text(), QString(), QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (QString error; !exportCsv(path, &error))
+        ShowInfo(GetLangText(10839, QStringLiteral("导出失败：%1")).arg(error));
+}

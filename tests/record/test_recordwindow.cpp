@@ -1,0 +1,123 @@
+#include "Clock.h"
+#include "Globals.h"
+#include "HistoryStore.h"
+#include "RecordWindow.h"
+
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+class FixedClock : public Clock
+{
+public:
+    QDateTime now() const override { return m_now; }
+    quint32 tickCount() const override { return 0; }
+    QDateTime m_now { QDate(2026, 12, 14), QTime(12, 0, 0) };
+};
+
+QStringList column(const QTableWidget* table, int c)
+{
+    QStringList texts;
+    for (int r = 0; r < table->rowCount(); ++r)
+        texts << table->item(r, c)->text();
+    return texts;
+}
+} // namespace
+
+class TestRecordWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        setExeDir(m_dir.path());
+        LanguageFlag = 1;
+        Clock::setInstance(&m_clock);
+        // Half an hour of telemetry with an alarm in its middle, events today and yesterday, two songs.
+        HistoryStore store(m_dir.path());
+        const qint64 now = HistoryStore::now();
+        for (int i = 0; i < 1800; ++i) {
+            TelemetryRow row;
+            row.time = now - 1800 * 1000LL + i * 1000LL;
+            row.temperature = 40;
+            row.forward = 25;
+            row.reflected = 1;
+            row.alarm = (i >= 900 && i < 960) ? 2 : 0;
+            store.addTelemetry(row);
+        }
+        store.addEvent(EventKind::Alarm, "设备SWR高", now - 900 * 1000LL);
+        store.addEvent(EventKind::Plan, "计划开始：早间", now - 600 * 1000LL);
+        store.addEvent(EventKind::Console, "控制台启动", now - 26 * 3600 * 1000LL);
+        store.addAsRun(
+            { now - 300000, now - 120000, "早间", "专辑", "歌,\"一\"", "歌手", "/m/1.mp3", 180, AsRunEnd::Finished });
+        store.addAsRun({ now - 120000, now - 60000, "", "", "二", "", "/m/2.mp3", 60, AsRunEnd::Skipped });
+        store.flush();
+    }
+    void cleanupTestCase() { Clock::setInstance(nullptr); }
+
+    void showsTheDayAndFiltersByKind()
+    {
+        RecordWindow window(m_dir.path());
+        QCOMPARE(column(window.eventTable(), 2), (QStringList { "设备SWR高", "计划开始：早间" }));
+        QCOMPARE(column(window.eventTable(), 1), (QStringList { "报警", "计划" }));
+        window.kindBox()->setCurrentIndex(window.kindBox()->findData("plan"));
+        QCOMPARE(column(window.eventTable(), 2), QStringList { "计划开始：早间" });
+        window.kindBox()->setCurrentIndex(0);
+        window.eventDay()->setDate(QDate(2026, 12, 13));
+        QCOMPARE(column(window.eventTable(), 2), QStringList { "控制台启动" });
+
+        QCOMPARE(column(window.asRunTable(), 4), (QStringList { "歌,\"一\"", "二" }));
+        QCOMPARE(column(window.asRunTable(), 8), (QStringList { "finished", "skipped" }));
+        window.asRunDay()->setDate(QDate(2026, 12, 15));
+        QCOMPARE(window.asRunTable()->rowCount(), 0);
+    }
+
+    void chartsTheLastHourWithAlarmsMarked()
+    {
+        RecordWindow window(m_dir.path());
+        const QList<QAbstractSeries*> series = window.chartView()->chart()->series();
+        QCOMPARE(series.size(), 4);
+        auto* temperature = qobject_cast<QLineSeries*>(series[0]);
+        QVERIFY(temperature);
+        // 720 buckets of 5 s over the hour; the half hour with rows fills about half of them.
+        QVERIFY(temperature->count() >= 355 && temperature->count() <= 361);
+        QCOMPARE(temperature->at(0).y(), 40.0);
+        auto* alarms = qobject_cast<QScatterSeries*>(series[3]);
+        QVERIFY(alarms && alarms->count() >= 12 && alarms->count() <= 13);
+        window.rangeBox()->setCurrentIndex(3); // the month
+        QVERIFY(qobject_cast<QLineSeries*>(window.chartView()->chart()->series()[0])->count() >= 1);
+    }
+
+    void exportsTheTabInFront()
+    {
+        RecordWindow window(m_dir.path());
+        window.tabs()->setCurrentIndex(2);
+        QString error;
+        const QString path = m_dir.filePath("export.csv");
+        QVERIFY(window.exportCsv(path, &error));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[0].startsWith(QByteArray("\xEF\xBB\xBF") + QString("开始,结束,计划").toUtf8()));
+        QVERIFY(lines[1].contains(QString(",\"歌,\"\"一\"\"\",").toUtf8()));
+        QVERIFY(!window.exportCsv(m_dir.filePath("no/such/folder/x.csv"), &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+private:
+    QTemporaryDir m_dir;
+    FixedClock m_clock;
+};
+
+QTEST_MAIN(TestRecordWindow)
+#include "test_recordwindow.moc"
