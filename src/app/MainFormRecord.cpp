@@ -112,7 +112,7 @@ void MainForm::setupRecord()
     auto* bar = findChild<QToolBar*>(QStringLiteral("spSkinToolBar1"));
     BtnRecord = new QToolButton(bar);
     BtnRecord->setObjectName(QStringLiteral("BtnRecord"));
-    BtnRecord->setFixedWidth(75);
+    BtnRecord->setMinimumWidth(75); // wider where the caption needs it
     BtnRecord->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setImageIndex(BtnRecord, 14);
     for (QAction* action : bar->actions()) {
