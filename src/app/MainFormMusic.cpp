@@ -9,6 +9,7 @@
 #include "SongList.h"
 #include "SongListWidget.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 void MainForm::setupMusicPage()
@@ -28,6 +29,8 @@ void MainForm::setupMusicPage()
     m_songList = new SongListWidget(*m_musicLibrary, *m_player, m_songArea);
     areaLayout(m_songArea)->addWidget(m_songList);
     connect(m_songList, &SongListWidget::newAlbumRequested, m_albumList, &AlbumListWidget::newAlbum);
+    // A plan on air reports a song it skipped in the status bar's message field, not in a box.
+    connect(m_player, &PlaybackControl::songFailed, this, [this](const QString& text) { Mess->setText(text); });
 }
 
 void MainForm::layoutSongGrid()

@@ -2,8 +2,11 @@
 
 #include "AudioEngine.h"
 #include "Clock.h"
+#include "LangText.h"
 #include "LcgRandom.h"
+#include "MessageBoxes.h"
 #include "MusicLibrary.h"
+#include "Utils.h"
 
 #include <QFileInfo>
 
@@ -34,14 +37,58 @@ bool PlaybackControl::OpenStream(const QString& path)
 {
     m_radio = false;
     m_holdAdvance = false;
-    if (!m_engine || !m_engine->Open(path)) {
+    if (!m_engine) {
         m_failedPaths.insert(path);
         return false;
     }
-    setTitle(m_engine->StreamInfo().title);
-    m_radio = m_engine->NetRadio();
-    m_engine->Play();
-    return true;
+    if (!m_onAir || m_byOperator) {
+        if (!m_engine->Open(path)) {
+            m_failedPaths.insert(path);
+            return false;
+        }
+        setTitle(m_engine->StreamInfo().title);
+        m_radio = m_engine->NetRadio();
+        m_engine->Play();
+        return true;
+    }
+    const BoxCapture capture;
+    if (m_engine->Open(path)) {
+        setTitle(m_engine->StreamInfo().title);
+        m_radio = m_engine->NetRadio();
+        m_engine->Play();
+        // A song that opens but does not start would leave the plan silent without an end to advance on.
+        if (m_engine->Mode() == pmPlaying)
+            return true;
+    }
+    m_failedPaths.insert(path);
+    reportFailureOnAir(path, capture.texts());
+    return false;
+}
+
+void PlaybackControl::reportFailureOnAir(const QString& path, const QStringList& boxTexts)
+{
+    m_failedOnAir = true;
+    const QString text = GetLangText(10700, QStringLiteral("计划歌曲无法播放：")) + path;
+    WriteErrorLog(3, boxTexts.isEmpty() ? text : text + QStringLiteral(" (") + boxTexts.join(u' ') + u')');
+    emit songFailed(text);
+}
+
+void PlaybackControl::moveOnAfterFailureOnAir()
+{
+    SongList& songs = m_library.songs();
+    for (int row = songs.currentRow() + 1; m_failedOnAir && row <= songs.songCount(); ++row) {
+        if (openFailedBefore(row))
+            continue;
+        m_failedOnAir = false;
+        songs.setCurrentRow(row);
+        openRow(row);
+    }
+    if (!m_failedOnAir)
+        return;
+    // No row below is left to try: the plan stays silent until its end, whatever played before it.
+    m_failedOnAir = false;
+    if (m_engine)
+        m_engine->Stop();
 }
 
 bool PlaybackControl::openRow(int row)
@@ -87,10 +134,12 @@ void PlaybackControl::PlaySong(int mode, int row, const QString& album)
         m_library.albums().setSelected(position);
         m_library.store().LoadPlayList();
         if (songs.songCount() > 0) {
-            operatorStart();
+            m_failedPaths.clear();
+            m_failedOnAir = false;
             openRow(1);
             songs.setCurrentRow(1);
             m_playOrder = m_planOrder;
+            moveOnAfterFailureOnAir();
         }
         break;
     }
@@ -105,6 +154,13 @@ bool PlaybackControl::openFailedBefore(int row) const
 }
 
 void PlaybackControl::advance()
+{
+    m_failedOnAir = false;
+    advanceByOrder();
+    moveOnAfterFailureOnAir();
+}
+
+void PlaybackControl::advanceByOrder()
 {
     const SongList& songs = m_library.songs();
     const int r = songs.currentRow();
@@ -206,8 +262,7 @@ void PlaybackControl::PlayButtonClick()
         setPlayButtonVisible(false);
         return;
     }
-    operatorStart();
-    PlaySong(psCurrent);
+    playByOperator(psCurrent);
     m_holdAdvance = false;
 }
 
@@ -221,14 +276,20 @@ void PlaybackControl::PauseButtonClick()
 
 void PlaybackControl::previousClick()
 {
-    operatorStart();
-    PlaySong(psPrevious);
+    playByOperator(psPrevious);
 }
 
 void PlaybackControl::nextClick()
 {
-    operatorStart();
-    PlaySong(psNext);
+    playByOperator(psNext);
+}
+
+void PlaybackControl::playByOperator(int mode)
+{
+    m_failedPaths.clear();
+    m_byOperator = true;
+    PlaySong(mode);
+    m_byOperator = false;
 }
 
 void PlaybackControl::songDoubleClick(int row)
@@ -236,8 +297,7 @@ void PlaybackControl::songDoubleClick(int row)
     m_library.songs().setCurrentRow(row);
     if (!m_engine || m_engine->Mode() != pmPlaying)
         m_holdAdvance = false;
-    operatorStart();
-    PlaySong(psCurrent);
+    playByOperator(psCurrent);
 }
 
 void PlaybackControl::PosSliderMouseUp(int value)

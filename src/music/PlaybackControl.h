@@ -53,6 +53,12 @@ public:
     void setPlayOrder(int order) { m_playOrder = order; }
     // The order of the plan that the schedule is about to start with psAlbum.
     void setPlanOrder(int order) { m_planOrder = order; }
+    // A plan is on air, from its start to its end step. Meanwhile nobody may be at the desk: a song that
+    // the schedule or the advance cannot open or play is logged and reported (songFailed) instead of
+    // shown in a box, and the next row not yet tried is played at once. Opens the operator starts keep
+    // their boxes.
+    void setOnAir(bool onAir) { m_onAir = onAir; }
+    bool onAir() const { return m_onAir; }
     bool HoldAdvance() const { return m_holdAdvance; }
     void setHoldAdvance(bool hold) { m_holdAdvance = hold; }
 
@@ -77,14 +83,20 @@ signals:
     void playButtonVisibleChanged(bool playVisible);
     void positionSliderChanged(int value);
     void volumeSliderChanged(int value);
+    // On air: a song could not be opened or played; the text names it, for the status bar.
+    void songFailed(const QString& text);
 
 private:
     void setTitle(const QString& text);
     void setState(const QString& text);
     bool openRow(int row);
-    // The operator starts playback again: rows that failed to open may be tried once more.
-    void operatorStart() { m_failedPaths.clear(); }
+    // The operator starts playback: rows that failed to open may be tried once more, and a failure shows
+    // its box.
+    void playByOperator(int mode);
+    void reportFailureOnAir(const QString& path, const QStringList& boxTexts);
+    void moveOnAfterFailureOnAir();
     bool openFailedBefore(int row) const;
+    void advanceByOrder();
     void advanceRandom();
 
     MusicLibrary& m_library;
@@ -92,6 +104,10 @@ private:
     int m_playOrder = poSequential;
     int m_planOrder = poSequential;
     bool m_holdAdvance = false;
+    bool m_onAir = false;
+    bool m_byOperator = false;
+    // On air: the last open failed, so the advance moves on at once.
+    bool m_failedOnAir = false;
     bool m_radio = false;
     bool m_seeking = false;
     QString m_title;
