@@ -59,7 +59,7 @@ void MainForm::loadAlbums()
             return refs;
         });
         PlaylistStore& store = m_musicLibrary->store();
-        connect(m_planTable, &PlanTable::changed, this, [&store] { store.RefreshPlanAlbums(); });
+        connect(m_planTable, &PlanTable::changed, this, [&store] { store.followPlanChanges(); });
         connect(
             m_planTable, &PlanTable::planDeleted, this, [&store](const QString& name) { store.removePlanAlbum(name); });
     }
