@@ -60,21 +60,25 @@ void ScheduleRuntime::announceAndStart(const QDateTime& now, bool due)
     }
     if (due) {
         // The console started, or the clock jumped, inside the plan: never play with the transmitter off.
-        switchOnOnce();
+        switchOnOnce(m_next, now);
         startPlan();
         return;
     }
-    // From ten whole seconds before the start, so a late tick still switches on ahead of the plan.
-    if (NextPlan::secondsBetween(now, m_next.start) <= 10)
-        switchOnOnce();
+    // From ten whole seconds before each start, so a late tick still switches on ahead of its plan; a plan
+    // close behind the next one gets its own switch-on too.
+    for (NextPlan plan = m_next; plan.exists() && NextPlan::secondsBetween(now, plan.start) <= 10;
+         plan = NextPlan::following(m_table.grid(), plan.start))
+        switchOnOnce(plan, now);
 }
 
-void ScheduleRuntime::switchOnOnce()
+void ScheduleRuntime::switchOnOnce(const NextPlan& plan, const QDateTime& now)
 {
-    if (m_switchedOnRow == m_next.row && m_switchedOnFor == m_next.start)
+    const std::pair<int, QDateTime> occurrence { plan.row, plan.start };
+    if (m_switchedOn.contains(occurrence))
         return;
-    m_switchedOnRow = m_next.row;
-    m_switchedOnFor = m_next.start;
+    // A plan lasts a day at most: older switch-ons can no longer be asked for.
+    m_switchedOn.removeIf([&now](const auto& done) { return done.second < now.addDays(-1); });
+    m_switchedOn.append(occurrence);
     switchTransmitter(QStringLiteral("$ON"), 100);
 }
 

@@ -75,7 +75,7 @@ signals:
 
 private:
     void announceAndStart(const QDateTime& now, bool due);
-    void switchOnOnce();
+    void switchOnOnce(const NextPlan& plan, const QDateTime& now);
     void startPlan();
     void endStep();
     void endPlan();
@@ -94,9 +94,9 @@ private:
     QDateTime m_lastTick;
     bool m_playing = false;
     QDateTime m_endAt; // invalid while no plan is playing
-    // The plan occurrence (row and start) last switched on and last started: each runs once.
-    int m_switchedOnRow = 0;
-    QDateTime m_switchedOnFor;
+    // The plan occurrences (row and start) switched on within the last day, and the one last started:
+    // each runs once.
+    QList<std::pair<int, QDateTime>> m_switchedOn;
     int m_startedRow = 0;
     QDateTime m_startedAt;
 };

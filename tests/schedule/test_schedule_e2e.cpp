@@ -248,13 +248,13 @@ private slots:
         startConsole();
 
         QTRY_COMPARE_WITH_TIMEOUT(received("$OFF").size(), 2, (kLeadSeconds + 2 * kPlanSeconds + 5 + 20) * 1000);
-        // "$ON" twice ten seconds before the first start, and twice for the second plan within its last ten
-        // seconds (once the first plan is no longer the next one); "$OFF" only after the second plan's countdown.
+        // "$ON" twice ten seconds before each start (the second plan's before the first one starts); "$OFF"
+        // only after the second plan's countdown.
         const QList<Received> on = received("$ON");
         QCOMPARE(on.size(), 4);
         for (int i = 0; i < 4; ++i) {
             const qint64 before = on[i].at.msecsTo(i < 2 ? firstStart : secondStart);
-            QVERIFY2(before > (i < 2 ? 9'500 : 0) && before <= 11'500, qPrintable(QString::number(before)));
+            QVERIFY2(before > 9'500 && before <= 11'500, qPrintable(QString::number(before)));
         }
         for (const Received& off : received("$OFF")) {
             const qint64 after = secondEnd.msecsTo(off.at);

@@ -21,10 +21,11 @@ public:
         QString command;
         bool switching;
         bool busy;
+        QDateTime at;
     };
     void sendCommand(const QString& command) override
     {
-        sent.append({ command, ScheduleSwitching, CommandBusy });
+        sent.append({ command, ScheduleSwitching, CommandBusy, Clock::instance().now() });
         CommandBusy = false; // as SaveComSet mode 0 does
     }
     QStringList commands() const
@@ -281,6 +282,19 @@ private slots:
         QCOMPARE(m_countdown.shown, commands.contains("$OFF") ? 1 : 0);
         QCOMPARE(m_player.plays(), enabled ? QStringList({ "play *A 2", "play *B 2" }) : QStringList { "play *A 2" });
         QCOMPARE(m_player.log.count("stop"), nextStart == "09:00:00" && enabled ? 0 : 1);
+    }
+
+    // A plan whose switch-on second comes before the plan ahead of it has started still gets its switch-on
+    // ten seconds before its own start.
+    void aPlanCloseBehindGetsItsOwnSwitchOn()
+    {
+        addPlan("A", "08:00:00", "08:00:04");
+        addPlan("B", "08:00:09", "08:01:00");
+        tickThrough(at("07:59:40.000"), at("08:00:10.000"));
+        QCOMPARE(m_transmitter.commands(), QStringList({ "$ON", "$ON", "$ON", "$ON" }));
+        QCOMPARE(m_transmitter.sent[0].at.time().second(), 49); // 10.99 s before
+        QCOMPARE(m_transmitter.sent[2].at.time().second(), 58);
+        QCOMPARE(m_player.plays(), QStringList({ "play *A 2", "play *B 2" }));
     }
 
     // A plan whose end is not after its start ends on the next day; a plan early after midnight is
