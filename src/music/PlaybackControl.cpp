@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <optional>
 
 PlaybackControl::PlaybackControl(MusicLibrary& library, QObject* parent)
     : QObject(parent)
@@ -37,31 +38,24 @@ bool PlaybackControl::OpenStream(const QString& path)
 {
     m_radio = false;
     m_holdAdvance = false;
-    if (!m_engine) {
-        m_failedPaths.insert(path);
-        return false;
-    }
-    if (!m_onAir || m_byOperator) {
-        if (!m_engine->Open(path)) {
-            m_failedPaths.insert(path);
-            return false;
-        }
+    // On air nobody may be at the desk: the engine's boxes are kept for the log instead of shown.
+    const bool unattended = m_onAir && !m_byOperator;
+    std::optional<BoxCapture> capture;
+    if (unattended)
+        capture.emplace();
+    bool started = m_engine && m_engine->Open(path);
+    if (started) {
         setTitle(m_engine->StreamInfo().title);
         m_radio = m_engine->NetRadio();
         m_engine->Play();
+        // On air, a song that opens but does not start would leave the plan silent with no end to advance on.
+        started = !unattended || m_engine->Mode() == pmPlaying;
+    }
+    if (started)
         return true;
-    }
-    const BoxCapture capture;
-    if (m_engine->Open(path)) {
-        setTitle(m_engine->StreamInfo().title);
-        m_radio = m_engine->NetRadio();
-        m_engine->Play();
-        // A song that opens but does not start would leave the plan silent without an end to advance on.
-        if (m_engine->Mode() == pmPlaying)
-            return true;
-    }
     m_failedPaths.insert(path);
-    reportFailureOnAir(path, capture.texts());
+    if (unattended)
+        reportFailureOnAir(path, capture->texts());
     return false;
 }
 

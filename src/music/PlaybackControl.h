@@ -25,7 +25,8 @@ public:
 
     // The one entry point that starts a song. `row` is used by psRow, `album` by psAlbum.
     void PlaySong(int mode, int row = 0, const QString& album = {});
-    // Opens and starts one file; false (the engine showed why) when it cannot be opened.
+    // Opens and starts one file; false when it cannot be opened (the engine showed why, or on air the
+    // failure was logged and reported) or, on air, does not start.
     bool OpenStream(const QString& path);
 
     // The playback steps of the main tick. The result is whether the engine is playing afterwards
