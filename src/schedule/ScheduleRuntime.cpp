@@ -10,7 +10,6 @@
 #include <QThread>
 
 namespace {
-const QString kStampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // v × 0.1 rounded to the nearest integer, halves to even, computed exactly.
 quint32 fadeStep(quint32 volume)
