@@ -4,8 +4,8 @@
 #include "AudioEngine.h"
 #include "AudioFixtures.h"
 #include "Globals.h"
-#include "GridFile.h"
 #include "GrdPlayTime.h"
+#include "GridFile.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "MusicLibrary.h"
@@ -119,11 +119,19 @@ private slots:
         const QString listName = form.m_planTable->cell(PlanTable::ColListName, 1);
         QVERIFY(QFile::exists(PlanListFile::path(listName)));
         QVERIFY(QFile::exists(PlanTable::filePath()));
+        // The plan's album on show on the music page follows the plan from here on.
+        MusicLibrary& music = *form.m_musicLibrary;
+        music.selectAlbum(int(albums(form).indexOf("*Morning")));
+        QCOMPARE(music.songs().songCount(), 1);
 
+        const QString second = m_dir->filePath("second.wav");
+        QVERIFY(fixtures::writeToneWav(second, 880, 5, 0.25));
         form.m_planGrid->setCurrentCell(1, 2);
-        whenEditorOpens([](TFrmPlayTime& dialog) {
+        whenEditorOpens([second](TFrmPlayTime& dialog) {
             QCOMPARE(dialog.EditName->text(), QString("Morning"));
             dialog.EditName->setText("Dawn");
+            dialog.setFileChooser([second] { return QStringList { second }; });
+            dialog.BtnAddSongClick();
             dialog.BtnSaveClick();
         });
         form.MenuItem1->trigger();
@@ -131,6 +139,8 @@ private slots:
         QCOMPARE(form.m_planTable->cell(PlanTable::ColListName, 1), listName);
         QVERIFY(albums(form).contains("*Dawn"));
         QVERIFY(!albums(form).contains("*Morning"));
+        QCOMPARE(music.albums().name(music.albums().selected()), QString("*Dawn"));
+        QCOMPARE(music.songs().songCount(), 2);
 
         form.m_planGrid->setFocus();
         form.m_planGrid->setCurrentCell(1, 2);
@@ -139,6 +149,8 @@ private slots:
         QCOMPARE(form.m_planTable->rowCount(), 1);
         QVERIFY(!albums(form).contains("*Dawn"));
         QVERIFY(!QFile::exists(PlanListFile::path(listName)));
+        QCOMPARE(music.albums().selected(), 0);
+        QCOMPARE(music.songs().songCount(), 0);
 
         // Nothing selected: the menu's delete asks nothing and touches nothing.
         form.MenuItem2->trigger();
