@@ -1,5 +1,5 @@
 // A whole week of a school's timetable through the schedule runtime and the real playback control, on a
-// set clock that moves in whole seconds near every plan boundary and in larger steps between them (song
+// set clock that moves in whole seconds near every plan boundary and by up to five minutes between them (song
 // ends included), over an engine without sound. The ten-second countdown before "$OFF" moves the clock on
 // by its ten seconds, as the modal dialog would. The timeline of the week (switching, plan starts and
 // ends, songs played and songs skipped, the operator's edits) is compared with the table below.
@@ -43,9 +43,10 @@ struct PlanRow
     QStringList songs;
 };
 
-// The timetable: 25 plans, 42 occurrences in the week.
+// The timetable: 40 plans, 57 occurrences in the week.
 const QList<PlanRow> kTimetable {
-    { "Bell 1", "08:00:00", "08:00:30", 31, { "bell" } }, { "Bell 2", "08:50:00", "08:50:30", 31, { "bell" } },
+    { "Bell 1", "08:00:00", "08:00:30", 31, { "bell" } },
+    { "Bell 2", "08:50:00", "08:50:30", 31, { "bell" } },
     { "Bell 3", "09:30:00", "09:30:30", 31, { "bell" } },
     { "Morning music", "07:30:00", "07:40:00", 1, { "m1", "m2" } },
     { "News", "07:40:05", "07:45:00", 1, { "news" } }, // 5 s after Morning music
@@ -61,11 +62,30 @@ const QList<PlanRow> kTimetable {
     { "Weekend music", "10:00:00", "10:05:00", 96, { "w1" } },
     { "Sunday service", "09:00:00", "09:10:00", 64, { "hymn" } },
     { "Chime", "00:00:05", "00:01:00", 64, { "chime" } }, // switched on on Saturday night
-    { "Evening Mon", "19:00:00", "19:02:00", 1, { "e" } }, { "Evening Tue", "19:00:00", "19:02:00", 2, { "e" } },
-    { "Evening Wed", "19:00:00", "19:02:00", 4, { "e" } }, { "Evening Thu", "19:00:00", "19:02:00", 8, { "e" } },
-    { "Evening Fri", "19:00:00", "19:02:00", 16, { "e" } }, { "Evening Sat", "19:00:00", "19:02:00", 32, { "e" } },
+    { "Evening Mon", "19:00:00", "19:02:00", 1, { "e" } },
+    { "Evening Tue", "19:00:00", "19:02:00", 2, { "e" } },
+    { "Evening Wed", "19:00:00", "19:02:00", 4, { "e" } },
+    { "Evening Thu", "19:00:00", "19:02:00", 8, { "e" } },
+    { "Evening Fri", "19:00:00", "19:02:00", 16, { "e" } },
+    { "Evening Sat", "19:00:00", "19:02:00", 32, { "e" } },
     { "Evening Sun", "19:00:00", "19:02:00", 64, { "e" } },
     { "Late", "21:00:00", "21:01:00", 31, {} }, // an empty list: silent, switched all the same
+    // Each weekday's own afternoon.
+    { "Afternoon Mon 1", "13:30:00", "13:30:30", 1, { "bell" } },
+    { "Afternoon Mon 2", "14:20:00", "14:20:30", 1, { "bell" } },
+    { "Afternoon Mon 3", "15:30:00", "15:30:30", 1, { "bell" } },
+    { "Afternoon Tue 1", "13:30:00", "13:30:30", 2, { "bell" } },
+    { "Afternoon Tue 2", "14:20:00", "14:20:30", 2, { "bell" } },
+    { "Afternoon Tue 3", "15:30:00", "15:30:30", 2, { "bell" } },
+    { "Afternoon Wed 1", "13:30:00", "13:30:30", 4, { "bell" } },
+    { "Afternoon Wed 2", "14:20:00", "14:20:30", 4, { "bell" } },
+    { "Afternoon Wed 3", "15:30:00", "15:30:30", 4, { "bell" } },
+    { "Afternoon Thu 1", "13:30:00", "13:30:30", 8, { "bell" } },
+    { "Afternoon Thu 2", "14:20:00", "14:20:30", 8, { "bell" } },
+    { "Afternoon Thu 3", "15:30:00", "15:30:30", 8, { "bell" } },
+    { "Afternoon Fri 1", "13:30:00", "13:30:30", 16, { "bell" } },
+    { "Afternoon Fri 2", "14:20:00", "14:20:30", 16, { "bell" } },
+    { "Afternoon Fri 3", "15:30:00", "15:30:30", 16, { "bell" } },
 };
 
 // What the operator does during the week, and the console's clock jumping 3 s forward.
@@ -101,6 +121,21 @@ Mon 09:30:00 start Bell 3
 Mon 09:30:00 song bell
 Mon 09:30:30 end Bell 3
 Mon 09:30:40 $OFF
+Mon 13:29:50 $ON
+Mon 13:30:00 start Afternoon Mon 1
+Mon 13:30:00 song bell
+Mon 13:30:30 end Afternoon Mon 1
+Mon 13:30:40 $OFF
+Mon 14:19:50 $ON
+Mon 14:20:00 start Afternoon Mon 2
+Mon 14:20:00 song bell
+Mon 14:20:30 end Afternoon Mon 2
+Mon 14:20:40 $OFF
+Mon 15:29:50 $ON
+Mon 15:30:00 start Afternoon Mon 3
+Mon 15:30:00 song bell
+Mon 15:30:30 end Afternoon Mon 3
+Mon 15:30:40 $OFF
 Mon 18:59:50 $ON
 Mon 19:00:00 start Evening Mon
 Mon 19:00:00 song e
@@ -135,6 +170,21 @@ Tue 12:10:15 start Lunch news
 Tue 12:10:15 song news
 Tue 12:15:00 end Lunch news
 Tue 12:15:10 $OFF
+Tue 13:29:50 $ON
+Tue 13:30:00 start Afternoon Tue 1
+Tue 13:30:00 song bell
+Tue 13:30:30 end Afternoon Tue 1
+Tue 13:30:40 $OFF
+Tue 14:19:50 $ON
+Tue 14:20:00 start Afternoon Tue 2
+Tue 14:20:00 song bell
+Tue 14:20:30 end Afternoon Tue 2
+Tue 14:20:40 $OFF
+Tue 15:29:50 $ON
+Tue 15:30:00 start Afternoon Tue 3
+Tue 15:30:00 song bell
+Tue 15:30:30 end Afternoon Tue 3
+Tue 15:30:40 $OFF
 Tue 18:59:50 $ON
 Tue 19:00:00 start Evening Tue
 Tue 19:00:00 song e
@@ -166,6 +216,16 @@ Wed 10:00:00 -missing
 Wed 10:00:00 song ex
 Wed 10:10:00 end Exercise
 Wed 10:10:10 $OFF
+Wed 13:29:50 $ON
+Wed 13:30:00 start Afternoon Wed 1
+Wed 13:30:00 song bell
+Wed 13:30:30 end Afternoon Wed 1
+Wed 13:30:40 $OFF
+Wed 14:19:50 $ON
+Wed 14:20:00 start Afternoon Wed 2
+Wed 14:20:00 song bell
+Wed 14:20:30 end Afternoon Wed 2
+Wed 14:20:40 $OFF
 Wed 14:59:50 $ON
 Wed 15:00:00 start Choir
 Wed 15:00:00 song c1
@@ -173,6 +233,11 @@ Wed 15:02:00 edit Choir
 Wed 15:05:00 song c2
 Wed 15:10:00 end Choir
 Wed 15:10:10 $OFF
+Wed 15:29:50 $ON
+Wed 15:30:00 start Afternoon Wed 3
+Wed 15:30:00 song bell
+Wed 15:30:30 end Afternoon Wed 3
+Wed 15:30:40 $OFF
 Wed 18:59:50 $ON
 Wed 19:00:00 start Evening Wed
 Wed 19:00:00 song e
@@ -210,6 +275,21 @@ Thu 11:00:00 -gone
 Thu 11:00:00 -broken
 Thu 11:05:00 end Drill
 Thu 11:05:10 $OFF
+Thu 13:29:50 $ON
+Thu 13:30:00 start Afternoon Thu 1
+Thu 13:30:00 song bell
+Thu 13:30:30 end Afternoon Thu 1
+Thu 13:30:40 $OFF
+Thu 14:19:50 $ON
+Thu 14:20:00 start Afternoon Thu 2
+Thu 14:20:00 song bell
+Thu 14:20:30 end Afternoon Thu 2
+Thu 14:20:40 $OFF
+Thu 15:29:50 $ON
+Thu 15:30:00 start Afternoon Thu 3
+Thu 15:30:00 song bell
+Thu 15:30:30 end Afternoon Thu 3
+Thu 15:30:40 $OFF
 Thu 15:59:50 $ON
 Thu 16:00:00 start Club
 Thu 16:00:00 song k1
@@ -251,6 +331,21 @@ Fri 09:30:00 start Bell 3
 Fri 09:30:00 song bell
 Fri 09:30:30 end Bell 3
 Fri 09:30:40 $OFF
+Fri 13:29:50 $ON
+Fri 13:30:00 start Afternoon Fri 1
+Fri 13:30:00 song bell
+Fri 13:30:30 end Afternoon Fri 1
+Fri 13:30:40 $OFF
+Fri 14:19:50 $ON
+Fri 14:20:00 start Afternoon Fri 2
+Fri 14:20:00 song bell
+Fri 14:20:30 end Afternoon Fri 2
+Fri 14:20:40 $OFF
+Fri 15:29:50 $ON
+Fri 15:30:00 start Afternoon Fri 3
+Fri 15:30:00 song bell
+Fri 15:30:30 end Afternoon Fri 3
+Fri 15:30:40 $OFF
 Fri 18:59:50 $ON
 Fri 19:00:00 start Evening Fri
 Fri 19:00:00 song e
@@ -498,7 +593,7 @@ private slots:
             QDateTime next = now.addSecs(kClockJumps.contains(label(now)) ? 3 : 1);
             const auto near = std::lower_bound(boundaries.begin(), boundaries.end(), now.addSecs(-25));
             if (near == boundaries.end() || *near > now.addSecs(25)) {
-                next = now.addSecs(30);
+                next = now.addSecs(300);
                 if (near != boundaries.end())
                     next = std::min(next, near->addSecs(-25));
                 if (m_engine.Mode() == pmPlaying && songEnds > now)
