@@ -240,6 +240,26 @@ private slots:
         QCOMPARE(m_player.plays().size(), starts ? 1 : 0);
     }
 
+    // The schedule switched on inside a plan starts it, after its switch-on; switched off and on again
+    // while it plays, the plan is not started a second time.
+    void theScheduleSwitchedOnInsideAPlanStartsIt()
+    {
+        addPlan("A", "08:00:00", "09:00:00");
+        ScheduleEnabled = false;
+        tickThrough(at("07:59:49.000"), at("08:00:01.000"));
+        QVERIFY(m_player.plays().isEmpty());
+        ScheduleEnabled = true;
+        tick(at("08:10:00.000"));
+        QCOMPARE(m_player.plays(), QStringList { "play *A 2" });
+        QCOMPARE(m_transmitter.commands(), QStringList({ "$ON", "$ON" }));
+        ScheduleEnabled = false;
+        tick(at("08:20:00.000"));
+        ScheduleEnabled = true;
+        tick(at("08:30:00.000"));
+        QCOMPARE(m_player.plays().size(), 1);
+        QCOMPARE(m_transmitter.sent.size(), 2);
+    }
+
     // Of two plans in progress when the console starts, the later one is on air; the earlier one does not
     // start after it.
     void theLatestPlanInProgressStarts()
