@@ -9,7 +9,7 @@
 #include "SongList.h"
 #include "SongListWidget.h"
 
-#include <QLabel>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 void MainForm::setupMusicPage()
@@ -29,8 +29,10 @@ void MainForm::setupMusicPage()
     m_songList = new SongListWidget(*m_musicLibrary, *m_player, m_songArea);
     areaLayout(m_songArea)->addWidget(m_songList);
     connect(m_songList, &SongListWidget::newAlbumRequested, m_albumList, &AlbumListWidget::newAlbum);
-    // A plan on air reports a song it skipped in the status bar's message field, not in a box.
-    connect(m_player, &PlaybackControl::songFailed, this, [this](const QString& text) { Mess->setText(text); });
+    // A plan on air reports a song it skipped in the status bar, not in a box. The device message field would
+    // lose it to the next status reply within a second, so it stands over the bar's fields for ten seconds.
+    connect(m_player, &PlaybackControl::songFailed, this,
+        [this](const QString& text) { statusBar()->showMessage(text, 10'000); });
 }
 
 void MainForm::layoutSongGrid()

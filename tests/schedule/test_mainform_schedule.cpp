@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
@@ -197,6 +198,36 @@ private slots:
         QVERIFY(form.m_player->playButtonVisible());
         QVERIFY(form.m_player->HoldAdvance());
         QVERIFY(form.Timer_Stat->isActive());
+    }
+
+    // A plan on air whose first file is missing: no box, the status bar names the file, the second plays.
+    void aMissingSongOnAirIsReportedInTheStatusBar()
+    {
+        QStringList boxes;
+        setMessageBoxHandler([&boxes](MessageKind, const QString& text) {
+            boxes << text;
+            return true;
+        });
+        QVERIFY(WriteSetting({}, "SONG", "Start", "1"));
+        QDir().mkpath(SystemInfomation.PlayListDir);
+        const QString missing = m_dir->filePath("missing.wav");
+        {
+            PlanTable table;
+            GridTable songs(6, 3);
+            songs.setCell(2, 1, missing);
+            songs.setCell(2, 2, m_tone);
+            QVERIFY(GridFile::save(PlanListFile::path("20240101070000"), songs));
+            QVERIFY(table.addPlan({ "Morning", "08:00:00", "08:00:05", 0, 127, "20240101070000" }));
+        }
+        m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(7, 0)));
+        MainForm form;
+        form.show();
+        QTRY_VERIFY(form.Timer_Stat->isActive());
+        m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(8, 0)));
+        QTRY_COMPARE(AudioPlayer->Mode(), pmPlaying);
+        QCOMPARE(AudioPlayer->StreamInfo().fileName, m_tone);
+        QCOMPARE(form.statusBar()->currentMessage(), "计划歌曲无法播放：" + missing);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(' ')));
     }
 
     void theTickStopsForGoodOnceTheWindowCloses()
