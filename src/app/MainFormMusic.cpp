@@ -9,6 +9,7 @@
 #include "SongList.h"
 #include "SongListWidget.h"
 
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 void MainForm::setupMusicPage()
@@ -28,6 +29,10 @@ void MainForm::setupMusicPage()
     m_songList = new SongListWidget(*m_musicLibrary, *m_player, m_songArea);
     areaLayout(m_songArea)->addWidget(m_songList);
     connect(m_songList, &SongListWidget::newAlbumRequested, m_albumList, &AlbumListWidget::newAlbum);
+    // A plan on air reports a song it skipped in the status bar, not in a box. The device message field would
+    // lose it to the next status reply within a second, so it stands over the bar's fields for ten seconds.
+    connect(m_player, &PlaybackControl::failedOnAir, this,
+        [this](const QString& text) { statusBar()->showMessage(text, 10'000); });
 }
 
 void MainForm::layoutSongGrid()
@@ -56,7 +61,7 @@ void MainForm::loadAlbums()
             return refs;
         });
         PlaylistStore& store = m_musicLibrary->store();
-        connect(m_planTable, &PlanTable::changed, this, [&store] { store.RefreshPlanAlbums(); });
+        connect(m_planTable, &PlanTable::changed, this, [&store] { store.followPlanChanges(); });
         connect(
             m_planTable, &PlanTable::planDeleted, this, [&store](const QString& name) { store.removePlanAlbum(name); });
     }

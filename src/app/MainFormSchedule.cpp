@@ -39,6 +39,7 @@ public:
     void setHoldAdvance(bool hold) override { m_playback.setHoldAdvance(hold); }
     void playPlanAlbum(const QString& album, int planOrder) override
     {
+        m_playback.setOnAir(true);
         m_playback.setPlanOrder(planOrder);
         m_playback.PlaySong(PlaybackControl::psAlbum, 0, album);
     }
@@ -53,6 +54,7 @@ public:
         if (AudioPlayer)
             AudioPlayer->Stop();
         m_playback.setPlayButtonVisible(true);
+        m_playback.setOnAir(false);
     }
     quint32 sliderVolume() const override { return quint32(m_playback.volumeSliderValue()); }
 

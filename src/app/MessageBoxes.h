@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -19,3 +20,22 @@ bool AskConfirm(const QString& text);
 void ShowInfo(const QString& text);
 // A plain box with an OK button only; kind is one of the System kinds.
 void ShowSystemBox(MessageKind kind, const QString& text);
+
+// While one lives, no box is shown: each text is kept instead and a question answers Cancel. For code
+// that runs unattended and must never wait on a box, such as the schedule playing a plan. Not nested.
+class BoxCapture
+{
+public:
+    BoxCapture();
+    ~BoxCapture();
+    BoxCapture(const BoxCapture&) = delete;
+    BoxCapture& operator=(const BoxCapture&) = delete;
+
+    QStringList texts() const { return m_texts; }
+    // The capture alive, or nullptr.
+    static BoxCapture* active();
+    void keep(const QString& text) { m_texts << text; }
+
+private:
+    QStringList m_texts;
+};

@@ -4,6 +4,7 @@
 #include "Gbk.h"
 #include "LangText.h"
 #include "MessageBoxes.h"
+#include "SongFolder.h"
 #include "TStreamInfo.h"
 #include "Utils.h"
 
@@ -60,12 +61,8 @@ bool MusicLibrary::addSongRow(const QString& path)
     TStreamInfo info;
     if (m_songs.containsPath(path) || !m_engine || !m_engine->GetStreamInfo(path, info))
         return false;
-    // Song files are GBK text: a path with a character outside GBK would be stored with a "?" in its
-    // place and point nowhere once the album is loaded again.
-    if (gbk::decode(gbk::encode(path)) != path) {
-        WriteErrorLog(1, QStringLiteral("Path cannot be stored in the song list: ") + path);
+    if (!SongFolder::pathStorable(path))
         return false;
-    }
     // A title of fewer than two bytes (one Latin letter, or none) says nothing: the file name stands in.
     const QString title = gbk::byteLength(info.title) < 2 ? QFileInfo(path).fileName() : info.title;
     m_songs.appendSong(path, title, info.artist, minutesSeconds(info.duration));
@@ -89,37 +86,6 @@ void MusicLibrary::addSongFiles(const QStringList& paths)
         AddSongFile(QDir::toNativeSeparators(path));
 }
 
-bool MusicLibrary::extensionListed(const QString& fileName, const QString& types)
-{
-    const qsizetype dot = fileName.lastIndexOf(u'.');
-    return dot >= 0 && types.contains(QStringView(fileName).mid(dot), Qt::CaseSensitive);
-}
-
-void MusicLibrary::collectSongFiles(const QString& folder, const QString& types, QStringList& out, ScanProgress& state,
-    const ScanCallback& progress, bool& cancelled, QElapsedTimer& sinceReport)
-{
-    // Name order, letter case ignored, as the Windows file system lists a folder.
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& entry : entries) {
-        if (cancelled)
-            return;
-        // Only plain folders are entered; hidden ones and links (which could loop) are taken for files.
-        if (entry.isDir() && !entry.isSymLink() && !entry.isHidden()) {
-            collectSongFiles(entry.filePath(), types, out, state, progress, cancelled, sinceReport);
-            continue;
-        }
-        if (!extensionListed(entry.fileName(), types))
-            continue;
-        out.append(QDir::toNativeSeparators(entry.filePath()));
-        state.found = int(out.size());
-        if (progress && sinceReport.elapsed() >= m_reportIntervalMs) {
-            sinceReport.restart();
-            cancelled = !progress(state);
-        }
-    }
-}
-
 int MusicLibrary::ScanSongFolder(const QString& folder, const ScanCallback& progress)
 {
     if (folder.isEmpty())
@@ -130,7 +96,15 @@ int MusicLibrary::ScanSongFolder(const QString& folder, const ScanCallback& prog
     QStringList files;
     QElapsedTimer sinceReport;
     sinceReport.start();
-    collectSongFiles(folder, types, files, state, progress, cancelled, sinceReport);
+    SongFolder::walk(folder, types, [&](const QString& path) {
+        files.append(path);
+        state.found = int(files.size());
+        if (progress && sinceReport.elapsed() >= m_reportIntervalMs) {
+            sinceReport.restart();
+            cancelled = !progress(state);
+        }
+        return !cancelled;
+    });
 
     // The progress report lets the window run: a plan may start meanwhile and put its own list on
     // screen. The scan then ends, since its rows would land in the wrong album.

@@ -9,7 +9,6 @@
 #include <functional>
 
 class AudioEngine;
-class QElapsedTimer;
 
 // The album list and the song list with every operation the operator has on them: adding files and
 // folder trees, deleting, clearing, renaming and moving songs, and creating, renaming and deleting
@@ -60,9 +59,6 @@ public:
     int ScanSongFolder(const QString& folder, const ScanCallback& progress = {});
     // How often a scan reports its progress (100 ms by default; 0 reports after every file).
     void setScanReportInterval(int ms) { m_reportIntervalMs = ms; }
-    // Whether a folder entry's extension passes the scan's test: it is not empty and occurs, exact case,
-    // in the type list (so ".MP3" does not, and neither does a name without a dot).
-    static bool extensionListed(const QString& fileName, const QString& types);
 
     // Delete key: removes the current song and stores; true when it was the song shown as playing (the
     // caller then plays the song now in its row). Renumbers afterwards.
@@ -95,8 +91,6 @@ public:
 private:
     // Reads the file and appends its row; no renumbering, no store.
     bool addSongRow(const QString& path);
-    void collectSongFiles(const QString& folder, const QString& types, QStringList& out, ScanProgress& state,
-        const ScanCallback& progress, bool& cancelled, QElapsedTimer& sinceReport);
 
     AlbumList m_albums;
     SongList m_songs;

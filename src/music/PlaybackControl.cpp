@@ -2,12 +2,16 @@
 
 #include "AudioEngine.h"
 #include "Clock.h"
+#include "LangText.h"
 #include "LcgRandom.h"
+#include "MessageBoxes.h"
 #include "MusicLibrary.h"
+#include "Utils.h"
 
 #include <QFileInfo>
 
 #include <cmath>
+#include <optional>
 
 PlaybackControl::PlaybackControl(MusicLibrary& library, QObject* parent)
     : QObject(parent)
@@ -34,16 +38,54 @@ bool PlaybackControl::OpenStream(const QString& path)
 {
     m_radio = false;
     m_holdAdvance = false;
-    if (!m_engine || !m_engine->Open(path)) {
-        m_failedPaths.insert(path);
-        emit songFailed(path);
-        return false;
+    // On air nobody may be at the desk: the engine's boxes are kept for the log instead of shown.
+    const bool unattended = m_onAir && !m_byOperator;
+    std::optional<BoxCapture> capture;
+    if (unattended)
+        capture.emplace();
+    bool started = m_engine && m_engine->Open(path);
+    if (started) {
+        setTitle(m_engine->StreamInfo().title);
+        m_radio = m_engine->NetRadio();
+        m_engine->Play();
+        // On air, a song that opens but does not start would leave the plan silent with no end to advance on.
+        started = !unattended || m_engine->Mode() == pmPlaying;
     }
-    setTitle(m_engine->StreamInfo().title);
-    m_radio = m_engine->NetRadio();
-    m_engine->Play();
-    emit songStarted(path);
-    return true;
+    if (started) {
+        emit songStarted(path);
+        return true;
+    }
+    m_failedPaths.insert(path);
+    emit songFailed(path);
+    if (unattended)
+        reportFailureOnAir(path, capture->texts());
+    return false;
+}
+
+void PlaybackControl::reportFailureOnAir(const QString& path, const QStringList& boxTexts)
+{
+    m_failedOnAir = true;
+    const QString text = GetLangText(10700, QStringLiteral("计划歌曲无法播放：")) + path;
+    WriteErrorLog(3, boxTexts.isEmpty() ? text : text + QStringLiteral(" (") + boxTexts.join(u' ') + u')');
+    emit failedOnAir(text);
+}
+
+void PlaybackControl::moveOnAfterFailureOnAir()
+{
+    SongList& songs = m_library.songs();
+    for (int row = songs.currentRow() + 1; m_failedOnAir && row <= songs.songCount(); ++row) {
+        if (openFailedBefore(row))
+            continue;
+        m_failedOnAir = false;
+        songs.setCurrentRow(row);
+        openRow(row);
+    }
+    if (!m_failedOnAir)
+        return;
+    // No row below is left to try: the plan stays silent until its end, whatever played before it.
+    m_failedOnAir = false;
+    if (m_engine)
+        m_engine->Stop();
 }
 
 bool PlaybackControl::openRow(int row)
@@ -89,10 +131,12 @@ void PlaybackControl::PlaySong(int mode, int row, const QString& album)
         m_library.albums().setSelected(position);
         m_library.store().LoadPlayList();
         if (songs.songCount() > 0) {
-            operatorStart();
+            m_failedPaths.clear();
+            m_failedOnAir = false;
             openRow(1);
             songs.setCurrentRow(1);
             m_playOrder = m_planOrder;
+            moveOnAfterFailureOnAir();
         }
         break;
     }
@@ -107,6 +151,13 @@ bool PlaybackControl::openFailedBefore(int row) const
 }
 
 void PlaybackControl::advance()
+{
+    m_failedOnAir = false;
+    advanceByOrder();
+    moveOnAfterFailureOnAir();
+}
+
+void PlaybackControl::advanceByOrder()
 {
     const SongList& songs = m_library.songs();
     const int r = songs.currentRow();
@@ -208,8 +259,7 @@ void PlaybackControl::PlayButtonClick()
         setPlayButtonVisible(false);
         return;
     }
-    operatorStart();
-    PlaySong(psCurrent);
+    playByOperator(psCurrent);
     m_holdAdvance = false;
 }
 
@@ -223,14 +273,20 @@ void PlaybackControl::PauseButtonClick()
 
 void PlaybackControl::previousClick()
 {
-    operatorStart();
-    PlaySong(psPrevious);
+    playByOperator(psPrevious);
 }
 
 void PlaybackControl::nextClick()
 {
-    operatorStart();
-    PlaySong(psNext);
+    playByOperator(psNext);
+}
+
+void PlaybackControl::playByOperator(int mode)
+{
+    m_failedPaths.clear();
+    m_byOperator = true;
+    PlaySong(mode);
+    m_byOperator = false;
 }
 
 void PlaybackControl::songDoubleClick(int row)
@@ -238,8 +294,7 @@ void PlaybackControl::songDoubleClick(int row)
     m_library.songs().setCurrentRow(row);
     if (!m_engine || m_engine->Mode() != pmPlaying)
         m_holdAdvance = false;
-    operatorStart();
-    PlaySong(psCurrent);
+    playByOperator(psCurrent);
 }
 
 void PlaybackControl::PosSliderMouseUp(int value)

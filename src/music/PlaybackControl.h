@@ -25,7 +25,8 @@ public:
 
     // The one entry point that starts a song. `row` is used by psRow, `album` by psAlbum.
     void PlaySong(int mode, int row = 0, const QString& album = {});
-    // Opens and starts one file; false (the engine showed why) when it cannot be opened.
+    // Opens and starts one file; false when it cannot be opened (the engine showed why, or on air the
+    // failure was logged and reported) or, on air, does not start.
     bool OpenStream(const QString& path);
 
     // The playback steps of the main tick. The result is whether the engine is playing afterwards
@@ -53,6 +54,12 @@ public:
     void setPlayOrder(int order) { m_playOrder = order; }
     // The order of the plan that the schedule is about to start with psAlbum.
     void setPlanOrder(int order) { m_planOrder = order; }
+    // A plan is on air, from its start to its end step. Meanwhile nobody may be at the desk: a song that
+    // the schedule or the advance cannot open or play is logged and reported (failedOnAir) instead of
+    // shown in a box, and the next row not yet tried is played at once. Opens the operator starts keep
+    // their boxes.
+    void setOnAir(bool onAir) { m_onAir = onAir; }
+    bool onAir() const { return m_onAir; }
     bool HoldAdvance() const { return m_holdAdvance; }
     void setHoldAdvance(bool hold) { m_holdAdvance = hold; }
 
@@ -80,14 +87,20 @@ signals:
     // For the operations record: a file was opened and started, or would not open.
     void songStarted(const QString& path);
     void songFailed(const QString& path);
+    // On air: a song could not be opened or played; the text names it, for the status bar.
+    void failedOnAir(const QString& text);
 
 private:
     void setTitle(const QString& text);
     void setState(const QString& text);
     bool openRow(int row);
-    // The operator starts playback again: rows that failed to open may be tried once more.
-    void operatorStart() { m_failedPaths.clear(); }
+    // The operator starts playback: rows that failed to open may be tried once more, and a failure shows
+    // its box.
+    void playByOperator(int mode);
+    void reportFailureOnAir(const QString& path, const QStringList& boxTexts);
+    void moveOnAfterFailureOnAir();
     bool openFailedBefore(int row) const;
+    void advanceByOrder();
     void advanceRandom();
 
     MusicLibrary& m_library;
@@ -95,6 +108,10 @@ private:
     int m_playOrder = poSequential;
     int m_planOrder = poSequential;
     bool m_holdAdvance = false;
+    bool m_onAir = false;
+    bool m_byOperator = false;
+    // On air: the last open failed, so the advance moves on at once.
+    bool m_failedOnAir = false;
     bool m_radio = false;
     bool m_seeking = false;
     QString m_title;

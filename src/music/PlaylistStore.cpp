@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -105,6 +106,7 @@ void PlaylistStore::LoadPlayList()
             m_songs.setTable(GridTable(SongList::kColumnCount, 1));
         return;
     }
+    m_loadedPlanList = IsPlanAlbum(m_albums.name(m_albums.selected())) ? QFileInfo(path).completeBaseName() : QString();
     GridTable table(SongList::kColumnCount, 1);
     if (QFile::exists(path) && !GridFile::load(path, table, &error)) {
         WriteErrorLog(2, error + QStringLiteral(" 载入播放列表"));
@@ -169,6 +171,30 @@ void PlaylistStore::RefreshPlanAlbums()
     }
     if (!selectedName.isEmpty())
         m_albums.setSelected(m_albums.indexOf(selectedName, 1, Qt::CaseSensitive));
+}
+
+void PlaylistStore::followPlanChanges()
+{
+    const int selected = m_albums.selected();
+    const bool planShown = selected > 0 && IsPlanAlbum(m_albums.name(selected)) && !m_loadedPlanList.isEmpty();
+    const QString listName = m_loadedPlanList;
+    RefreshPlanAlbums();
+    if (!planShown)
+        return;
+    int position = -1;
+    if (m_planSource) {
+        for (const PlanAlbumRef& plan : m_planSource()) {
+            if (plan.listName == listName && !plan.name.isEmpty()) {
+                position = m_albums.indexOf(QStringLiteral("*") + plan.name, 1, Qt::CaseSensitive);
+                break;
+            }
+        }
+    }
+    const int row = m_songs.currentRow();
+    m_albums.setSelected(qMax(position, 0));
+    LoadPlayList();
+    if (position > 0)
+        m_songs.setCurrentRow(row);
 }
 
 bool PlaylistStore::removeUserAlbum(int position)

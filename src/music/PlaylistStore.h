@@ -49,6 +49,11 @@ public:
     // Deletes the user album at the position with its song file and moves the song files of the albums
     // behind it down by one number, so that each album keeps its songs. Album names are not written here.
     bool removeUserAlbum(int position);
+    // After the schedule changed (a plan saved, renamed or deleted): rebuilds the plan albums. A plan album
+    // on show is loaded again from its file, which the plan editor may have rewritten, under the plan's new
+    // name after a rename (found by its song-list file), keeping the current row; when its plan is gone the
+    // default album is selected and loaded. So no later edit writes an old list over a plan's file.
+    void followPlanChanges();
     // For the schedule's plan delete: removes the plan album (when its position is above 0); when it was
     // the selected album, the default album is selected and loaded, so later edits are not lost.
     void removePlanAlbum(const QString& planName);
@@ -60,4 +65,6 @@ private:
     AlbumList& m_albums;
     SongList& m_songs;
     std::function<QList<PlanAlbumRef>()> m_planSource;
+    // The song-list base name of the plan album last loaded; empty when a user album was.
+    QString m_loadedPlanList;
 };

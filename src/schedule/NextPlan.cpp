@@ -6,19 +6,15 @@
 #include "Utils.h"
 #include "Weekdays.h"
 
-#include <limits>
-
 qint64 NextPlan::secondsBetween(const QDateTime& a, const QDateTime& b)
 {
     return qAbs(a.msecsTo(b)) / 1000;
 }
 
-NextPlan NextPlan::find(const GridTable& schedule, const QDateTime& now)
+QList<NextPlan> NextPlan::onDay(const GridTable& schedule, QDate day)
 {
-    const QDate today = now.date();
-    const auto dayBit = quint32(Weekdays::bit(today));
-    NextPlan best;
-    qint64 bestSeconds = std::numeric_limits<qint64>::max();
+    const auto dayBit = quint32(Weekdays::bit(day));
+    QList<NextPlan> result;
     for (int row = 1; row < schedule.rowCount(); ++row) {
         const QTime startTime = TimeText::parse(schedule.cell(PlanTable::ColStart, row));
         const QTime endTime = TimeText::parse(schedule.cell(PlanTable::ColEnd, row));
@@ -28,20 +24,44 @@ NextPlan NextPlan::find(const GridTable& schedule, const QDateTime& now)
         const int mask = schedule.cell(PlanTable::ColWeekdays, row).trimmed().toInt(&isNumber);
         if (!HasAllBits(isNumber ? quint32(mask) : quint32(-1), dayBit))
             continue;
-        const QDateTime start(today, startTime);
-        const qint64 seconds = secondsBetween(start, now);
-        if ((start < now && seconds >= 2) || seconds >= bestSeconds)
-            continue;
-        bestSeconds = seconds;
-        best.row = row;
-        best.name = schedule.cell(PlanTable::ColName, row);
-        best.start = start;
-        best.end = QDateTime(today, endTime);
-        best.listName = schedule.cell(PlanTable::ColListName, row);
+        NextPlan plan;
+        plan.row = row;
+        plan.name = schedule.cell(PlanTable::ColName, row);
+        plan.start = QDateTime(day, startTime);
+        plan.end = QDateTime(endTime > startTime ? day : day.addDays(1), endTime);
+        plan.listName = schedule.cell(PlanTable::ColListName, row);
         bool orderIsNumber = false;
-        best.order = schedule.cell(PlanTable::ColOrder, row).trimmed().toInt(&orderIsNumber);
+        plan.order = schedule.cell(PlanTable::ColOrder, row).trimmed().toInt(&orderIsNumber);
         if (!orderIsNumber)
-            best.order = 0;
+            plan.order = 0;
+        result.append(plan);
+    }
+    return result;
+}
+
+NextPlan NextPlan::due(const GridTable& schedule, const QDateTime& after, const QDateTime& now)
+{
+    NextPlan best;
+    // A plan lasts a day at most, so only yesterday's plans can still be running.
+    for (const QDate day : { now.date().addDays(-1), now.date() }) {
+        for (const NextPlan& plan : onDay(schedule, day)) {
+            if ((after.isValid() && plan.start <= after) || plan.start > now || plan.end <= now)
+                continue;
+            if (!best.exists() || plan.start > best.start)
+                best = plan;
+        }
+    }
+    return best;
+}
+
+NextPlan NextPlan::following(const GridTable& schedule, const QDateTime& moment)
+{
+    NextPlan best;
+    for (const QDate day : { moment.date(), moment.date().addDays(1) }) {
+        for (const NextPlan& plan : onDay(schedule, day)) {
+            if (plan.start > moment && (!best.exists() || plan.start < best.start))
+                best = plan;
+        }
     }
     return best;
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 class GridTable;
 
-// The plan of today that the schedule waits for, found afresh on every tick.
+// One occurrence of a plan: a schedule row on one day, with the moments it starts and ends.
 struct NextPlan
 {
     int row = 0; // schedule row; 0 = none
@@ -17,10 +18,18 @@ struct NextPlan
 
     bool exists() const { return row > 0; }
 
-    // Among the rows that run on today's weekday (a mask that is not a number counts as every day)
-    // and whose start is not before now or less than 2 whole seconds past, the one nearest to now;
-    // the upper row on a tie. Rows whose start or end time does not parse are never chosen.
-    static NextPlan find(const GridTable& schedule, const QDateTime& now);
+    // The occurrences of the rows that run on the weekday of `day` (a mask that is not a number counts as
+    // every day), top row first. A plan whose end time is not later than its start time runs across
+    // midnight and ends on the next day. Rows whose start or end time does not parse have none.
+    static QList<NextPlan> onDay(const GridTable& schedule, QDate day);
+
+    // The occurrence to start at `now`: started after `after` (at any earlier time when `after` is
+    // invalid), at or before now, and not yet ended. The latest start wins, the upper row on a tie.
+    static NextPlan due(const GridTable& schedule, const QDateTime& after, const QDateTime& now);
+
+    // The first occurrence that starts after `moment`, on its day or the next one (so a plan early after
+    // midnight is seen before midnight); the upper row on a tie.
+    static NextPlan following(const GridTable& schedule, const QDateTime& moment);
 
     // Whole seconds between two moments, the absolute difference truncated.
     static qint64 secondsBetween(const QDateTime& a, const QDateTime& b);

@@ -4,6 +4,7 @@
 #include "GridFile.h"
 #include "LangText.h"
 #include "PlanListFile.h"
+#include "SongFolder.h"
 #include "TimeText.h"
 #include "Utils.h"
 
@@ -94,7 +95,7 @@ int PlanEditor::addSongFiles(const QStringList& paths, const StreamInfoFn& info)
 {
     int added = 0;
     for (const QString& path : paths) {
-        if (hasSongPath(path))
+        if (hasSongPath(path) || !SongFolder::pathStorable(path))
             continue;
         appendSong(path, info(path).value_or(SongInfo {}));
         ++added;
@@ -107,38 +108,19 @@ int PlanEditor::addSongFiles(const QStringList& paths, const StreamInfoFn& info)
 int PlanEditor::addFolder(const QString& folder, const QString& extensions, const StreamInfoFn& info)
 {
     int added = 0;
-    if (!folder.isEmpty())
-        scanFolder(folder, extensions, info, added);
-    recomputeTotal();
-    return added;
-}
-
-void PlanEditor::scanFolder(const QString& folder, const QString& extensions, const StreamInfoFn& info, int& added)
-{
-    const QDir dir(folder);
-    const QFileInfoList entries
-        = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& entry : entries) {
-        if (entry.isDir()) {
-            // Only plain folders are entered: a linked one could lead back up the tree.
-            if (!entry.isSymLink() && !entry.isHidden())
-                scanFolder(entry.filePath(), extensions, info, added);
-            continue;
-        }
-        const QString fileName = entry.fileName();
-        const qsizetype dot = fileName.lastIndexOf(u'.');
-        if (dot < 0 || !extensions.contains(fileName.mid(dot), Qt::CaseSensitive))
-            continue;
-        const QString path = entry.filePath();
-        if (hasSongPath(path))
-            continue;
+    SongFolder::walk(folder, extensions, [&](const QString& path) {
+        if (hasSongPath(path) || !SongFolder::pathStorable(path))
+            return true;
         const std::optional<SongInfo> song = info(path);
         if (!song)
-            continue;
+            return true;
         appendSong(path, *song);
         ++added;
-        renumberSongs();
-    }
+        return true;
+    });
+    renumberSongs();
+    recomputeTotal();
+    return added;
 }
 
 void PlanEditor::clearSongs()

@@ -69,11 +69,12 @@ public:
     QString totalText() const { return m_total; }
 
     // Appends each file in the given order unless its path is in the grid already (letter case
-    // ignored); a file the engine cannot read gets an empty title and "00:00". Returns the rows added.
+    // ignored) or cannot be held by the GBK song-list file (logged as on the music page); a file the
+    // engine cannot read gets an empty title and "00:00". Returns the rows added.
     int addSongFiles(const QStringList& paths, const StreamInfoFn& info);
-    // Scans the folder and its subfolders. A file is taken when its extension, exactly as written,
-    // occurs in `extensions` (the engine's "*.wav;*.mp3;..."), the engine reads it and its path is not
-    // in the grid yet. Hidden and linked folders are not entered. Returns the rows added.
+    // Scans the folder tree as the music page does (SongFolder::walk, `extensions` being the engine's
+    // "*.wav;*.mp3;..."). A file is taken when the engine reads it and its path is neither in the grid
+    // yet nor refused by GBK. Returns the rows added.
     int addFolder(const QString& folder, const QString& extensions, const StreamInfoFn& info);
     void clearSongs();
     // Removes a song row (1..count); other rows are ignored.
@@ -96,7 +97,6 @@ public:
 private:
     bool hasSongPath(const QString& path) const;
     void appendSong(const QString& path, const SongInfo& info);
-    void scanFolder(const QString& folder, const QString& extensions, const StreamInfoFn& info, int& added);
     void renumberSongs();
     void recomputeTotal();
     void applyAutoEnd();

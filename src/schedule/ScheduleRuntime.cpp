@@ -10,7 +10,6 @@
 #include <QThread>
 
 namespace {
-const QString kStampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // v × 0.1 rounded to the nearest integer, halves to even, computed exactly.
 quint32 fadeStep(quint32 volume)
@@ -42,30 +41,44 @@ QString ScheduleRuntime::endTimeText() const
 void ScheduleRuntime::runSteps()
 {
     const QDateTime now = Clock::instance().now();
-    m_next = NextPlan::find(m_table.grid(), now);
-    if (m_next.exists() && ScheduleEnabled)
-        announceAndStart(now);
+    const NextPlan due = ScheduleEnabled ? NextPlan::due(m_table.grid(), m_lastTick, now) : NextPlan();
+    m_next = due.exists() ? due : NextPlan::following(m_table.grid(), now);
+    if (ScheduleEnabled) {
+        m_lastTick = now;
+        if (m_next.exists())
+            announceAndStart(now, due.exists());
+    }
     endStep();
 }
 
-void ScheduleRuntime::announceAndStart(const QDateTime& now)
+void ScheduleRuntime::announceAndStart(const QDateTime& now, bool due)
 {
     if (!m_playing) {
         emit planMemo(GetLangText(10001, QStringLiteral("下一个播放计划：")) + TimeText::format(m_next.start.time())
             + u' ' + m_next.name);
     }
-    if (now.toString(kStampFormat) == m_next.start.toString(kStampFormat)) {
+    if (due) {
+        // The console started, or the clock jumped, inside the plan: never play with the transmitter off.
+        switchOnOnce(m_next, now);
         startPlan();
         return;
     }
-    // Once per occurrence: the sequence takes about half a second, so testing every tick alone would
-    // run it a second time within the same second.
-    if (now < m_next.start && NextPlan::secondsBetween(now, m_next.start) == 10
-        && !(m_switchedOnRow == m_next.row && m_switchedOnFor == m_next.start)) {
-        m_switchedOnRow = m_next.row;
-        m_switchedOnFor = m_next.start;
-        switchTransmitter(QStringLiteral("$ON"), 100);
-    }
+    // From ten whole seconds before each start, so a late tick still switches on ahead of its plan; a plan
+    // close behind the next one gets its own switch-on too.
+    for (NextPlan plan = m_next; plan.exists() && NextPlan::secondsBetween(now, plan.start) <= 10;
+         plan = NextPlan::following(m_table.grid(), plan.start))
+        switchOnOnce(plan, now);
+}
+
+void ScheduleRuntime::switchOnOnce(const NextPlan& plan, const QDateTime& now)
+{
+    const std::pair<int, QDateTime> occurrence { plan.row, plan.start };
+    if (m_switchedOn.contains(occurrence))
+        return;
+    // A plan lasts a day at most: older switch-ons can no longer be asked for.
+    m_switchedOn.removeIf([&now](const auto& done) { return done.second < now.addDays(-1); });
+    m_switchedOn.append(occurrence);
+    switchTransmitter(QStringLiteral("$ON"), 100);
 }
 
 void ScheduleRuntime::startPlan()
@@ -99,11 +112,21 @@ void ScheduleRuntime::endPlan()
     fadeOut();
     m_player.stopPlayback();
     emit planEnded();
-    m_endAt = QDateTime();
     // The fade only changed the engine: the next plan or song plays at the operator's volume again.
     m_player.setVolume(m_player.sliderVolume());
-    if (m_countdown.proceed())
+    const bool followsOn = nextPlanFollowsOn();
+    m_endAt = QDateTime();
+    // The transmitter needs 8 s after "$OFF" before it starts again: a plan close behind stays on air.
+    if (!followsOn && m_countdown.proceed())
         switchTransmitter(QStringLiteral("$OFF"), 0);
+}
+
+bool ScheduleRuntime::nextPlanFollowsOn() const
+{
+    if (!ScheduleEnabled)
+        return false;
+    const NextPlan next = NextPlan::following(m_table.grid(), m_endAt.addMSecs(-1));
+    return next.exists() && next.start <= m_endAt.addSecs(20);
 }
 
 void ScheduleRuntime::fadeOut()

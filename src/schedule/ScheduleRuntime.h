@@ -44,10 +44,12 @@ public:
     virtual bool proceed() = 0;
 };
 
-// The schedule steps of the main tick: find today's next plan, announce it, switch the transmitter on
-// ten whole seconds before it, start its song list at its start second, and at its end fade out, stop
-// and switch the transmitter off after the countdown. Switch-on and start run once per plan occurrence
-// (row and start). Every time of day comes from Clock.
+// The schedule steps of the main tick: find the plan that is due or next, announce it, switch the
+// transmitter on in the last ten whole seconds before it, start its song list on the first tick at or
+// after its start second, and on the first tick at or after its end fade out, stop and switch the
+// transmitter off after the countdown, unless another plan starts within 20 s of that end. Switch-on and
+// start run once per plan occurrence (row and start); a start whose switch-on has not run runs it first.
+// Every time of day comes from Clock.
 class ScheduleRuntime : public QObject
 {
     Q_OBJECT
@@ -74,10 +76,12 @@ signals:
     void planEnded();
 
 private:
-    void announceAndStart(const QDateTime& now);
+    void announceAndStart(const QDateTime& now, bool due);
+    void switchOnOnce(const NextPlan& plan, const QDateTime& now);
     void startPlan();
     void endStep();
     void endPlan();
+    bool nextPlanFollowsOn() const;
     void fadeOut();
     void switchTransmitter(const QString& command, quint32 settleMs);
 
@@ -88,11 +92,13 @@ private:
     std::function<void(quint32)> m_fadePause;
 
     NextPlan m_next;
+    // The previous tick of the running schedule: a plan starts on the first tick after its start second.
+    QDateTime m_lastTick;
     bool m_playing = false;
     QDateTime m_endAt; // invalid while no plan is playing
-    // The plan occurrence (row and start) last switched on and last started: each runs once.
-    int m_switchedOnRow = 0;
-    QDateTime m_switchedOnFor;
+    // The plan occurrences (row and start) switched on within the last day, and the one last started:
+    // each runs once.
+    QList<std::pair<int, QDateTime>> m_switchedOn;
     int m_startedRow = 0;
     QDateTime m_startedAt;
 };

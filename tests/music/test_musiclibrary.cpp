@@ -1,5 +1,6 @@
 #include "GridFile.h"
 #include "MusicTestSupport.h"
+#include "SongFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ TEST_F(LibraryTest, ExtensionRule)
     } cases[] = { { "a.mp3", true }, { "B.MP3", false }, { "c.Ogg", false }, { "noext", false }, { "x.mp", true },
         { "y.tar.wav", true }, { "z.", true }, { "w.flac", false }, { ".wma", true } };
     for (const auto& c : cases)
-        EXPECT_EQ(MusicLibrary::extensionListed(c.name, types), c.listed) << c.name;
+        EXPECT_EQ(SongFolder::extensionListed(c.name, types), c.listed) << c.name;
 }
 
 TEST_F(LibraryTest, CancelledScanKeepsWhatItFound)

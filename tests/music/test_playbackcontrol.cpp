@@ -324,6 +324,98 @@ TEST_F(PlaybackTest, AlbumStartByName)
     EXPECT_FALSE(player.playButtonVisible());
 }
 
+// A plan on air whose list holds songs that cannot be opened or played: each is logged and reported
+// without a box and the next row is played at once; when none is left the plan stays silent.
+TEST_F(PlaybackTest, OnAirAFailingSongIsLoggedAndSkippedWithoutABox)
+{
+    const struct
+    {
+        const char* what;
+        QStringList rows; // "ok", "missing" (no such file) or "bad" (no decoder plays it)
+        int order;
+        const char* plays; // the song number that plays, "" for none
+        int failures;
+    } cases[] = {
+        { "all good", { "ok", "ok" }, PlaybackControl::poSequential, "1", 0 },
+        { "first missing", { "missing", "ok", "ok" }, PlaybackControl::poSequential, "2", 1 },
+        { "missing then bad", { "missing", "bad", "ok" }, PlaybackControl::poSequential, "3", 2 },
+        { "single repeat moves on", { "bad", "ok", "ok" }, PlaybackControl::poSingleRepeat, "2", 1 },
+        { "random moves on", { "missing", "ok", "ok" }, PlaybackControl::poRandom, "2", 1 },
+        { "none plays", { "missing", "bad" }, PlaybackControl::poSequential, "", 2 },
+        { "none plays, single repeat", { "bad", "missing" }, PlaybackControl::poSingleRepeat, "", 2 },
+    };
+    for (const auto& c : cases) {
+        MusicFixture g;
+        PlaybackControl p(g.library);
+        p.setEngine(&g.engine);
+        QStringList failed;
+        QObject::connect(&p, &PlaybackControl::failedOnAir, [&failed](const QString& text) { failed << text; });
+        QString list = QString("6,%1\n").arg(c.rows.size() + 1);
+        for (int i = 0; i < c.rows.size(); ++i) {
+            const QString name = QString("%1.mp3").arg(i + 1);
+            QString path = g.dir.filePath("music/" + name);
+            if (c.rows[i] != "missing")
+                path = g.song(name, QString("Song %1").arg(i + 1));
+            if (c.rows[i] == "bad")
+                g.engine.addUnplayableFile(path, {});
+            list += QString("2,%1,%2\n").arg(i + 1).arg(path);
+        }
+        g.writeFile(g.playList("20240101080000.lst"), gbkCrlf(list));
+        g.library.store().setPlanSource([] { return QList<PlanAlbumRef> { { "P", "20240101080000" } }; });
+        g.library.store().RefreshPlanAlbums();
+
+        p.setOnAir(true);
+        p.setPlanOrder(c.order);
+        p.PlaySong(PlaybackControl::psAlbum, 0, "*P");
+        const bool plays = *c.plays != 0;
+        EXPECT_EQ(g.engine.Mode() == pmPlaying, plays) << c.what;
+        if (plays)
+            EXPECT_EQ(QFileInfo(g.engine.openedName()).baseName(), QString(c.plays)) << c.what;
+        // Silent: the later ticks try nothing again.
+        g.engine.clearCalls();
+        for (int tick = 0; tick < 20 && !plays; ++tick)
+            p.playbackStep();
+        EXPECT_FALSE(g.engine.calls().join(' ').contains("Open(")) << c.what;
+        EXPECT_TRUE(g.messages.isEmpty()) << c.what;
+        EXPECT_EQ(failed.size(), c.failures) << c.what;
+        const QString log = gbk::decode(g.fileBytes(g.dir.filePath("error.txt")));
+        for (const QString& text : failed) {
+            EXPECT_TRUE(text.startsWith("计划歌曲无法播放：")) << c.what;
+            EXPECT_TRUE(log.contains(text)) << c.what;
+        }
+    }
+}
+
+// On air the advance at the end of a song also skips a failing one; a song the operator starts shows its
+// box, and once the plan ended every failure does again.
+TEST_F(PlaybackTest, OnAirTheAdvanceSkipsTooAndTheOperatorKeepsTheBoxes)
+{
+    addSongs(3);
+    f.engine.addUnplayableFile(paths.at(1), {});
+    QStringList failed;
+    QObject::connect(&player, &PlaybackControl::failedOnAir, [&failed](const QString& text) { failed << text; });
+    player.setOnAir(true);
+    start(1);
+    f.engine.finishItem();
+    player.playbackStep();
+    EXPECT_EQ(opened(), QStringList({ "2", "3" }));
+    EXPECT_EQ(failed.size(), 1);
+    EXPECT_TRUE(f.messages.isEmpty());
+
+    songs.setCurrentRow(1);
+    player.nextClick();
+    EXPECT_EQ(opened(), QStringList { "2" });
+    EXPECT_EQ(f.messages.size(), 1) << "the operator's own start";
+    EXPECT_EQ(failed.size(), 1);
+
+    player.setOnAir(false);
+    f.engine.finishItem();
+    songs.setCurrentRow(1);
+    player.playbackStep();
+    EXPECT_EQ(opened(), QStringList { "2" });
+    EXPECT_EQ(f.messages.size(), 2);
+}
+
 TEST_F(PlaybackTest, DeleteKeyOnThePlayingSongPlaysTheNextOne)
 {
     addSongs(3);

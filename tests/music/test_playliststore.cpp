@@ -192,3 +192,43 @@ TEST_F(StoreTest, DeletingAPlanAlbumThatIsShownFallsBackToTheDefaultAlbum)
     EXPECT_EQ(albums.selected(), 0);
     EXPECT_EQ(f.titles(), QStringList { "Song A" });
 }
+
+// A plan album on show follows its plan: saved (file rewritten), renamed (found by its file) or deleted.
+TEST_F(StoreTest, APlanAlbumOnShowFollowsItsPlan)
+{
+    const QString file = f.playList("20240101080000.lst");
+    f.writeFile(file, gbkCrlf("6,3\n2,1,a.mp3\n3,1,Old 1\n2,2,b.mp3\n3,2,Old 2\n"));
+    albums.append("A");
+    g_plans = { { "Morning", "20240101080000" }, { "Evening", "20240101180000" } };
+    store.RefreshPlanAlbums();
+    f.library.selectAlbum(2);
+    songs.setCurrentRow(2);
+
+    f.writeFile(file, gbkCrlf("6,4\n2,1,a.mp3\n3,1,New 1\n2,2,b.mp3\n3,2,New 2\n2,3,c.mp3\n3,3,New 3\n"));
+    store.followPlanChanges();
+    EXPECT_EQ(albums.name(albums.selected()), "*Morning");
+    EXPECT_EQ(f.titles(), QStringList({ "New 1", "New 2", "New 3" }));
+    EXPECT_EQ(songs.currentRow(), 2);
+
+    g_plans = { { "Evening", "20240101180000" }, { "Breakfast", "20240101080000" } };
+    store.followPlanChanges();
+    EXPECT_EQ(albums.names(), QStringList({ "默认列表", "A", "*Evening", "*Breakfast" }));
+    EXPECT_EQ(albums.name(albums.selected()), "*Breakfast");
+    EXPECT_EQ(f.titles().size(), 3);
+
+    g_plans = { { "Evening", "20240101180000" } };
+    store.followPlanChanges();
+    EXPECT_EQ(albums.selected(), 0);
+    EXPECT_TRUE(f.titles().isEmpty());
+    f.library.AddSongFile(f.song("d.mp3", "Song D"));
+    EXPECT_EQ(f.fileBytes(file).size(),
+        gbkCrlf("6,4\n2,1,a.mp3\n3,1,New 1\n2,2,b.mp3\n3,2,New 2\n2,3,c.mp3\n3,3,New 3\n").size())
+        << "the old plan's file is not written";
+
+    f.library.selectAlbum(1);
+    f.library.AddSongFile(f.song("e.mp3", "Song E"));
+    g_plans = {};
+    store.followPlanChanges();
+    EXPECT_EQ(albums.selected(), 1) << "a user album stays";
+    EXPECT_EQ(f.titles(), QStringList { "Song E" });
+}

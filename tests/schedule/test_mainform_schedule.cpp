@@ -4,8 +4,8 @@
 #include "AudioEngine.h"
 #include "AudioFixtures.h"
 #include "Globals.h"
-#include "GridFile.h"
 #include "GrdPlayTime.h"
+#include "GridFile.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "MusicLibrary.h"
@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
@@ -119,11 +120,19 @@ private slots:
         const QString listName = form.m_planTable->cell(PlanTable::ColListName, 1);
         QVERIFY(QFile::exists(PlanListFile::path(listName)));
         QVERIFY(QFile::exists(PlanTable::filePath()));
+        // The plan's album on show on the music page follows the plan from here on.
+        MusicLibrary& music = *form.m_musicLibrary;
+        music.selectAlbum(int(albums(form).indexOf("*Morning")));
+        QCOMPARE(music.songs().songCount(), 1);
 
+        const QString second = m_dir->filePath("second.wav");
+        QVERIFY(fixtures::writeToneWav(second, 880, 5, 0.25));
         form.m_planGrid->setCurrentCell(1, 2);
-        whenEditorOpens([](TFrmPlayTime& dialog) {
+        whenEditorOpens([second](TFrmPlayTime& dialog) {
             QCOMPARE(dialog.EditName->text(), QString("Morning"));
             dialog.EditName->setText("Dawn");
+            dialog.setFileChooser([second] { return QStringList { second }; });
+            dialog.BtnAddSongClick();
             dialog.BtnSaveClick();
         });
         form.MenuItem1->trigger();
@@ -131,6 +140,8 @@ private slots:
         QCOMPARE(form.m_planTable->cell(PlanTable::ColListName, 1), listName);
         QVERIFY(albums(form).contains("*Dawn"));
         QVERIFY(!albums(form).contains("*Morning"));
+        QCOMPARE(music.albums().name(music.albums().selected()), QString("*Dawn"));
+        QCOMPARE(music.songs().songCount(), 2);
 
         form.m_planGrid->setFocus();
         form.m_planGrid->setCurrentCell(1, 2);
@@ -139,6 +150,8 @@ private slots:
         QCOMPARE(form.m_planTable->rowCount(), 1);
         QVERIFY(!albums(form).contains("*Dawn"));
         QVERIFY(!QFile::exists(PlanListFile::path(listName)));
+        QCOMPARE(music.albums().selected(), 0);
+        QCOMPARE(music.songs().songCount(), 0);
 
         // Nothing selected: the menu's delete asks nothing and touches nothing.
         form.MenuItem2->trigger();
@@ -185,6 +198,36 @@ private slots:
         QVERIFY(form.m_player->playButtonVisible());
         QVERIFY(form.m_player->HoldAdvance());
         QVERIFY(form.Timer_Stat->isActive());
+    }
+
+    // A plan on air whose first file is missing: no box, the status bar names the file, the second plays.
+    void aMissingSongOnAirIsReportedInTheStatusBar()
+    {
+        QStringList boxes;
+        setMessageBoxHandler([&boxes](MessageKind, const QString& text) {
+            boxes << text;
+            return true;
+        });
+        QVERIFY(WriteSetting({}, "SONG", "Start", "1"));
+        QDir().mkpath(SystemInfomation.PlayListDir);
+        const QString missing = m_dir->filePath("missing.wav");
+        {
+            PlanTable table;
+            GridTable songs(6, 3);
+            songs.setCell(2, 1, missing);
+            songs.setCell(2, 2, m_tone);
+            QVERIFY(GridFile::save(PlanListFile::path("20240101070000"), songs));
+            QVERIFY(table.addPlan({ "Morning", "08:00:00", "08:00:05", 0, 127, "20240101070000" }));
+        }
+        m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(7, 0)));
+        MainForm form;
+        form.show();
+        QTRY_VERIFY(form.Timer_Stat->isActive());
+        m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(8, 0)));
+        QTRY_COMPARE(AudioPlayer->Mode(), pmPlaying);
+        QCOMPARE(AudioPlayer->StreamInfo().fileName, m_tone);
+        QCOMPARE(form.statusBar()->currentMessage(), "计划歌曲无法播放：" + missing);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(' ')));
     }
 
     void theTickStopsForGoodOnceTheWindowCloses()

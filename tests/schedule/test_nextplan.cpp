@@ -37,7 +37,7 @@ QDateTime monday(const char* time)
 }
 } // namespace
 
-TEST(NextPlan, ChoosesTheNearestEligibleRow)
+TEST(NextPlan, FollowingIsTheFirstStartAfterTheMoment)
 {
     const struct
     {
@@ -51,13 +51,14 @@ TEST(NextPlan, ChoosesTheNearestEligibleRow)
         { "row order does not matter",
             schedule({ { "B", "12:00:00", "13:00:00", "1" }, { "A", "08:00:00", "09:00:00", "1" } }),
             monday("07:00:00.000"), "A" },
-        { "past start by less than 2 s",
+        { "a start just passed is not next",
             schedule({ { "A", "08:00:00", "09:00:00", "1" }, { "B", "12:00:00", "13:00:00", "1" } }),
-            monday("08:00:01.999"), "A" },
-        { "past start by 2 s", schedule({ { "A", "08:00:00", "09:00:00", "1" }, { "B", "12:00:00", "13:00:00", "1" } }),
-            monday("08:00:02.000"), "B" },
-        { "all started", schedule({ { "A", "08:00:00", "09:00:00", "1" } }), monday("10:00:00.000"), "" },
-        { "other weekday", schedule({ { "A", "08:00:00", "09:00:00", "2" } }), monday("07:00:00.000"), "" },
+            monday("08:00:00.000"), "B" },
+        { "tomorrow's plan after today's last", schedule({ { "A", "08:00:00", "09:00:00", "3" } }),
+            monday("10:00:00.000"), "A" },
+        { "tomorrow by tomorrow's weekday", schedule({ { "A", "08:00:00", "09:00:00", "1" } }), monday("10:00:00.000"),
+            "" },
+        { "other weekday", schedule({ { "A", "08:00:00", "09:00:00", "4" } }), monday("07:00:00.000"), "" },
         { "Monday and Sunday", schedule({ { "A", "08:00:00", "09:00:00", "65" } }), monday("07:00:00.000"), "A" },
         { "no weekday", schedule({ { "A", "08:00:00", "09:00:00", "0" } }), monday("07:00:00.000"), "" },
         { "mask not a number runs every day", schedule({ { "A", "08:00:00", "09:00:00", "x" } }),
@@ -73,23 +74,50 @@ TEST(NextPlan, ChoosesTheNearestEligibleRow)
             monday("07:00:00.000"), "A" },
     };
     for (const auto& c : cases) {
-        const NextPlan next = NextPlan::find(c.table, c.now);
+        const NextPlan next = NextPlan::following(c.table, c.now);
         EXPECT_EQ(next.name, QString(c.expected)) << c.what;
         EXPECT_EQ(next.exists(), *c.expected != 0) << c.what;
     }
 }
 
+TEST(NextPlan, DueIsTheLatestStartedPlanNotEnded)
+{
+    const GridTable table = schedule({ { "Long", "08:00:00", "09:00:00", "1" },
+        { "Short", "08:30:00", "08:45:00", "1" }, { "Night", "23:00:00", "01:00:00", "64" } });
+    const struct
+    {
+        const char* what;
+        QDateTime after;
+        QDateTime now;
+        const char* expected;
+    } cases[] = {
+        { "before any start", {}, monday("07:59:59.999"), "" },
+        { "its start second", monday("07:59:59.990"), monday("08:00:00.000"), "Long" },
+        { "a late tick", monday("07:59:59.990"), monday("08:00:03.000"), "Long" },
+        { "started before the last tick", monday("08:00:00.000"), monday("08:00:00.030"), "" },
+        { "the later of two", {}, monday("08:40:00.000"), "Short" },
+        { "the earlier once the later ended", {}, monday("08:50:00.000"), "Long" },
+        { "not at its end", {}, monday("09:00:00.000"), "" },
+        { "yesterday's across midnight (Sunday's)", {}, monday("00:30:00.000"), "Night" },
+        { "ended the next day", {}, monday("01:00:00.000"), "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NextPlan::due(table, c.after, c.now).name, QString(c.expected)) << c.what;
+}
+
 TEST(NextPlan, CarriesTheRowsFields)
 {
-    const GridTable table
-        = schedule({ { "A", "12:00:00", "13:00:00", "1", "2" }, { "B", "08:00:00", "09:30:00", "1", "x" } });
-    const NextPlan b = NextPlan::find(table, monday("07:00:00.000"));
+    const GridTable table = schedule({ { "A", "12:00:00", "13:00:00", "1", "2" },
+        { "B", "08:00:00", "09:30:00", "1", "x" }, { "C", "22:00:00", "06:00:00", "1" } });
+    const NextPlan b = NextPlan::following(table, monday("07:00:00.000"));
     EXPECT_EQ(b.row, 2);
     EXPECT_EQ(b.start, monday("08:00:00.000"));
     EXPECT_EQ(b.end, monday("09:30:00.000"));
     EXPECT_EQ(b.listName, "B-list");
     EXPECT_EQ(b.order, 0);
-    EXPECT_EQ(NextPlan::find(table, monday("09:00:00.000")).order, 2);
+    EXPECT_EQ(NextPlan::following(table, monday("09:00:00.000")).order, 2);
+    const NextPlan c = NextPlan::following(table, monday("20:00:00.000"));
+    EXPECT_EQ(c.end, QDateTime(QDate(2024, 1, 2), QTime(6, 0)));
 }
 
 TEST(NextPlan, WholeSecondsAreTruncated)

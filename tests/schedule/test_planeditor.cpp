@@ -210,6 +210,26 @@ TEST_F(PlanEditorTest, AFolderScanTakesOnlyExtensionsWrittenAsListed)
     EXPECT_EQ(editor.addFolder(QString(), extensions, fakeInfo), 0);
 }
 
+// A folder gives the plan what it gives the music page, in the same order (letter case ignored); a path
+// GBK cannot hold is refused with the music page's message, from the folder and from the file dialog.
+TEST_F(PlanEditorTest, FoldersAndPathsAreTakenAsOnTheMusicPage)
+{
+    const QString root = m_dir.filePath("songs");
+    const QString outsideGbk = QString::fromUtf8("c\xF0\x9F\x8E\xB5.mp3"); // a musical-note emoji
+    for (const char* name : { "b.mp3", "A.mp3", "sub/a.wav" })
+        writeFile(root + "/" + name);
+    writeFile(root + "/" + outsideGbk);
+    PlanEditor editor;
+    EXPECT_EQ(editor.addFolder(root, "*.wav;*.mp3;", fakeInfo), 3);
+    QStringList paths;
+    for (int row = 1; row <= editor.songCount(); ++row)
+        paths << editor.songs().cell(PlanEditor::SongPath, row).mid(root.size() + 1);
+    EXPECT_EQ(paths, QStringList({ "A.mp3", "b.mp3", "sub/a.wav" }));
+    EXPECT_EQ(editor.addSongFiles({ root + "/" + outsideGbk }, fakeInfo), 0);
+    const QString log = readFile(m_dir.filePath("error.txt"));
+    EXPECT_EQ(log.count("Path cannot be stored in the song list: " + root + "/c"), 2);
+}
+
 TEST_F(PlanEditorTest, MovingASongRenumbers)
 {
     PlanEditor editor;

@@ -1,19 +1,23 @@
-// One plan end to end, in real time: the console runs offscreen against rfpa-txsim over a
-// pseudo-terminal and writes its audio output to a WAV file. A plan starting sixteen seconds after
-// launch must switch the transmitter on ten seconds before, play its tone for the plan's length,
-// fade out, and switch the transmitter off twice after the ten-second countdown.
+// Plans end to end, in real time: the console runs offscreen against rfpa-txsim over a pseudo-terminal
+// and writes its audio output to a WAV file. A plan starting sixteen seconds after launch must switch the
+// transmitter on ten seconds before, play its tone for the plan's length, fade out, and switch the
+// transmitter off twice after the ten-second countdown. Two plans five seconds apart must both be heard,
+// the transmitter staying on between them; the second one's first file is missing, so its second plays.
 #include "AudioFixtures.h"
 #include "Gbk.h"
 #include "GridFile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 constexpr int kRate = 44100;
@@ -44,6 +48,37 @@ QList<double> levels(const QByteArray& wav)
     return result;
 }
 
+// Stretches of sound: from a window above 2000 to the last window above 50 after it, as [first, last].
+QList<std::pair<qsizetype, qsizetype>> soundStretches(const QList<double>& rms)
+{
+    QList<std::pair<qsizetype, qsizetype>> result;
+    for (qsizetype i = 0; i < rms.size(); ++i) {
+        if (rms[i] <= 2000)
+            continue;
+        qsizetype last = i;
+        while (last + 1 < rms.size() && rms[last + 1] > 50)
+            ++last;
+        result.append({ i, last });
+        i = last;
+    }
+    return result;
+}
+
+// The tone's frequency in the second that starts at a 50 ms window, from the left channel's zero crossings.
+double frequencyAt(const QByteArray& wav, qsizetype window)
+{
+    const qsizetype first = window * (kRate / 20);
+    int crossings = 0;
+    qint16 previous = qFromLittleEndian<qint16>(wav.constData() + 44 + 4 * first);
+    for (qsizetype i = first + 1; i < first + kRate && 44 + 4 * i < wav.size(); ++i) {
+        const qint16 sample = qFromLittleEndian<qint16>(wav.constData() + 44 + 4 * i);
+        if ((previous < 0) != (sample < 0))
+            ++crossings;
+        previous = sample;
+    }
+    return crossings / 2.0;
+}
+
 struct Received
 {
     QDateTime at;
@@ -55,13 +90,13 @@ class TestScheduleEndToEnd : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_dir;
     QProcess m_sim;
     QProcess m_console;
 
     QList<Received> received(const QString& command) const
     {
-        QFile log(m_dir.filePath("sim.log"));
+        QFile log(m_dir->filePath("sim.log"));
         QList<Received> result;
         if (!log.open(QIODevice::ReadOnly))
             return result;
@@ -75,8 +110,73 @@ class TestScheduleEndToEnd : public QObject
         return result;
     }
 
+    // The simulated transmitter, Setting.ini with its device, and the folder for the song lists.
+    void setUpInstallation()
+    {
+        QVERIFY(m_dir->isValid());
+        m_sim.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-txsim"));
+        m_sim.setArguments({ "--log=" + m_dir->filePath("sim.log") });
+        m_sim.start();
+        QVERIFY2(m_sim.waitForStarted(5000), qPrintable(m_sim.errorString()));
+        QTRY_VERIFY(m_sim.canReadLine());
+        const QString device = QString::fromLocal8Bit(m_sim.readLine()).trimmed();
+        writeFile(m_dir->filePath("Setting.ini"),
+            gbk::encode("[Device]\r\nLanguage=1\r\nCOM=" + device + "\r\nBOUNDRATE=9600\r\n[SONG]\r\nStart=1\r\n"));
+        QVERIFY(QDir(m_dir->path()).mkpath("PlayList"));
+    }
+
+    void writeSongList(const QString& listName, const QStringList& paths)
+    {
+        GridTable songs(6, int(paths.size()) + 1);
+        for (int row = 1; row <= paths.size(); ++row) {
+            songs.setCell(1, row, QString::number(row));
+            songs.setCell(2, row, paths.at(row - 1));
+            songs.setCell(3, row, QFileInfo(paths.at(row - 1)).baseName());
+            songs.setCell(5, row, "00:24");
+        }
+        writeFile(m_dir->filePath("PlayList/" + listName + ".lst"), GridFile::serialize(songs));
+    }
+
+    // One schedule row per plan: name, start, end and the song-list base name.
+    void writeSchedule(const QList<QStringList>& plans)
+    {
+        GridTable schedule(10, int(plans.size()) + 1);
+        for (int row = 1; row <= plans.size(); ++row) {
+            const QStringList& p = plans.at(row - 1);
+            const QStringList cells { "", QString::number(row), p[0], p[0], p[1], p[2], "0", "127", p[3], "" };
+            for (int c = 0; c < 10; ++c)
+                schedule.setCell(c, row, cells[c]);
+        }
+        writeFile(m_dir->filePath("PlayList/Scheduled_tasks.lst"), GridFile::serialize(schedule));
+    }
+
+    void startConsole()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("RFPA_AUDIO_OUTPUT", "wav:" + m_dir->filePath("out.wav"));
+        env.insert("RFPA_HOME", m_dir->path());
+        env.insert("TMPDIR", m_dir->path()); // the single-instance lock of this run only
+        m_console.setProcessEnvironment(env);
+        m_console.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-console"));
+        m_console.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_console.start();
+        QVERIFY2(m_console.waitForStarted(5000), qPrintable(m_console.errorString()));
+    }
+
+    QByteArray stopConsoleAndReadOutput()
+    {
+        m_console.kill();
+        m_console.waitForFinished();
+        QFile out(m_dir->filePath("out.wav"));
+        return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
+    }
+
+    static QString hhmmss(const QDateTime& at) { return at.toString("HH:mm:ss"); }
+
 private slots:
-    void cleanupTestCase()
+    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+    void cleanup()
     {
         for (QProcess* p : { &m_console, &m_sim }) {
             p->kill();
@@ -86,47 +186,16 @@ private slots:
 
     void onePlanEndToEnd()
     {
-        QVERIFY(m_dir.isValid());
         const QDateTime launch = QDateTime::currentDateTime();
         const QDateTime start = launch.addSecs(kLeadSeconds).addMSecs(-launch.time().msec());
         const QDateTime end = start.addSecs(kPlanSeconds);
         if (end.date() != launch.date())
             QSKIP("the plan would cross midnight");
-
-        m_sim.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-txsim"));
-        m_sim.setArguments({ "--log=" + m_dir.filePath("sim.log") });
-        m_sim.start();
-        QVERIFY2(m_sim.waitForStarted(5000), qPrintable(m_sim.errorString()));
-        QTRY_VERIFY(m_sim.canReadLine());
-        const QString device = QString::fromLocal8Bit(m_sim.readLine()).trimmed();
-
-        writeFile(m_dir.filePath("Setting.ini"),
-            gbk::encode("[Device]\r\nLanguage=1\r\nCOM=" + device + "\r\nBOUNDRATE=9600\r\n[SONG]\r\nStart=1\r\n"));
-        QVERIFY(QDir(m_dir.path()).mkpath("PlayList"));
-        QVERIFY(fixtures::writeToneWav(m_dir.filePath("tone.wav"), 440, kPlanSeconds + 20, 0.5));
-        GridTable songs(6, 2);
-        songs.setCell(1, 1, "1");
-        songs.setCell(2, 1, m_dir.filePath("tone.wav"));
-        songs.setCell(3, 1, "tone");
-        songs.setCell(5, 1, "00:24");
-        writeFile(m_dir.filePath("PlayList/20240101000000.lst"), GridFile::serialize(songs));
-        GridTable schedule(10, 2);
-        const QStringList row { "", "1", "E2E", "E2E", start.toString("HH:mm:ss"), end.toString("HH:mm:ss"), "0", "127",
-            "20240101000000", "" };
-        for (int c = 0; c < 10; ++c)
-            schedule.setCell(c, 1, row[c]);
-        writeFile(m_dir.filePath("PlayList/Scheduled_tasks.lst"), GridFile::serialize(schedule));
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("RFPA_AUDIO_OUTPUT", "wav:" + m_dir.filePath("out.wav"));
-        env.insert("RFPA_HOME", m_dir.path());
-        env.insert("TMPDIR", m_dir.path()); // the single-instance lock of this run only
-        m_console.setProcessEnvironment(env);
-        m_console.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-console"));
-        m_console.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_console.start();
-        QVERIFY2(m_console.waitForStarted(5000), qPrintable(m_console.errorString()));
+        setUpInstallation();
+        QVERIFY(fixtures::writeToneWav(m_dir->filePath("tone.wav"), 440, kPlanSeconds + 20, 0.5));
+        writeSongList("20240101000000", { m_dir->filePath("tone.wav") });
+        writeSchedule({ { "E2E", hhmmss(start), hhmmss(end), "20240101000000" } });
+        startConsole();
 
         // "$ON" twice in the second that is ten whole seconds before the start.
         QTRY_COMPARE_WITH_TIMEOUT(received("$ON").size(), 2, (kLeadSeconds + 2) * 1000);
@@ -141,17 +210,11 @@ private slots:
             QVERIFY2(after > 10'000 && after < 14'000, qPrintable(QString::number(after)));
         }
         QCOMPARE(received("$ON").size(), 2);
-        m_console.kill();
-        m_console.waitForFinished();
 
-        QFile out(m_dir.filePath("out.wav"));
-        QVERIFY(out.open(QIODevice::ReadOnly));
-        const QList<double> rms = levels(out.readAll());
-        const qsizetype first = std::find_if(rms.begin(), rms.end(), [](double v) { return v > 2000; }) - rms.begin();
-        QVERIFY2(first < rms.size(), "the tone never played");
-        qsizetype last = first;
-        while (last + 1 < rms.size() && rms[last + 1] > 50)
-            ++last;
+        const QList<double> rms = levels(stopConsoleAndReadOutput());
+        const auto stretches = soundStretches(rms);
+        QVERIFY2(!stretches.isEmpty(), "the tone never played");
+        const auto [first, last] = stretches.first();
         const double seconds = (last - first + 1) / 20.0;
         qInfo() << "tone" << seconds << "s, fading from" << rms[last - 10] << "to" << rms[last - 1];
         QVERIFY2(seconds > kPlanSeconds - 0.5 && seconds < kPlanSeconds + 1.0, qPrintable(QString::number(seconds)));
@@ -161,6 +224,63 @@ private slots:
             rms[last - 1] < rms[last - 10] * 0.6, qPrintable(QString("%1 %2").arg(rms[last - 1]).arg(rms[last - 10])));
         for (qsizetype i = last + 1; i < rms.size(); ++i)
             QVERIFY(rms[i] < 50);
+    }
+
+    // Two plans five seconds apart: the transmitter stays on from the first "$ON" to the second plan's
+    // countdown. The second plan's first file is missing: it plays its second file, with no box to wait on,
+    // and still ends with "$OFF" on time.
+    void twoPlansFiveSecondsApartTheSecondMissingItsFirstFile()
+    {
+        const QDateTime launch = QDateTime::currentDateTime();
+        const QDateTime firstStart = launch.addSecs(kLeadSeconds).addMSecs(-launch.time().msec());
+        const QDateTime firstEnd = firstStart.addSecs(kPlanSeconds);
+        const QDateTime secondStart = firstEnd.addSecs(5);
+        const QDateTime secondEnd = secondStart.addSecs(kPlanSeconds);
+        if (secondEnd.date() != launch.date())
+            QSKIP("the plans would cross midnight");
+        setUpInstallation();
+        QVERIFY(fixtures::writeToneWav(m_dir->filePath("low.wav"), 440, kPlanSeconds + 20, 0.5));
+        QVERIFY(fixtures::writeToneWav(m_dir->filePath("high.wav"), 880, kPlanSeconds + 20, 0.5));
+        writeSongList("20240101000001", { m_dir->filePath("low.wav") });
+        writeSongList("20240101000002", { m_dir->filePath("missing.wav"), m_dir->filePath("high.wav") });
+        writeSchedule({ { "First", hhmmss(firstStart), hhmmss(firstEnd), "20240101000001" },
+            { "Second", hhmmss(secondStart), hhmmss(secondEnd), "20240101000002" } });
+        startConsole();
+
+        QTRY_COMPARE_WITH_TIMEOUT(received("$OFF").size(), 2, (kLeadSeconds + 2 * kPlanSeconds + 5 + 20) * 1000);
+        // "$ON" twice ten seconds before each start (the second plan's before the first one starts); "$OFF"
+        // only after the second plan's countdown.
+        const QList<Received> on = received("$ON");
+        QCOMPARE(on.size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            const qint64 before = on[i].at.msecsTo(i < 2 ? firstStart : secondStart);
+            QVERIFY2(before > 9'500 && before <= 11'500, qPrintable(QString::number(before)));
+        }
+        for (const Received& off : received("$OFF")) {
+            const qint64 after = secondEnd.msecsTo(off.at);
+            QVERIFY2(after > 10'000 && after < 14'000, qPrintable(QString::number(after)));
+        }
+
+        const QByteArray wav = stopConsoleAndReadOutput();
+        const QList<double> rms = levels(wav);
+        const auto stretches = soundStretches(rms);
+        QCOMPARE(stretches.size(), 2);
+        const double expectedHz[] = { 440, 880 };
+        for (int i = 0; i < 2; ++i) {
+            const auto [first, last] = stretches[i];
+            const double seconds = (last - first + 1) / 20.0;
+            const double hz = frequencyAt(wav, first + 2);
+            qInfo() << "plan" << i + 1 << seconds << "s at" << hz << "Hz";
+            QVERIFY2(
+                seconds > kPlanSeconds - 0.5 && seconds < kPlanSeconds + 1.0, qPrintable(QString::number(seconds)));
+            QVERIFY2(qAbs(hz - expectedHz[i]) < 10, qPrintable(QString::number(hz)));
+        }
+        const double apart = (stretches[1].first - stretches[0].first) / 20.0;
+        QVERIFY2(apart > kPlanSeconds + 4.5 && apart < kPlanSeconds + 5.5, qPrintable(QString::number(apart)));
+
+        QFile errors(m_dir->filePath("error.txt"));
+        QVERIFY(errors.open(QIODevice::ReadOnly));
+        QVERIFY(gbk::decode(errors.readAll()).contains(m_dir->filePath("missing.wav")));
     }
 };
 

@@ -21,10 +21,11 @@ public:
         QString command;
         bool switching;
         bool busy;
+        QDateTime at;
     };
     void sendCommand(const QString& command) override
     {
-        sent.append({ command, ScheduleSwitching, CommandBusy });
+        sent.append({ command, ScheduleSwitching, CommandBusy, Clock::instance().now() });
         CommandBusy = false; // as SaveComSet mode 0 does
     }
     QStringList commands() const
@@ -180,24 +181,27 @@ private slots:
         QCOMPARE(m_player.plays(), QStringList { "play *A 2" });
         // No "$ON" for B; A, started before the switch was turned off, still ends and switches off.
         QCOMPARE(m_countdown.shown, 1);
-        QCOMPARE(m_transmitter.commands(), QStringList({ "$OFF", "$OFF" }));
+        QCOMPARE(m_transmitter.commands(), QStringList({ "$ON", "$ON", "$OFF", "$OFF" }));
         memos.clear();
         tick(at("10:30:00.000"));
         QCOMPARE(memos.count(), 0);
     }
 
-    void switchOnExactlyTenWholeSecondsBefore_data()
+    // A single tick: the first one within the last ten whole seconds switches on, and so does the start
+    // when no switch-on ran before it.
+    void switchOnFromTenWholeSecondsBefore_data()
     {
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<bool>("sends");
         QTest::newRow("11 s") << at("07:59:49.000") << false;
         QTest::newRow("10.5 s") << at("07:59:49.500") << true;
         QTest::newRow("10 s") << at("07:59:50.000") << true;
-        QTest::newRow("9.999 s") << at("07:59:50.001") << false;
-        QTest::newRow("5 s") << at("07:59:55.000") << false;
-        QTest::newRow("start") << at("08:00:00.000") << false;
+        QTest::newRow("9.999 s") << at("07:59:50.001") << true;
+        QTest::newRow("5 s") << at("07:59:55.000") << true;
+        QTest::newRow("start") << at("08:00:00.000") << true;
+        QTest::newRow("after the end") << at("09:00:00.000") << false;
     }
-    void switchOnExactlyTenWholeSecondsBefore()
+    void switchOnFromTenWholeSecondsBefore()
     {
         QFETCH(QDateTime, now);
         QFETCH(bool, sends);
@@ -210,6 +214,134 @@ private slots:
             QVERIFY(m_transmitter.sent.first().busy);
         QVERIFY(!ScheduleSwitching);
         QVERIFY(!CommandBusy);
+    }
+
+    // Ticks held up past the start second, or a console started inside the plan: the plan starts on the
+    // first tick, after the switch-on it missed; a plan already over does not start.
+    void aLateTickStartsThePlanAfterSwitchingOn_data()
+    {
+        QTest::addColumn<QDateTime>("firstTick");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("3 s late") << at("08:00:03.000") << true;
+        QTest::newRow("console started inside") << at("08:40:00.000") << true;
+        QTest::newRow("last second") << at("08:59:59.999") << true;
+        QTest::newRow("at the end") << at("09:00:00.000") << false;
+    }
+    void aLateTickStartsThePlanAfterSwitchingOn()
+    {
+        QFETCH(QDateTime, firstTick);
+        QFETCH(bool, starts);
+        addPlan("A", "08:00:00", "09:00:00");
+        tick(at("07:00:00.000"));
+        tick(firstTick);
+        QCOMPARE(m_player.plays(), starts ? QStringList { "play *A 2" } : QStringList());
+        QCOMPARE(m_transmitter.commands(), starts ? QStringList({ "$ON", "$ON" }) : QStringList());
+        tick(firstTick.addMSecs(30));
+        QCOMPARE(m_player.plays().size(), starts ? 1 : 0);
+    }
+
+    // The schedule switched on inside a plan starts it, after its switch-on; switched off and on again
+    // while it plays, the plan is not started a second time.
+    void theScheduleSwitchedOnInsideAPlanStartsIt()
+    {
+        addPlan("A", "08:00:00", "09:00:00");
+        ScheduleEnabled = false;
+        tickThrough(at("07:59:49.000"), at("08:00:01.000"));
+        QVERIFY(m_player.plays().isEmpty());
+        ScheduleEnabled = true;
+        tick(at("08:10:00.000"));
+        QCOMPARE(m_player.plays(), QStringList { "play *A 2" });
+        QCOMPARE(m_transmitter.commands(), QStringList({ "$ON", "$ON" }));
+        ScheduleEnabled = false;
+        tick(at("08:20:00.000"));
+        ScheduleEnabled = true;
+        tick(at("08:30:00.000"));
+        QCOMPARE(m_player.plays().size(), 1);
+        QCOMPARE(m_transmitter.sent.size(), 2);
+    }
+
+    // Of two plans in progress when the console starts, the later one is on air; the earlier one does not
+    // start after it.
+    void theLatestPlanInProgressStarts()
+    {
+        addPlan("Long", "08:00:00", "09:00:00");
+        addPlan("Short", "08:30:00", "08:45:00");
+        tick(at("08:40:00.000"));
+        tick(at("08:45:00.000"));
+        tick(at("08:50:00.000"));
+        QCOMPARE(m_player.plays(), QStringList { "play *Short 2" });
+    }
+
+    // The next plan's start within 20 s of an end: no countdown and no "$OFF", the next plan's switch-on
+    // (already in the first plan when the gap is under 10 s) and start follow.
+    void backToBackPlansStayOnAir_data()
+    {
+        QTest::addColumn<QString>("nextStart");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QStringList>("commands");
+        const QStringList onOffOn { "$ON", "$ON", "$OFF", "$OFF", "$ON", "$ON" };
+        QTest::newRow("0 s") << "09:00:00" << true << QStringList({ "$ON", "$ON", "$ON", "$ON" });
+        QTest::newRow("5 s") << "09:00:05" << true << QStringList({ "$ON", "$ON", "$ON", "$ON" });
+        QTest::newRow("15 s") << "09:00:15" << true << QStringList({ "$ON", "$ON", "$ON", "$ON" });
+        QTest::newRow("20 s") << "09:00:20" << true << QStringList({ "$ON", "$ON", "$ON", "$ON" });
+        QTest::newRow("21 s") << "09:00:21" << true << onOffOn;
+        QTest::newRow("5 s, schedule stopped") << "09:00:05" << false << QStringList({ "$ON", "$ON", "$OFF", "$OFF" });
+    }
+    void backToBackPlansStayOnAir()
+    {
+        QFETCH(QString, nextStart);
+        QFETCH(bool, enabled);
+        QFETCH(QStringList, commands);
+        addPlan("A", "08:00:00", "09:00:00");
+        addPlan("B", nextStart, "10:00:00");
+        tick(at("07:59:50.000"));
+        tick(at("08:00:00.000"));
+        ScheduleEnabled = enabled;
+        tickThrough(at("08:59:40.000"), at("09:00:40.000"));
+        QCOMPARE(m_transmitter.commands(), commands);
+        QCOMPARE(m_countdown.shown, commands.contains("$OFF") ? 1 : 0);
+        QCOMPARE(m_player.plays(), enabled ? QStringList({ "play *A 2", "play *B 2" }) : QStringList { "play *A 2" });
+        QCOMPARE(m_player.log.count("stop"), nextStart == "09:00:00" && enabled ? 0 : 1);
+    }
+
+    // A plan whose switch-on second comes before the plan ahead of it has started still gets its switch-on
+    // ten seconds before its own start.
+    void aPlanCloseBehindGetsItsOwnSwitchOn()
+    {
+        addPlan("A", "08:00:00", "08:00:04");
+        addPlan("B", "08:00:09", "08:01:00");
+        tickThrough(at("07:59:40.000"), at("08:00:10.000"));
+        QCOMPARE(m_transmitter.commands(), QStringList({ "$ON", "$ON", "$ON", "$ON" }));
+        QCOMPARE(m_transmitter.sent[0].at.time().second(), 49); // 10.99 s before
+        QCOMPARE(m_transmitter.sent[2].at.time().second(), 58);
+        QCOMPARE(m_player.plays(), QStringList({ "play *A 2", "play *B 2" }));
+    }
+
+    // A plan whose end is not after its start ends on the next day; a plan early after midnight is
+    // switched on the evening before, by the weekday of the day it starts on.
+    void plansAcrossMidnight()
+    {
+        addPlan("Night", "23:30:00", "00:30:00", 1); // Mondays
+        addPlan("Early", "00:00:05", "00:10:00", 64); // Sundays
+        tick(at("23:30:00.000", 1));
+        tick(at("23:59:00.000", 1));
+        QVERIFY(m_runtime->isPlanPlaying());
+        tick(at("00:29:59.990", 2));
+        QVERIFY(m_runtime->isPlanPlaying());
+        tick(at("00:30:00.000", 2));
+        QVERIFY(!m_runtime->isPlanPlaying());
+        QCOMPARE(m_transmitter.commands(), QStringList({ "$ON", "$ON", "$OFF", "$OFF" }));
+
+        m_transmitter = {};
+        tickThrough(at("23:59:50.000", 5), at("23:59:59.990", 5)); // Friday night: no Early on Saturday
+        tickThrough(at("00:00:00.000", 6), at("00:00:06.000", 6));
+        QVERIFY(m_transmitter.sent.isEmpty());
+        tickThrough(at("23:59:54.000", 6), at("23:59:59.990", 6)); // Saturday night, before Sunday's Early
+        QCOMPARE(m_transmitter.commands(), QStringList({ "$ON", "$ON" }));
+        QCOMPARE(m_player.plays().size(), 1);
+        tickThrough(at("00:00:00.000", 7), at("00:00:06.000", 7));
+        QCOMPARE(m_player.plays().last(), QString("play *Early 2"));
+        QCOMPARE(m_transmitter.commands().size(), 2);
     }
 
     void theSwitchOnRunsOncePerOccurrence()
@@ -286,6 +418,7 @@ private slots:
         QFETCH(bool, proceed);
         addPlan("A", "08:00:00", "09:00:00");
         tick(at("08:00:00.000"));
+        m_transmitter = {};
         m_countdown.answer = proceed;
         tick(at("09:00:00.000"));
         QCOMPARE(m_transmitter.commands(), proceed ? QStringList({ "$OFF", "$OFF" }) : QStringList());
