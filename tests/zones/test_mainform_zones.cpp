@@ -111,7 +111,7 @@ void TestMainFormZones::startsWithTheStoredSchemeAndCloseStoresTheBox()
     QCOMPARE(m_form->skPan->slotControls(0).level->text(), "1"); // nothing stored under FA10
     QVERIFY(m_form->close());
     QCOMPARE(ReadSetting({}, "Partition", "CurrZone", ""), "10");
-    QCOMPARE(ReadSetting({}, "Partition", "PartitionName", "").left(23), "A,B,CAMPUS01,,NoneName,");
+    QCOMPARE(ReadSetting({}, "Partition", "PartitionName", "").left(31), "A,B,CAMPUS01,NoneName,NoneName,");
     QVERIFY(m_sim.waitForCommands({ "$OFF", "$ON", "$ZONE=", "$PAR" }, 1).isEmpty()); // closing sends nothing
 }
 
