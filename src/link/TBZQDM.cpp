@@ -1,5 +1,6 @@
 #include "TBZQDM.h"
 
+#include "Clock.h"
 #include "Delay.h"
 #include "Gbk.h"
 #include "Globals.h"
@@ -11,7 +12,6 @@
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QSerialPortInfo>
-#include <QThread>
 
 namespace {
 
@@ -236,7 +236,7 @@ void TBZQDM::initCOM(const QStringList& numbers)
                     readData(sender, bytes);
             },
             Qt::QueuedConnection);
-        QThread::msleep(10);
+        Clock::instance().sleep(10);
         port->write(QByteArrayLiteral("$CONNECT\r"));
         emit messTextChanged(name + baudText + GetLangText(10117, QStringLiteral(" 初始化成功. ")));
     }
@@ -282,7 +282,7 @@ void TBZQDM::readData(LinkPort* sender, const QByteArray& bytes)
     if (!bytes.isEmpty()) {
         // The transmitter may still be sending the rest of its answer; the pause is part of the
         // protocol's timing and deliberately handles no events.
-        QThread::msleep(20);
+        Clock::instance().sleep(20);
         dispatchChunk(sender, bytes);
     }
     // A chunk handled inside another chunk's wait does not wait itself: otherwise a line that keeps

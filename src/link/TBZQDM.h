@@ -17,7 +17,8 @@ class QIODevice;
 // transmitter's status. Created once at program start; it does nothing until startLink().
 //
 // Headless: every effect on a control or on the status bar goes out as a signal, and the main window
-// (or a test) connects what it shows. Everything runs on the GUI thread. readData waits with Delay,
+// (or a test) connects what it shows. Everything runs on the GUI thread (only the ports read on threads of
+// their own and hand whole chunks over). readData waits with Delay,
 // so any handler may run while a chunk is being handled, including readData itself for the next chunk.
 //
 // Commands leave only through SendCommand and SaveComSet. Text goes on the wire as GBK, each command
