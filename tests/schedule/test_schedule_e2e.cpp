@@ -2,6 +2,7 @@
 // pseudo-terminal and writes its audio output to a WAV file. A plan starting sixteen seconds after
 // launch must switch the transmitter on ten seconds before, play its tone for the plan's length,
 // fade out, and switch the transmitter off twice after the ten-second countdown.
+#include "../TxSimLine.h"
 #include "AudioFixtures.h"
 #include "Gbk.h"
 #include "GridFile.h"
@@ -78,6 +79,9 @@ class TestScheduleEndToEnd : public QObject
 private slots:
     void cleanupTestCase()
     {
+        // The console sent nothing that a transmitter would refuse.
+        const QStringList malformed = txsimMalformed(m_dir.filePath("sim.log"));
+        QVERIFY2(malformed.isEmpty(), qPrintable(malformed.join(" | ")));
         for (QProcess* p : { &m_console, &m_sim }) {
             p->kill();
             p->waitForFinished();
@@ -94,7 +98,7 @@ private slots:
             QSKIP("the plan would cross midnight");
 
         m_sim.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-txsim"));
-        m_sim.setArguments({ "--log=" + m_dir.filePath("sim.log") });
+        m_sim.setArguments(QStringList { "--log=" + m_dir.filePath("sim.log") } + txsimLineSettings());
         m_sim.start();
         QVERIFY2(m_sim.waitForStarted(5000), qPrintable(m_sim.errorString()));
         QTRY_VERIFY(m_sim.canReadLine());

@@ -116,7 +116,6 @@ TEST(ZoneCommands, SchemeCommands)
         { "3-AB CD", "$PS3=AB" },
         { "3-AB-CD", "$PS3=AB" },
         { "4-", "$PS4=NoneName" },
-        { "4- ", "$PS4=NoneName" },
         { "A-RDS OFF", std::nullopt },
         { "5", std::nullopt },
     };

@@ -65,6 +65,8 @@ void TestTxSimPty::cleanup()
 {
     delete m_commands;
     delete m_link;
+    // The console sent nothing that a transmitter would refuse.
+    QVERIFY2(m_sim.errorCount() == 0, qPrintable(m_sim.malformed().join(" | ")));
 }
 
 void TestTxSimPty::applySchemeTwo()
