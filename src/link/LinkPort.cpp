@@ -67,7 +67,8 @@ private:
     void hand(const QByteArray& chunk)
     {
         LinkPort* port = m_port;
-        QMetaObject::invokeMethod(port, [port, chunk] { emit port->chunkReceived(chunk); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            port, [port, chunk] { emit port->chunkReceived(chunk); }, Qt::QueuedConnection);
     }
 
     QIODevice* m_device;
@@ -87,7 +88,8 @@ LinkPort::LinkPort(QIODevice* device, const QString& name, int tag, QObject* par
     m_thread.start();
     // Bytes that came before the reader was there.
     LinkPortReader* reader = m_reader;
-    QMetaObject::invokeMethod(reader, [reader] { reader->readAvailable(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        reader, [reader] { reader->readAvailable(); }, Qt::QueuedConnection);
 }
 
 LinkPort::~LinkPort()

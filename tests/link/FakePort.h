@@ -22,8 +22,8 @@ public:
             m_incoming += bytes;
             emit readyRead();
         };
-        QMetaObject::invokeMethod(this, deliver,
-            thread() == QThread::currentThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            this, deliver, thread() == QThread::currentThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
     }
 
     // The frames written so far, each without its CR; clears the record. Bytes after the last CR (a frame
