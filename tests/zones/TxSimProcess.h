@@ -47,6 +47,13 @@ public:
         const QByteArray line = m_process.readLine().trimmed();
         return line.startsWith("errors=") ? line.mid(7).toInt() : -1;
     }
+    // Ends it as a terminal would (SIGTERM); what it printed since the last read.
+    QByteArray stop()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(3000);
+        return m_process.readAll();
+    }
     // The malformed commands themselves, from the log.
     QStringList malformed() const { return txsimMalformed(m_logPath); }
 
