@@ -21,3 +21,15 @@ function(rfpa_add_test name)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RFPA_AUDIO_OUTPUT=null;LC_ALL=C.UTF-8")
 endfunction()
+
+# rfpa_add_prompt_line_test(<name>): runs an end-to-end test once more, against a simulator that sends
+# its answers with no gap, so that answers to questions asked together arrive as one chunk.
+function(rfpa_add_prompt_line_test name)
+    add_test(NAME ${name}_nogap COMMAND ${name})
+    get_test_property(${name} TIMEOUT timeout)
+    if(NOT timeout)
+        set(timeout 120)
+    endif()
+    set_tests_properties(${name}_nogap PROPERTIES TIMEOUT ${timeout}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RFPA_AUDIO_OUTPUT=null;LC_ALL=C.UTF-8;RFPA_TXSIM_REPLY_GAP=0")
+endfunction()

@@ -1,6 +1,7 @@
 #include "Clock.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 namespace {
 Clock* g_override = nullptr;
@@ -15,6 +16,11 @@ Clock& Clock::instance()
 void Clock::setInstance(Clock* clock)
 {
     g_override = clock;
+}
+
+void Clock::sleep(quint32 ms) const
+{
+    QThread::msleep(ms);
 }
 
 QDateTime SystemClock::now() const

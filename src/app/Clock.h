@@ -12,6 +12,8 @@ public:
     virtual QDateTime now() const = 0;
     // Milliseconds, wrapping at 2^32 like the system tick counter.
     virtual quint32 tickCount() const = 0;
+    // Blocks the calling thread without handling events: the fixed pauses of the transmitter link.
+    virtual void sleep(quint32 ms) const;
 
     static Clock& instance();
     // Installs a replacement (not owned); nullptr restores the system clock.

@@ -2,28 +2,94 @@
 
 #include <QIODevice>
 #include <QSerialPort>
+#include <QTimer>
+
+// Lives on the port's thread with the device: reads it, cuts chunks by the quiet on the line and posts
+// them to the port's owner.
+class LinkPortReader : public QObject
+{
+public:
+    LinkPortReader(QIODevice* device, LinkPort* port)
+        : m_device(device)
+        , m_port(port)
+    {
+        m_device->setParent(this);
+        m_quiet.setParent(this);
+        m_quiet.setSingleShot(true);
+        m_quiet.setTimerType(Qt::PreciseTimer);
+        m_quiet.setInterval(LinkPort::QuietMs);
+        connect(&m_quiet, &QTimer::timeout, this, &LinkPortReader::flush);
+        connect(m_device, &QIODevice::readyRead, this, &LinkPortReader::readAvailable);
+        if (auto* serial = qobject_cast<QSerialPort*>(m_device)) {
+            // An unplugged adapter (or a closed pseudo-terminal) keeps reporting errors; close it so that
+            // the other ports go on and writes to this one are dropped quietly.
+            connect(serial, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+                if (error == QSerialPort::ResourceError || error == QSerialPort::PermissionError)
+                    close();
+            });
+        }
+    }
+
+    bool write(const QByteArray& bytes) { return m_device->isOpen() && m_device->write(bytes) == bytes.size(); }
+
+    void close()
+    {
+        m_port->m_open = false;
+        m_quiet.stop();
+        m_pending.clear();
+        if (m_device->isOpen())
+            m_device->close();
+    }
+
+    void readAvailable()
+    {
+        m_pending += m_device->readAll();
+        // A chunk never exceeds MaxChunk: a long burst is handed over in full pieces as it arrives, the
+        // rest when the line goes quiet.
+        while (m_pending.size() >= LinkPort::MaxChunk) {
+            hand(m_pending.left(LinkPort::MaxChunk));
+            m_pending.remove(0, LinkPort::MaxChunk);
+        }
+        if (!m_pending.isEmpty())
+            m_quiet.start();
+    }
+
+private:
+    void flush()
+    {
+        if (m_pending.isEmpty())
+            return;
+        hand(m_pending);
+        m_pending.clear();
+    }
+
+    // Queued to the owner's thread; dropped there when the port has been freed meanwhile.
+    void hand(const QByteArray& chunk)
+    {
+        LinkPort* port = m_port;
+        QMetaObject::invokeMethod(
+            port, [port, chunk] { emit port->chunkReceived(chunk); }, Qt::QueuedConnection);
+    }
+
+    QIODevice* m_device;
+    LinkPort* m_port;
+    QByteArray m_pending;
+    QTimer m_quiet;
+};
 
 LinkPort::LinkPort(QIODevice* device, const QString& name, int tag, QObject* parent)
     : QObject(parent)
     , Tag(tag)
-    , m_device(device)
     , m_name(name)
+    , m_reader(new LinkPortReader(device, this))
+    , m_open(device->isOpen())
 {
-    m_device->setParent(this);
-    m_quiet.setSingleShot(true);
-    m_quiet.setInterval(QuietMs);
-    connect(&m_quiet, &QTimer::timeout, this, &LinkPort::flush);
-    connect(m_device, &QIODevice::readyRead, this, &LinkPort::readAvailable);
-    if (auto* serial = qobject_cast<QSerialPort*>(m_device)) {
-        // An unplugged adapter (or a closed pseudo-terminal) keeps reporting errors; close it so that
-        // the other ports go on and writes to this one are dropped quietly.
-        connect(serial, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-            if (error == QSerialPort::ResourceError || error == QSerialPort::PermissionError)
-                close();
-        });
-    }
-    if (m_device->bytesAvailable() > 0)
-        readAvailable();
+    m_reader->moveToThread(&m_thread);
+    m_thread.start();
+    // Bytes that came before the reader was there.
+    LinkPortReader* reader = m_reader;
+    QMetaObject::invokeMethod(
+        reader, [reader] { reader->readAvailable(); }, Qt::QueuedConnection);
 }
 
 LinkPort::~LinkPort()
@@ -33,43 +99,27 @@ LinkPort::~LinkPort()
 
 bool LinkPort::write(const QByteArray& bytes)
 {
-    if (bytes.isEmpty() || !isOpen())
+    if (bytes.isEmpty() || !m_open || !m_reader)
         return false;
-    return m_device->write(bytes) == bytes.size();
+    bool written = false;
+    QMetaObject::invokeMethod(
+        m_reader, [&] { written = m_reader->write(bytes); }, Qt::BlockingQueuedConnection);
+    return written;
 }
 
 void LinkPort::close()
 {
-    m_quiet.stop();
-    m_pending.clear();
-    if (m_device->isOpen())
-        m_device->close();
-}
-
-bool LinkPort::isOpen() const
-{
-    return m_device->isOpen();
-}
-
-void LinkPort::readAvailable()
-{
-    m_pending += m_device->readAll();
-    // A chunk never exceeds MaxChunk: a long burst is handed over in full pieces as it arrives, the rest
-    // when the line goes quiet.
-    while (m_pending.size() >= MaxChunk) {
-        const QByteArray chunk = m_pending.left(MaxChunk);
-        m_pending.remove(0, MaxChunk);
-        emit chunkReceived(chunk);
-    }
-    if (!m_pending.isEmpty())
-        m_quiet.start();
-}
-
-void LinkPort::flush()
-{
-    if (m_pending.isEmpty())
+    if (!m_reader)
         return;
-    const QByteArray chunk = m_pending;
-    m_pending.clear();
-    emit chunkReceived(chunk);
+    // The device is closed and freed on its own thread.
+    QMetaObject::invokeMethod(
+        m_reader,
+        [this] {
+            m_reader->close();
+            delete m_reader;
+        },
+        Qt::BlockingQueuedConnection);
+    m_reader = nullptr;
+    m_thread.quit();
+    m_thread.wait(10000);
 }

@@ -3,13 +3,19 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QTimer>
+#include <QThread>
+
+#include <atomic>
 
 class QIODevice;
+class LinkPortReader;
 
 // One open port of the link over any QIODevice (a serial port in the program, a pseudo-terminal or a
-// test double elsewhere). It cuts the incoming bytes into chunks the way the transmitter's replies
-// are framed: everything that arrived until the line was quiet for 10 ms, at most 4096 bytes.
+// test double elsewhere). The device is read on a thread of its own, where the incoming bytes are cut
+// into chunks the way the transmitter's replies are framed: everything that arrived until the line was
+// quiet for 10 ms, at most 4096 bytes. The quiet is measured there, so a burst stays one chunk whatever
+// the window's thread is doing (it sleeps while it handles a chunk); whole chunks are handed to the
+// thread that created the port.
 class LinkPort : public QObject
 {
     Q_OBJECT
@@ -18,7 +24,7 @@ public:
     static constexpr int QuietMs = 10;
     static constexpr int MaxChunk = 4096;
 
-    // Takes ownership of the open device.
+    // Takes ownership of the open device, which must have no parent.
     LinkPort(QIODevice* device, const QString& name, int tag, QObject* parent = nullptr);
     ~LinkPort() override;
 
@@ -26,20 +32,22 @@ public:
     // Index of this port in TBZQDM::Ports.
     int Tag = 0;
 
-    // Queues the bytes for sending; false without sending when the port is closed or bytes is empty.
+    // Hands the bytes to the device on the port's thread; false without sending when the port is closed
+    // or bytes is empty. Returns once the device has taken them, not when they are on the line.
     bool write(const QByteArray& bytes);
+    // Closes the device and ends the port's thread. Chunks not yet handed over are dropped.
     void close();
-    bool isOpen() const;
+    bool isOpen() const { return m_open; }
 
 signals:
     void chunkReceived(const QByteArray& bytes);
 
 private:
-    void readAvailable();
-    void flush();
+    friend class LinkPortReader;
 
-    QIODevice* m_device;
     QString m_name;
-    QByteArray m_pending;
-    QTimer m_quiet;
+    QThread m_thread;
+    LinkPortReader* m_reader;
+    // Cleared on the port's thread too, when the device reports that it is gone.
+    std::atomic<bool> m_open;
 };

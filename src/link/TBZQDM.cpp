@@ -1,5 +1,6 @@
 #include "TBZQDM.h"
 
+#include "Clock.h"
 #include "Delay.h"
 #include "Gbk.h"
 #include "Globals.h"
@@ -11,7 +12,6 @@
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QSerialPortInfo>
-#include <QThread>
 
 namespace {
 
@@ -236,7 +236,7 @@ void TBZQDM::initCOM(const QStringList& numbers)
                     readData(sender, bytes);
             },
             Qt::QueuedConnection);
-        QThread::msleep(10);
+        Clock::instance().sleep(10);
         port->write(QByteArrayLiteral("$CONNECT\r"));
         emit messTextChanged(name + baudText + GetLangText(10117, QStringLiteral(" 初始化成功. ")));
     }
@@ -283,7 +283,7 @@ void TBZQDM::readData(LinkPort* sender, const QByteArray& bytes)
     if (!bytes.isEmpty()) {
         // The transmitter may still be sending the rest of its answer; the pause is part of the
         // protocol's timing and deliberately handles no events.
-        QThread::msleep(20);
+        Clock::instance().sleep(20);
         dispatchChunk(sender, bytes);
     }
     // A chunk handled inside another chunk's wait does not wait itself: otherwise a line that keeps
@@ -315,6 +315,33 @@ void TBZQDM::dispatchChunk(LinkPort* sender, const QByteArray& bytes)
         handshakeReply(sender);
         return;
     }
+    // The link asks its next question before the last answer is in, so a prompt transmitter's answers
+    // arrive together; each is read on its own, as if it were a chunk by itself.
+    const bool hardwareChunk = text.contains("$HW=");
+    bool zoneAsked = false;
+    for (const QByteArray& reply : splitReplies(text))
+        dispatchReply(reply, hardwareChunk, zoneAsked);
+    emit messTextChanged(gbk::decode(text));
+    emit chunkHandled(text);
+}
+
+QList<QByteArray> TBZQDM::splitReplies(const QByteArray& text)
+{
+    QList<QByteArray> replies;
+    qsizetype start = 0;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const bool lineStart = text[i - 1] == '\r' || text[i - 1] == '\n';
+        if (lineStart && (text[i] == '$' || text[i] == '#')) {
+            replies += text.mid(start, i - start);
+            start = i;
+        }
+    }
+    replies += text.mid(start);
+    return replies;
+}
+
+void TBZQDM::dispatchReply(const QByteArray& text, bool hardwareChunk, bool& zoneAsked)
+{
     TTransmitterStatus& st = TransmitterStatus;
     auto askHardware = [&] {
         if (!CommandBusy && st.MachineName.size() < 3)
@@ -358,8 +385,12 @@ void TBZQDM::dispatchChunk(LinkPort* sender, const QByteArray& bytes)
     }
     if (text.contains("$HW="))
         ReadComData(text, 6);
-    else if (st.ActiveScheme == -1)
-        SendCommand(QStringLiteral("$ZONE=?"));
+    // Asked once per chunk, in the place of its first reply: a chunk with one reply asks as it always did.
+    if (!zoneAsked) {
+        zoneAsked = true;
+        if (!hardwareChunk && st.ActiveScheme == -1)
+            SendCommand(QStringLiteral("$ZONE=?"));
+    }
     if (text.contains("$ZONE=")) {
         ReadComData(text, 7);
         if (st.ActiveScheme >= 0 && st.ActiveScheme <= 9 && st.IdName.isEmpty())
@@ -404,8 +435,6 @@ void TBZQDM::dispatchChunk(LinkPort* sender, const QByteArray& bytes)
         st.ActiveScheme = -1;
         emit playMemoTextChanged(GetLangText(10086, QStringLiteral("更名成功！")));
     }
-    emit messTextChanged(gbk::decode(text));
-    emit chunkHandled(text);
 }
 
 void TBZQDM::setPageButtonEnabled(bool enabled)
@@ -416,7 +445,7 @@ void TBZQDM::setPageButtonEnabled(bool enabled)
 
 void TBZQDM::ReadComData(const QByteArray& text, int kind)
 {
-    // The value is everything after the chunk's first "=", line ends included. A chunk without "=" has
+    // The value is everything after the reply's first "=", line ends included. A reply without "=" has
     // no value and so meets no length condition.
     const qsizetype eq = text.indexOf('=');
     const QByteArray value = eq < 0 ? QByteArray() : text.mid(eq + 1);
@@ -495,7 +524,7 @@ void TBZQDM::ReadComData(const QByteArray& text, int kind)
             return;
         st.StereoMode = fieldInt(field(value, 1, 1));
         return;
-    case 6: { // "$HW=": positions count in the whole chunk
+    case 6: { // "$HW=": positions count in the whole reply
         if (text.size() < 27)
             return;
         st.MachineName = gbk::decode(field(text, 5, 8));

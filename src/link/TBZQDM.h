@@ -17,7 +17,8 @@ class QIODevice;
 // transmitter's status. Created once at program start; it does nothing until startLink().
 //
 // Headless: every effect on a control or on the status bar goes out as a signal, and the main window
-// (or a test) connects what it shows. Everything runs on the GUI thread. readData waits with Delay,
+// (or a test) connects what it shows. Everything runs on the GUI thread (only the ports read on threads of
+// their own and hand whole chunks over). readData waits with Delay,
 // so any handler may run while a chunk is being handled, including readData itself for the next chunk.
 //
 // Commands leave only through SendCommand and SaveComSet. Text goes on the wire as GBK, each command
@@ -93,9 +94,13 @@ public:
     // until the line was quiet for 10 ms, at most 4096). Blocks 20 ms, dispatches, then Delay(100)
     // unless StopRequested. sender may be null (a chunk fed without a port).
     void readData(LinkPort* sender, const QByteArray& bytes);
-    // The dispatch of readData without its two waits: the handshake check, then the 19 tests in order.
-    // The text is used up to its first zero byte. Tests feed chunks here.
+    // The dispatch of readData without its two waits: the handshake check, then the tests of every reply
+    // in turn, then the chunk is shown in Mess. The text is used up to its first zero byte. Tests feed
+    // chunks here.
     void dispatchChunk(LinkPort* sender, const QByteArray& bytes);
+    // A chunk's replies: it is cut before every "$" or "#" that starts a line. What comes before the first
+    // such cut is a piece of its own, so there is always at least one.
+    static QList<QByteArray> splitReplies(const QByteArray& text);
     // Parses one reply (8-bit text as received, positions in bytes) into TransmitterStatus.
     // kind: 0 FREQ, 1 MESS, 2 PR, 3 UV, 4 VOL, 5 MODE, 6 HW, 7 ZONE, 8 PS, 9 VER.
     // A reply that misses its length condition changes nothing.
@@ -151,6 +156,9 @@ signals:
 
 private:
     void handshakeReply(LinkPort* sender);
+    // The tests of one reply in their fixed order. The "$ZONE=?" question is asked once per chunk
+    // (zoneAsked), and not for a chunk that holds a hardware reply.
+    void dispatchReply(const QByteArray& text, bool hardwareChunk, bool& zoneAsked);
     void writeFrame(const QString& command);
     void setPageButtonEnabled(bool enabled);
 

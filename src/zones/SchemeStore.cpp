@@ -18,8 +18,11 @@ SchemeStore::SchemeList SchemeStore::LoadSchemeList()
 {
     SchemeList list;
     const QStringList names = splitCommaText(ReadSetting({}, kSection, QStringLiteral("PartitionName"), QString()));
-    for (int n = 0; n < SchemeCount; ++n)
-        list.entries += QString::number(n) + u'-' + (n < names.size() ? names[n] : QStringLiteral("NoneName"));
+    for (int n = 0; n < SchemeCount; ++n) {
+        // An empty name (the item that a trailing comma leaves) would be applied as an empty ID.
+        const bool named = n < names.size() && !names[n].isEmpty();
+        list.entries += QString::number(n) + u'-' + (named ? names[n] : QStringLiteral("NoneName"));
+    }
     list.entries += QStringLiteral("A-RDS OFF");
     bool ok = false;
     const int selected = ReadSetting({}, kSection, QStringLiteral("CurrZone"), QStringLiteral("-1")).toInt(&ok);

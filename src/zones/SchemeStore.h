@@ -19,8 +19,8 @@ public:
         int selected = -1; // -1: no entry selected
     };
 
-    // Names by the comma-text rules, "NoneName" where there is none. A CurrZone that is not a whole number
-    // in -1..10 leaves the box without a selection.
+    // Names by the comma-text rules, "NoneName" where there is none or it is empty. A CurrZone that is not a whole
+    // number in -1..10 leaves the box without a selection.
     static SchemeList LoadSchemeList();
     // Writes the names of entries 0..9 (each entry without its "n-") and the selected index.
     static void SaveSchemeList(const QStringList& entries, int selected);

@@ -1,13 +1,12 @@
 #include "TransmitterCommands.h"
 
+#include "Clock.h"
 #include "Delay.h"
 #include "Globals.h"
 #include "SchemeStore.h"
 #include "TBZQDM.h"
 #include "ZoneCommands.h"
 #include "ZoneModel.h"
-
-#include <QThread>
 
 namespace {
 // Marks a sequence as running for its whole length, even when a wait inside it is cut short.
@@ -102,7 +101,7 @@ void TransmitterCommands::switchOn()
     RunningGuard guard(m_switching);
     CommandBusy = true;
     // The transmitter needs the pause before "$ON"; it deliberately handles no events.
-    QThread::msleep(200);
+    Clock::instance().sleep(200);
     m_link.SaveComSet(QStringLiteral("$ON"), TBZQDM::SendAlways);
     m_link.SaveComSet(QStringLiteral("$ON"), TBZQDM::SendAlways);
     CommandBusy = false;

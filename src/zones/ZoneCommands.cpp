@@ -36,7 +36,8 @@ std::optional<QString> ZoneCommands::idNameFromEntry(const QString& entryText)
     const int scheme = items[0].toInt(&ok);
     if (!ok || scheme < 0)
         return std::nullopt;
-    return setIdName(scheme, items[1]);
+    // The transmitter keeps an ID of 8 bytes; an empty one is never sent.
+    return setIdName(scheme, items[1].isEmpty() ? QStringLiteral("NoneName") : items[1]);
 }
 
 QString ZoneCommands::setFrequency(double mhz)

@@ -15,7 +15,8 @@ public:
     // "$PS" + scheme number + "=" + identification name.
     static QString setIdName(int scheme, const QString& name);
     // The "$PS" that follows an apply, from the scheme box text ("2-CAMPUS01"): its "-" become item
-    // separators and the comma-text rules split it, so a name stops at its first blank or "-". Nothing when
+    // separators and the comma-text rules split it, so a name stops at its first blank or "-"; an empty name
+    // is sent as "NoneName", as the scheme box shows it. Nothing when
     // the text gives a single item or its first item is not a whole number of 0 or more.
     static std::optional<QString> idNameFromEntry(const QString& entryText);
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QList>
+#include <QThread>
 
 // Stands in for a serial port: records what the link writes and lets a test hand it received bytes.
 class FakePort : public QIODevice
@@ -13,18 +14,26 @@ public:
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return m_incoming.size() + QIODevice::bytesAvailable(); }
 
-    // Bytes "from the transmitter".
+    // Bytes "from the transmitter", delivered on the thread the device lives on (a port's reader thread)
+    // before this returns.
     void receive(const QByteArray& bytes)
     {
-        m_incoming += bytes;
-        emit readyRead();
+        const auto deliver = [this, bytes] {
+            m_incoming += bytes;
+            emit readyRead();
+        };
+        QMetaObject::invokeMethod(
+            this, deliver, thread() == QThread::currentThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
     }
 
-    // The frames written so far, each without its CR; clears the record.
+    // The frames written so far, each without its CR; clears the record. Bytes after the last CR (a frame
+    // without its terminator, or a CR LF one) fail the test.
     QList<QByteArray> takeFrames()
     {
         QList<QByteArray> frames = m_written.split('\r');
-        frames.removeLast(); // what follows the last CR: empty for whole frames
+        const QByteArray rest = frames.takeLast();
+        if (!rest.isEmpty())
+            qFatal("bytes after the last CR: %s", rest.toPercentEncoding().constData());
         m_written.clear();
         return frames;
     }

@@ -97,13 +97,20 @@ struct Case
     QByteArray chunk;
     QList<QByteArray> sent; // frames the link writes in answer, in order
     QStringList events; // control signals, in order
-    QString playMemo; // the PlayMemo text shown; empty = none
+    QString playMemo; // the PlayMemo texts shown, joined by "|"; empty = none
     std::function<void(const Status&)> check;
 };
 
 void feedEarlier(TBZQDM& link, const QByteArray& chunk)
 {
     link.dispatchChunk(link.Ports[0], chunk);
+}
+
+// The state before the first "$ZONE=" reply: no scheme, no ID.
+void unknownScheme(TBZQDM& link)
+{
+    link.TransmitterStatus.ActiveScheme = -1;
+    link.TransmitterStatus.IdName.clear();
 }
 
 const QByteArray ZoneHw = "$HW=RFPA-T50V2.1.0  100501\r\n";
@@ -176,13 +183,6 @@ const Case Cases[] = {
             EXPECT_EQ(s.LevelRight, 34);
             EXPECT_EQ(s.LoadA, 1);
             EXPECT_EQ(s.LoadB, 2);
-        } },
-    { "TwoRepliesTakeTheFirstValue", {}, "$UV=1234\r\n$VOL=55\r\n", { "$VOL=?", "$PR=?" }, {}, {},
-        [](const Status& s) {
-            EXPECT_EQ(s.LevelLeft, 12);
-            EXPECT_EQ(s.LevelRight, 34);
-            EXPECT_EQ(s.LoadA, 0); // CR
-            EXPECT_EQ(s.TxVolume, 0); // its "value" is the UV one, too long
         } },
     { "VolExactlyFour", {}, "$VOL=55\r\n", { "$PR=?" }, {}, {}, [](const Status& s) { EXPECT_EQ(s.TxVolume, 55); } },
     { "VolThreeIgnored", {}, "$VOL=5\r\n", { "$PR=?" }, {}, {}, [](const Status& s) { EXPECT_EQ(s.TxVolume, 0); } },
@@ -283,7 +283,7 @@ const Case Cases[] = {
         } },
     { "AckOffDuringScheduleSwitchLeavesPlayMemo", [](TBZQDM&) { ScheduleSwitching = true; }, "#OFF\r\n", {},
         { "transmitterSwitched 0" }, {}, {} },
-    { "AckOn", {}, "#ON\r\n#ON\r\n", {}, { "transmitterSwitched 1" }, "发射机正在启动请稍后！", {} },
+    { "AckOn", {}, "#ON\r\n", {}, { "transmitterSwitched 1" }, "发射机正在启动请稍后！", {} },
     { "AckOnDuringScheduleSwitch", [](TBZQDM&) { ScheduleSwitching = true; }, "#ON\r\n", {},
         { "transmitterSwitched 1" }, {}, {} },
     { "AckPower", {}, "#POWER\r\n", {}, {}, "功率设置成功！", {} },
@@ -300,6 +300,102 @@ const Case Cases[] = {
         } },
     { "AckPsWithoutSchemeLeavesBox", [](TBZQDM& l) { l.TransmitterStatus.ActiveScheme = -1; }, "#PS\r\n", { "$ZONE=?" },
         {}, "更名成功！", {} },
+
+    // Several replies in one chunk (a prompt transmitter answers the questions the link asked together):
+    // each is read from its own key, its values and positions counted within itself. "$ZONE=?" is asked
+    // at most once per chunk, and not when the chunk holds a hardware reply.
+    { "FreqAndZone", unknownScheme, "$FREQ=098.500\r\n$ZONE=3\r\n", { "$UV=?", "$ZONE=?", "$PS3=?" },
+        { "frequencyBoxFill 98.5" }, {},
+        [](const Status& s) {
+            EXPECT_EQ(s.Frequency, 985000);
+            EXPECT_EQ(s.ActiveScheme, 3);
+        } },
+    { "UvZoneAndPs", unknownScheme, "$UV=556411\r\n$ZONE=3\r\n$PS3=ABCDEFGH\r\n", { "$VOL=?", "$ZONE=?", "$PS3=?" },
+        { "idButtonShown" }, {},
+        [](const Status& s) {
+            EXPECT_EQ(s.LevelLeft, 55);
+            EXPECT_EQ(s.LevelRight, 64);
+            EXPECT_EQ(s.LoadA, 1);
+            EXPECT_EQ(s.LoadB, 1);
+            EXPECT_EQ(s.ActiveScheme, 3);
+            EXPECT_EQ(s.IdName, "ABCDEFGH");
+        } },
+    { "MessAndZone",
+        [](TBZQDM& l) {
+            unknownScheme(l);
+            l.TransmitterStatus.HwInfoReceived = true;
+        },
+        "$MESS=25030500120111\r\n$ZONE=3\r\n", { "$FREQ=?", "$ZONE=?", "$PS3=?" }, { "powerBoxFill 30.5" }, {},
+        [](const Status& s) {
+            EXPECT_EQ(s.Temperature, 25);
+            EXPECT_EQ(s.RdsState, 1);
+            EXPECT_EQ(s.ActiveScheme, 3);
+        } },
+    { "VerAndZone", unknownScheme, "$VER=1030011234567\r\n$ZONE=3\r\n", { "$FREQ=?", "$ZONE=?", "$PS3=?" },
+        { "pageButtonEnabled 1" }, {},
+        [](const Status& s) {
+            EXPECT_EQ(s.MaxPower, 300);
+            EXPECT_EQ(s.ActiveScheme, 3);
+        } },
+    { "VolAndZone", unknownScheme, "$VOL=55\r\n$ZONE=3\r\n", { "$PR=?", "$ZONE=?", "$PS3=?" }, {}, {},
+        [](const Status& s) {
+            EXPECT_EQ(s.TxVolume, 55);
+            EXPECT_EQ(s.ActiveScheme, 3);
+        } },
+    { "PrAndZone", unknownScheme, "$PR=1\r\n$ZONE=3\r\n", { "$MODE=?", "$ZONE=?", "$PS3=?" },
+        { "preEmphasisBoxFill 1" }, {},
+        [](const Status& s) {
+            EXPECT_EQ(s.PreEmphasis, 75);
+            EXPECT_EQ(s.ActiveScheme, 3);
+        } },
+    { "ModeAndZone", unknownScheme, "$MODE=2\r\n$ZONE=3\r\n", { "$HW=?", "$ZONE=?", "$PS3=?" }, {}, {},
+        [](const Status& s) {
+            EXPECT_EQ(s.StereoMode, 2);
+            EXPECT_EQ(s.ActiveScheme, 3);
+        } },
+    { "HwAndZone", unknownScheme, ZoneHw + "$ZONE=3\r\n", { "$PS3=?" },
+        { "pageButtonEnabled 1", "frequencyRange 87.5 108", "maxPower 50" }, {},
+        [](const Status& s) {
+            EXPECT_EQ(s.MachineName, "RFPA-T50");
+            EXPECT_EQ(s.ActiveScheme, 3);
+        } },
+    { "ZoneAndHwCountedInItsOwnReply", unknownScheme, "$ZONE=3\r\n" + ZoneHw, { "$PS3=?" },
+        { "pageButtonEnabled 1", "frequencyRange 87.5 108", "maxPower 50" }, {},
+        [](const Status& s) {
+            EXPECT_EQ(s.MachineName, "RFPA-T50");
+            EXPECT_EQ(s.VersionCode, "100501");
+            EXPECT_EQ(s.ActiveScheme, 3);
+        } },
+    { "MessAndHw", {}, "$MESS=25030500120111\r\n" + ZoneHw, { "$HW=?" },
+        { "powerBoxFill 30.5", "pageButtonEnabled 1", "frequencyRange 87.5 108", "maxPower 50" }, {},
+        [](const Status& s) {
+            EXPECT_EQ(s.Temperature, 25);
+            EXPECT_EQ(s.MachineName, "RFPA-T50");
+        } },
+    { "ModeAndHw", {}, "$MODE=1\r\n" + PlainHw, { "$HW=?" }, { "frequencyRange 76 96", "maxPower 30" }, {},
+        [](const Status& s) {
+            EXPECT_EQ(s.StereoMode, 1);
+            EXPECT_EQ(s.MachineName, "RFPA-T30");
+        } },
+    { "ZoneAndPs", unknownScheme, "$ZONE=3\r\n$PS3=ABCDEFGH\r\n", { "$ZONE=?", "$PS3=?" }, { "idButtonShown" }, {},
+        [](const Status& s) { EXPECT_EQ(s.IdName, "ABCDEFGH"); } },
+    { "FreqAndUv", {}, "$FREQ=098.500\r\n$UV=556411\r\n", { "$UV=?", "$VOL=?" }, { "frequencyBoxFill 98.5" }, {},
+        [](const Status& s) {
+            EXPECT_EQ(s.Frequency, 985000);
+            EXPECT_EQ(s.LevelLeft, 55);
+            EXPECT_EQ(s.ActiveScheme, 2);
+        } },
+    { "ParAndPsAcknowledgedTogether", [](TBZQDM&) { NewIdName = "NEWNAME1"; }, "#PAR\r\n#PS\r\n", {}, {},
+        "应用方案成功！|更名成功！", [](const Status& s) { EXPECT_EQ(s.ActiveScheme, -1); } },
+    { "TwoOnAcknowledgements", {}, "#ON\r\n#ON\r\n", {}, { "transmitterSwitched 1", "transmitterSwitched 1" },
+        "发射机正在启动请稍后！|发射机正在启动请稍后！", {} },
+    { "ReplyAfterALineOfNoise", {}, "~~\r\n$FREQ=098.500\r\n", { "$UV=?" }, { "frequencyBoxFill 98.5" }, {},
+        [](const Status& s) { EXPECT_EQ(s.Frequency, 985000); } },
+    { "KeyInsideALineDoesNotCut", {}, "$UV=1234$VOL=55\r\n", { "$VOL=?", "$PR=?" }, {}, {},
+        [](const Status& s) {
+            EXPECT_EQ(s.LevelLeft, 12);
+            EXPECT_EQ(s.TxVolume, 0); // its value is the levels reply's, too long
+        } },
 
     // Framing
     { "TextEndsAtFirstZeroByte", {}, QByteArray("$FREQ=098.500\r") + '\0' + "$UV=123412\r\n", { "$UV=?" },
@@ -323,10 +419,7 @@ TEST_P(DispatchTable, Chunk)
     feed(c.chunk);
     EXPECT_EQ(m_port->takeFrames(), c.sent);
     EXPECT_EQ(m_events, c.events);
-    if (c.playMemo.isEmpty())
-        EXPECT_TRUE(m_playMemo.isEmpty()) << m_playMemo.join('|').toStdString();
-    else
-        EXPECT_EQ(m_playMemo, QStringList { c.playMemo });
+    EXPECT_EQ(m_playMemo.join('|'), c.playMemo);
     if (c.check)
         c.check(m_link.TransmitterStatus);
 }

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class TestLink : public QObject
 {
@@ -225,12 +226,16 @@ private slots:
         QVERIFY(CommandBusy);
         QCOMPARE(port->takeFrames(), (QList<QByteArray> { "$OFF", "$POWER=250" }));
 
-        // No port at CurrentPort: silently nothing.
+        // No port at CurrentPort: nothing is written anywhere, and nothing fails.
         link.CurrentPort = 5;
         link.SendCommand("$MESS=?");
-        link.desyCOM();
+        link.SaveComSet("$ON", TBZQDM::SendAlways);
+        QVERIFY(port->m_written.isEmpty());
+        QCOMPARE(link.desyCOM(), 1);
         link.CurrentPort = 0;
         link.SendCommand("$MESS=?");
+        link.SaveComSet("$ON", TBZQDM::SendAlways);
+        QVERIFY(link.Ports.isEmpty());
     }
 
     void chunksEndAfterTenQuietMilliseconds()
@@ -255,7 +260,6 @@ private slots:
         LinkPort port(device, "t", 0);
         QSignalSpy chunks(&port, &LinkPort::chunkReceived);
         device->receive(QByteArray(6000, 'x'));
-        QCOMPARE(chunks.size(), 1); // the full piece at once
         QTRY_COMPARE(chunks.size(), 2);
         QCOMPARE(chunks.at(0).first().toByteArray().size(), 4096);
         QCOMPARE(chunks.at(1).first().toByteArray().size(), 6000 - 4096);

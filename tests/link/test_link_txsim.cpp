@@ -1,5 +1,6 @@
 // End to end over a real pseudo-terminal against rfpa-txsim: handshake, stored port, the periodic poll
 // and the whole query chain, the acknowledgements, and the faults the simulator can inject.
+#include "../TxSimLine.h"
 #include "Delay.h"
 #include "Globals.h"
 #include "LinkPort.h"
@@ -61,7 +62,8 @@ private slots:
         setExeDir(m_dir.path());
         m_sim.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-txsim"));
         m_sim.setArguments(
-            { "--quit-at-eof", "--log=" + m_dir.filePath("sim.log"), "--model=TX-DEMO1", "--max-power=80" });
+            QStringList { "--quit-at-eof", "--log=" + m_dir.filePath("sim.log"), "--model=TX-DEMO1", "--max-power=80" }
+            + txsimLineSettings());
         m_sim.start();
         QVERIFY2(m_sim.waitForStarted(5000), qPrintable(m_sim.errorString()));
         QTRY_VERIFY(m_sim.canReadLine());
@@ -180,6 +182,10 @@ private slots:
         const int afterGarbage = count("$MESS=?");
         QTRY_VERIFY_WITH_TIMEOUT(count("$MESS=?") >= afterGarbage + 1, 3000);
         QCOMPARE(ReadSetting({}, "Device", "COM", ""), m_device);
+
+        // The console sent nothing that a transmitter would refuse.
+        QVERIFY2(txsimMalformed(m_dir.filePath("sim.log")).isEmpty(),
+            qPrintable(txsimMalformed(m_dir.filePath("sim.log")).join(" | ")));
 
         // The port disappears (the simulator ends): the port closes, the console goes on ticking.
         m_sim.kill();

@@ -1,5 +1,6 @@
 // The link in the main window: against rfpa-txsim, the connection button, the status bar and the
 // status panel as the main tick refreshes them.
+#include "../TxSimLine.h"
 #include "Globals.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
@@ -38,7 +39,8 @@ private slots:
         LanguageFlag = 1;
         m_sim.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-txsim"));
         m_sim.setArguments(
-            { "--quit-at-eof", "--configure=" + settingsFilePath(), "--log=" + m_dir.filePath("sim.log") });
+            QStringList { "--quit-at-eof", "--configure=" + settingsFilePath(), "--log=" + m_dir.filePath("sim.log") }
+            + txsimLineSettings());
         m_sim.start();
         QVERIFY(m_sim.waitForStarted(5000));
         QTRY_VERIFY(m_sim.canReadLine());
@@ -46,6 +48,9 @@ private slots:
 
     void cleanupTestCase()
     {
+        // The console sent nothing that a transmitter would refuse.
+        const QStringList malformed = txsimMalformed(m_dir.filePath("sim.log"));
+        QVERIFY2(malformed.isEmpty(), qPrintable(malformed.join(" | ")));
         m_sim.kill();
         m_sim.waitForFinished();
     }

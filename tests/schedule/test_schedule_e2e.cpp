@@ -3,6 +3,7 @@
 // transmitter on ten seconds before, play its tone for the plan's length, fade out, and switch the
 // transmitter off twice after the ten-second countdown. Two plans five seconds apart must both be heard,
 // the transmitter staying on between them; the second one's first file is missing, so its second plays.
+#include "../TxSimLine.h"
 #include "AudioFixtures.h"
 #include "Gbk.h"
 #include "GridFile.h"
@@ -115,7 +116,7 @@ class TestScheduleEndToEnd : public QObject
     {
         QVERIFY(m_dir->isValid());
         m_sim.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-txsim"));
-        m_sim.setArguments({ "--log=" + m_dir->filePath("sim.log") });
+        m_sim.setArguments(QStringList { "--log=" + m_dir->filePath("sim.log") } + txsimLineSettings());
         m_sim.start();
         QVERIFY2(m_sim.waitForStarted(5000), qPrintable(m_sim.errorString()));
         QTRY_VERIFY(m_sim.canReadLine());
@@ -182,6 +183,9 @@ private slots:
             p->kill();
             p->waitForFinished();
         }
+        // The console sent nothing that a transmitter would refuse.
+        const QStringList malformed = txsimMalformed(m_dir->filePath("sim.log"));
+        QVERIFY2(malformed.isEmpty(), qPrintable(malformed.join(" | ")));
     }
 
     void onePlanEndToEnd()

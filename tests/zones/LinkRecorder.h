@@ -7,18 +7,29 @@
 #include <QIODevice>
 #include <QList>
 
+#include <functional>
+
 // A stepping clock: every read moves it on by a few milliseconds, so Delay ends after a fixed number of
-// passes and the recorded times do not depend on the machine's load.
+// passes and the recorded times do not depend on the machine's load. A plain sleep moves it on by its
+// length at once; a test may let the line do something meanwhile (duringSleep, which may really sleep).
 class SteppingClock : public Clock
 {
 public:
     QDateTime now() const override { return QDateTime(QDate(2024, 6, 3), QTime(8, 0)).addMSecs(m_tick); }
     quint32 tickCount() const override { return m_tick += 5; }
+    void sleep(quint32 ms) const override
+    {
+        if (duringSleep)
+            duringSleep(ms);
+        m_tick += ms;
+    }
     mutable quint32 m_tick = 0;
+    std::function<void(quint32 ms)> duringSleep;
 };
 
 // Stands in for the transmitter's port: records every frame the link writes, with the clock's tick and
-// the CommandBusy flag at that moment.
+// the CommandBusy flag at that moment. The link writes a frame at a time, so bytes after the last CR of
+// a write (a frame without its terminator, or a CR LF one) fail the test at once.
 class RecordingPort : public QIODevice
 {
 public:
@@ -51,6 +62,8 @@ protected:
             frames += Frame { m_pending.left(cr), Clock::instance().tickCount(), CommandBusy };
             m_pending.remove(0, cr + 1);
         }
+        if (!m_pending.isEmpty())
+            qFatal("bytes after the last CR: %s", m_pending.toPercentEncoding().constData());
         return size;
     }
 

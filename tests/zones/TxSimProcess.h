@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../TxSimLine.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
@@ -29,11 +31,31 @@ public:
     QString start(const QStringList& settings)
     {
         m_logPath = m_dir.filePath("sim.log");
-        m_process.start(program(), QStringList { "--log=" + m_logPath } + settings);
+        m_process.start(program(), QStringList { "--log=" + m_logPath } + settings + txsimLineSettings());
         if (!m_process.waitForStarted() || !m_process.waitForReadyRead(5000))
             return {};
         return QString::fromLocal8Bit(m_process.readLine()).trimmed();
     }
+
+    // Malformed commands counted so far, asked on its standard input; -1 when it does not answer.
+    int errorCount()
+    {
+        m_process.readAll();
+        m_process.write("errors?\n");
+        for (int waited = 0; waited < 5000 && !m_process.canReadLine(); waited += 20)
+            m_process.waitForReadyRead(20);
+        const QByteArray line = m_process.readLine().trimmed();
+        return line.startsWith("errors=") ? line.mid(7).toInt() : -1;
+    }
+    // Ends it as a terminal would (SIGTERM); what it printed since the last read.
+    QByteArray stop()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(3000);
+        return m_process.readAll();
+    }
+    // The malformed commands themselves, from the log.
+    QStringList malformed() const { return txsimMalformed(m_logPath); }
 
     // What it has received since the last call, in order.
     QList<Received> takeReceived()

@@ -82,6 +82,8 @@ void TestMainFormZones::cleanup()
     // The next window opens the port again.
     QTest::qWait(200);
     delete m_dir;
+    // The console sent nothing that a transmitter would refuse.
+    QVERIFY2(m_sim.errorCount() == 0, qPrintable(m_sim.malformed().join(" | ")));
 }
 
 void TestMainFormZones::openConnected()
@@ -90,8 +92,19 @@ void TestMainFormZones::openConnected()
     QTRY_COMPARE_WITH_TIMEOUT(MainForm::imageIndex(m_form->BtnConnection), 0, 5000);
     m_form->link().SendCommand("$HW=?");
     QTRY_VERIFY_WITH_TIMEOUT(m_form->BtnPlay->isEnabled(), 5000);
+    // A status reply asks "$FREQ=?" and "$ZONE=?" together; whether their answers come apart or in one
+    // chunk, the console takes the scheme that the transmitter runs and asks for that scheme's ID.
+    m_form->link().SendCommand("$MESS=?");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->link().TransmitterStatus.IdName.isEmpty(), 5000);
+    QCOMPARE(m_form->link().TransmitterStatus.ActiveScheme, 2);
     QTest::qWait(500); // the queries that the replies set off
-    m_sim.takeReceived();
+    QStringList idQueries;
+    for (const TxSimProcess::Received& r : m_sim.takeReceived()) {
+        if (r.command.startsWith("$PS"))
+            idQueries += r.command;
+    }
+    QVERIFY(!idQueries.isEmpty());
+    QCOMPARE(idQueries, QStringList(idQueries.size(), "$PS2=?"));
 }
 
 void TestMainFormZones::startsWithTheStoredSchemeAndCloseStoresTheBox()
@@ -111,7 +124,7 @@ void TestMainFormZones::startsWithTheStoredSchemeAndCloseStoresTheBox()
     QCOMPARE(m_form->skPan->slotControls(0).level->text(), "1"); // nothing stored under FA10
     QVERIFY(m_form->close());
     QCOMPARE(ReadSetting({}, "Partition", "CurrZone", ""), "10");
-    QCOMPARE(ReadSetting({}, "Partition", "PartitionName", "").left(23), "A,B,CAMPUS01,,NoneName,");
+    QCOMPARE(ReadSetting({}, "Partition", "PartitionName", "").left(31), "A,B,CAMPUS01,NoneName,NoneName,");
     QVERIFY(m_sim.waitForCommands({ "$OFF", "$ON", "$ZONE=", "$PAR" }, 1).isEmpty()); // closing sends nothing
 }
 

@@ -28,6 +28,7 @@ private slots:
     void selectingLoadsOnlyOnceThePanelExists();
     void saveStoresUnderTheSelectedEntry();
     void applySendsZoneStatesAndNameInOrder();
+    void emptyNameReadsAndAppliesAsNoneName();
     void applyRdsOffAndNoSelection();
     void applyWhileNotConnectedSendsNothing();
     void renameSendsThePaddedName();
@@ -112,7 +113,7 @@ void TestSchemeBox::startShowsTheSelectedScheme()
     start();
     QCOMPARE(m_box->count(), 11);
     QCOMPARE(m_box->itemText(0), "0-CAMPUS01");
-    QCOMPARE(m_box->itemText(2), "2-");
+    QCOMPARE(m_box->itemText(2), "2-NoneName"); // the empty item after the last comma
     QCOMPARE(m_box->itemText(3), "3-NoneName");
     QCOMPARE(m_box->itemText(10), "A-RDS OFF");
     QCOMPARE(m_box->currentIndex(), 1);
@@ -179,6 +180,18 @@ void TestSchemeBox::applySendsZoneStatesAndNameInOrder()
     m_port->frames.clear();
     m_schemes->BtnFAClick();
     QCOMPARE(m_port->texts().constLast(), "$PS3=AB");
+}
+
+// The empty item after "C," is a scheme without a name: shown and sent as "NoneName", never as an empty ID.
+void TestSchemeBox::emptyNameReadsAndAppliesAsNoneName()
+{
+    WriteSetting({}, "Partition", "PartitionName", "A,B,C,");
+    WriteSetting({}, "Partition", "CurrZone", "3");
+    start();
+    QCOMPARE(m_box->itemText(2), "2-C");
+    QCOMPARE(m_box->itemText(3), "3-NoneName");
+    m_schemes->BtnFAClick();
+    QCOMPARE(m_port->texts().constLast(), "$PS3=NoneName");
 }
 
 void TestSchemeBox::applyRdsOffAndNoSelection()

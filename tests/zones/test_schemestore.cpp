@@ -62,7 +62,7 @@ TEST_F(SchemeStoreTest, NamesFillTheFirstEntries)
     WriteSetting({}, "Partition", "PartitionName", "CAMPUS01,门厅,AB CD,");
     const QStringList entries = names(SchemeStore::LoadSchemeList());
     // A blank splits a name: the names after it move one entry down.
-    EXPECT_EQ(entries.mid(0, 6), QStringList({ "0-CAMPUS01", "1-门厅", "2-AB", "3-CD", "4-", "5-NoneName" }));
+    EXPECT_EQ(entries.mid(0, 6), QStringList({ "0-CAMPUS01", "1-门厅", "2-AB", "3-CD", "4-NoneName", "5-NoneName" }));
 }
 
 TEST_F(SchemeStoreTest, SelectionFromCurrZone)
@@ -115,7 +115,7 @@ TEST(ZoneCommands, SchemeCommands)
         { "2-CAMPUS01", "$PS2=CAMPUS01" },
         { "3-AB CD", "$PS3=AB" },
         { "3-AB-CD", "$PS3=AB" },
-        { "4-", "$PS4=" },
+        { "4-", "$PS4=NoneName" },
         { "A-RDS OFF", std::nullopt },
         { "5", std::nullopt },
     };

@@ -1,5 +1,7 @@
 // The settings group and the on/off sequences: commands byte-exact with their waits and flags, the
 // transmitter's first values and ranges, and the power that "$POWER=" cannot carry.
+#include "../link/FakePort.h"
+#include "LinkPort.h"
 #include "LinkRecorder.h"
 #include "Settings.h"
 #include "TransmitterCommands.h"
@@ -12,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 class TestTransmitterSettings : public QObject
 {
@@ -28,6 +31,7 @@ private slots:
     void stereoAndPreEmphasisOnTheOperatorsChoice();
     void nothingWhileNotConnected();
     void switchOnAndOff();
+    void replyDuringThePauseBeforeOnStaysOneChunk();
     void captionsFollowTheLanguage();
 
 private:
@@ -190,8 +194,10 @@ void TestTransmitterSettings::nothingWhileNotConnected()
 
 void TestTransmitterSettings::switchOnAndOff()
 {
+    const quint32 pauseStart = m_clock.m_tick;
     m_commands->switchOn();
     QCOMPARE(m_port->texts(), QList<QByteArray>({ "$ON", "$ON" }));
+    QVERIFY2(m_port->frames[0].tick - pauseStart >= 200, qPrintable(QString::number(m_port->frames[0].tick)));
     QVERIFY(m_port->frames[0].busy && m_port->frames[1].busy);
     QCOMPARE(m_port->frames[1].tick - m_port->frames[0].tick, 5u); // back to back
     QVERIFY(!CommandBusy);
@@ -204,6 +210,45 @@ void TestTransmitterSettings::switchOnAndOff()
     QVERIFY(m_port->frames[1].tick - m_port->frames[0].tick >= 200);
     QVERIFY(!CommandBusy);
     QVERIFY(!m_commands->isSwitching());
+}
+
+// The window sleeps 200 ms before "$ON" and handles nothing meanwhile; the port's own thread still cuts what
+// arrives then by the quiet on the line: a reply that comes in pieces stays one chunk, and the next one,
+// 100 ms later, is not glued to it.
+void TestTransmitterSettings::replyDuringThePauseBeforeOnStaysOneChunk()
+{
+    TBZQDM link;
+    FakePort* port = nullptr;
+    link.setPortOpener([&port](const QString&, qint32, QString*) -> QIODevice* { return port = new FakePort; });
+    link.initCOM({ "tx" });
+    link.Connected = true;
+    port->takeFrames();
+    TransmitterCommands commands(link);
+    QSignalSpy chunks(link.Ports[0], &LinkPort::chunkReceived);
+    QList<quint32> sleeps;
+    QByteArray writtenBeforeTheEndOfThePause = "<no pause>";
+    m_clock.duringSleep = [&](quint32 ms) {
+        sleeps += ms;
+        if (ms != 200)
+            return;
+        port->receive("$FREQ=0");
+        port->receive("98.500\r\n");
+        QThread::msleep(100);
+        port->receive("$UV=556411\r\n");
+        QThread::msleep(100);
+        writtenBeforeTheEndOfThePause = port->m_written;
+    };
+    commands.switchOn();
+    QCOMPARE(sleeps, QList<quint32> { 200 });
+    QCOMPARE(writtenBeforeTheEndOfThePause, QByteArray());
+    QCOMPARE(port->takeFrames(), QList<QByteArray>({ "$ON", "$ON" }));
+    QVERIFY(chunks.isEmpty()); // nothing handed over while the window slept
+    QTRY_COMPARE(chunks.size(), 2);
+    QCOMPARE(chunks[0][0].toByteArray(), QByteArray("$FREQ=098.500\r\n"));
+    QCOMPARE(chunks[1][0].toByteArray(), QByteArray("$UV=556411\r\n"));
+    QTRY_COMPARE(link.TransmitterStatus.LevelLeft, 55);
+    QCOMPARE(link.TransmitterStatus.Frequency, 985000);
+    m_clock.duringSleep = nullptr;
 }
 
 void TestTransmitterSettings::captionsFollowTheLanguage()

@@ -27,6 +27,7 @@ private slots:
     void applySchemeTwo();
     void settingsCommands();
     void switchOffAndOn();
+    void malformedCommandsAreCounted();
 
 private:
     QTemporaryDir m_dir;
@@ -65,6 +66,8 @@ void TestTxSimPty::cleanup()
 {
     delete m_commands;
     delete m_link;
+    // The console sent nothing that a transmitter would refuse.
+    QVERIFY2(m_sim.errorCount() == 0, qPrintable(m_sim.malformed().join(" | ")));
 }
 
 void TestTxSimPty::applySchemeTwo()
@@ -141,6 +144,27 @@ void TestTxSimPty::switchOffAndOn()
     QTRY_VERIFY_WITH_TIMEOUT(!switched.isEmpty(), 5000);
     QCOMPARE(switched.constLast()[0].toBool(), true);
     QVERIFY(m_memo.contains("发射机正在启动请稍后！"));
+}
+
+// What a transmitter would refuse is not acknowledged, and counted: on request and at exit.
+void TestTxSimPty::malformedCommandsAreCounted()
+{
+    TxSimProcess strict;
+    const QString pty = strict.start({});
+    QVERIFY(!pty.isEmpty());
+    TBZQDM link;
+    link.initCOM({ pty });
+    QTRY_VERIFY_WITH_TIMEOUT(link.Connected, 5000);
+    QStringList memo;
+    connect(&link, &TBZQDM::playMemoTextChanged, this, [&memo](const QString& text) { memo += text; });
+    link.SendCommand("$POWER=25");
+    link.SendCommand("$PS1=ABC");
+    QTRY_COMPARE_WITH_TIMEOUT(strict.errorCount(), 2, 5000);
+    QTest::qWait(200);
+    QVERIFY(!memo.contains("功率设置成功！"));
+    QCOMPARE(strict.malformed(),
+        QStringList({ "power is not three digits: $POWER=25", "ID is not 8 bytes after a scheme digit: $PS1=ABC" }));
+    QVERIFY(strict.stop().contains("errors=2\n"));
 }
 
 QTEST_MAIN(TestTxSimPty)

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -20,6 +21,19 @@ QByteArray fitted(const QByteArray& text, int size, char pad)
 QByteArray digits(int value, int width)
 {
     return QByteArray::number(qBound(0, value, int(std::pow(10, width)) - 1)).rightJustified(width, '0');
+}
+
+// A command as the log shows it: control characters (a stray line feed) as %XX, so a log line stays one line.
+QString shown(const QByteArray& command)
+{
+    QString text;
+    for (const QChar c : gbk::decode(command)) {
+        if (c.unicode() < 0x20)
+            text += u'%' + QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
+        else
+            text += c;
+    }
+    return text;
 }
 
 bool parseInt(const QString& text, int low, int high, int* out)
@@ -72,6 +86,8 @@ QString TxSimOptions::help()
                           "  pll-unlock=0|1     PLL unlocked, alarm 3\n"
                           "  silent=0|1         answer nothing\n"
                           "  split=0|1          send every answer in two chunks\n"
+                          "  dribble=MS         send every answer byte by byte, MS apart (0 = off)\n"
+                          "  ver=0|1            answer \"$HW=?\" with \"$VER=\", as older models do\n"
                           "  garbage=MS         a burst of random bytes every MS milliseconds (0 = off)\n"
                           "  garbage-bytes=N    size of a burst, 1..8192 (default 64)\n");
 }
@@ -130,6 +146,10 @@ bool TxSimOptions::apply(const QString& setting, QString* error)
         ok = parseBool(value, &silent);
     } else if (key == "split") {
         ok = parseBool(value, &split);
+    } else if (key == "dribble") {
+        ok = parseInt(value, 0, 1000, &dribbleMs);
+    } else if (key == "ver") {
+        ok = parseBool(value, &version);
     } else if (key == "garbage") {
         ok = parseInt(value, 0, 3600000, &garbageEveryMs);
     } else if (key == "garbage-bytes") {
@@ -153,6 +173,8 @@ TxSimulator::TxSimulator(const TxSimOptions& options, QObject* parent)
     m_clock.start();
     m_forward = m_options.on ? m_options.power / 10.0 : 0.0;
     connect(&m_garbage, &QTimer::timeout, this, &TxSimulator::sendGarbage);
+    m_dribble.setTimerType(Qt::PreciseTimer);
+    connect(&m_dribble, &QTimer::timeout, this, &TxSimulator::dribbleByte);
     if (m_options.garbageEveryMs > 0)
         m_garbage.start(m_options.garbageEveryMs);
 }
@@ -164,38 +186,64 @@ void TxSimulator::log(const QString& text)
 
 void TxSimulator::receive(const QByteArray& bytes)
 {
+    // A command ends at a lone CR: a line feed after it becomes the start of the next command, which is
+    // then malformed, as on the transmitter.
     for (char c : bytes) {
         if (c == '\r') {
             const QByteArray command = m_line;
             m_line.clear();
             handle(command);
-        } else if (c != '\n') {
+        } else {
             m_line += c;
-            if (m_line.size() > 8192) // never a command: drop it rather than grow without end
+            if (m_line.size() > 8192) { // never a command: drop it rather than grow without end
                 m_line.clear();
+                ++m_errors;
+                log(QStringLiteral("malformed\tno CR within 8192 bytes"));
+            }
         }
     }
 }
 
 void TxSimulator::handle(const QByteArray& command)
 {
-    log(QStringLiteral("recv\t") + gbk::decode(command));
+    log(QStringLiteral("recv\t") + shown(command));
     // Faults set on standard input apply from the next command on.
     if (m_options.garbageEveryMs > 0 && !m_garbage.isActive())
         m_garbage.start(m_options.garbageEveryMs);
     else if (m_options.garbageEveryMs == 0)
         m_garbage.stop();
-    const QByteArray reply = answer(command);
+    QString complaint;
+    const QByteArray reply = answer(command, &complaint);
+    if (!complaint.isEmpty()) {
+        ++m_errors;
+        log(QStringLiteral("malformed\t") + complaint + '\t' + shown(command));
+    }
     if (reply.isEmpty() || m_options.silent)
         return;
     const qint64 now = m_clock.elapsed();
     const qint64 due = qMax(now + m_options.replyDelayMs, m_lineFreeAtMs);
-    m_lineFreeAtMs = due + (m_options.replyGapMs > 0 ? m_options.replyGapMs + (m_options.split ? SplitPauseMs : 0) : 0);
+    // The next answer waits until this one is on the line, whatever the gap: answers never interleave.
+    qint64 sending = 0;
+    if (m_options.split)
+        sending = SplitPauseMs;
+    else if (m_options.dribbleMs > 0)
+        sending = qint64(m_options.dribbleMs) * (reply.size() - 1) + 1;
+    m_lineFreeAtMs = due + sending + m_options.replyGapMs;
     QTimer::singleShot(int(due - now), this, [this, reply] { send(reply); });
 }
 
 void TxSimulator::send(const QByteArray& reply)
 {
+    if (m_options.dribbleMs > 0 && !m_options.split) {
+        // One byte per tick from a single queue, so that two answers never interleave.
+        m_dribbled += reply;
+        if (!m_dribble.isActive()) {
+            m_dribble.start(m_options.dribbleMs);
+            dribbleByte();
+        }
+        log(QStringLiteral("sent dribbled\t") + gbk::decode(reply).trimmed());
+        return;
+    }
     if (!m_options.split || reply.size() < 2) {
         emit transmit(reply);
         log(QStringLiteral("sent\t") + gbk::decode(reply).trimmed());
@@ -206,6 +254,17 @@ void TxSimulator::send(const QByteArray& reply)
     const QByteArray rest = reply.mid(half);
     QTimer::singleShot(SplitPauseMs, this, [this, rest] { emit transmit(rest); });
     log(QStringLiteral("sent split\t") + gbk::decode(reply).trimmed());
+}
+
+void TxSimulator::dribbleByte()
+{
+    if (m_dribbled.isEmpty()) {
+        m_dribble.stop();
+        return;
+    }
+    const QByteArray byte = m_dribbled.left(1);
+    m_dribbled.remove(0, 1);
+    emit transmit(byte);
 }
 
 void TxSimulator::sendGarbage()
@@ -258,22 +317,31 @@ QByteArray TxSimulator::levels()
     return "$UV=" + digits(left, 2) + digits(right, 2) + "11\r\n";
 }
 
-QByteArray TxSimulator::answer(const QByteArray& command)
+QByteArray TxSimulator::answer(const QByteArray& command, QString* complaint)
 {
     static const QRegularExpression schemeQuery(QStringLiteral("^\\$PS([0-9])=\\?$"));
-    static const QRegularExpression schemeId(QStringLiteral("^\\$PS([0-9])=(.*)$"));
-    static const QRegularExpression schemeZones(QStringLiteral("^\\$PAR([0-9])=(.*)$"));
+    static const QRegularExpression frequency(QStringLiteral("^\\$FREQ=([0-9]{3}\\.[0-9]{3})$"));
+    static const QRegularExpression power(QStringLiteral("^\\$POWER=([0-9]{3})$"));
+    static const QRegularExpression mode(QStringLiteral("^\\$MODE=([0-3])$"));
+    static const QRegularExpression preEmphasis(QStringLiteral("^\\$PR=([0-2])$"));
+    static const QRegularExpression zone(QStringLiteral("^\\$ZONE=([0-9A])$"));
+    static const QRegularExpression schemeZones(QStringLiteral("^\\$PAR([0-9])=([0-9]{128})$"));
+    auto reject = [complaint](const QString& why) {
+        if (complaint)
+            *complaint = why;
+        return QByteArray();
+    };
     const QString text = QString::fromLatin1(command);
 
-    if (command.contains("$CONNECT"))
+    if (command == "$CONNECT")
         return "$CONNECT\r\n";
     if (command == "$MESS=?")
         return status();
-    if (command == "$HW=?") {
+    if (command == "$HW=?" && !m_options.version) {
         return "$HW=" + m_options.model + "V2.1.0  " + (m_options.zones ? "1" : "0") + "0"
             + digits(m_options.maxPower, 3) + QByteArray::number(m_options.band) + "\r\n";
     }
-    if (command == "$VER=?") {
+    if (command == "$VER=?" || command == "$HW=?") {
         return "$VER=" + QByteArray(m_options.zones ? "1" : "0") + "0" + digits(m_options.maxPower, 3)
             + QByteArray::number(m_options.band) + "V2.1.0\r\n";
     }
@@ -291,37 +359,6 @@ QByteArray TxSimulator::answer(const QByteArray& command)
         return "$ZONE=" + (m_options.activeScheme >= 0 ? QByteArray::number(m_options.activeScheme) : "A") + "\r\n";
     if (const auto m = schemeQuery.match(text); m.hasMatch())
         return "$PS" + m.captured(1).toLatin1() + "=" + m_options.ids[m.captured(1).toInt()] + "\r\n";
-
-    if (command.startsWith("$FREQ=")) {
-        bool ok = false;
-        const double mhz = command.mid(6).toDouble(&ok);
-        if (!ok || command.size() != 13)
-            return {};
-        m_options.frequency = int(std::lround(mhz * 1000));
-        return "#FREQ\r\n";
-    }
-    if (command.startsWith("$POWER=")) {
-        bool ok = false;
-        const int tenths = command.mid(7).toInt(&ok);
-        if (!ok || tenths > m_options.maxPower * 10)
-            return {};
-        m_options.power = tenths;
-        return "#POWER\r\n";
-    }
-    if (command.startsWith("$MODE=")) {
-        const int mode = command.mid(6).toInt();
-        if (mode < 0 || mode > 3)
-            return {};
-        m_mode = mode;
-        return "#MODE=" + QByteArray::number(mode) + "\r\n";
-    }
-    if (command.startsWith("$PR=")) {
-        const int code = command.mid(4).toInt();
-        if (code < 0 || code > 2)
-            return {};
-        m_preEmphasis = code;
-        return "#PR=" + QByteArray::number(code) + "\r\n";
-    }
     if (command == "$ON") {
         m_options.on = true;
         return "#ON\r\n";
@@ -330,26 +367,61 @@ QByteArray TxSimulator::answer(const QByteArray& command)
         m_options.on = false;
         return "#OFF\r\n";
     }
+
+    if (command.startsWith("$FREQ=")) {
+        const auto m = frequency.match(text);
+        if (!m.hasMatch())
+            return reject(QStringLiteral("frequency is not ddd.ddd"));
+        m_options.frequency = int(std::lround(m.captured(1).toDouble() * 1000));
+        return "#FREQ\r\n";
+    }
+    if (command.startsWith("$POWER=")) {
+        const auto m = power.match(text);
+        if (!m.hasMatch())
+            return reject(QStringLiteral("power is not three digits"));
+        const int tenths = m.captured(1).toInt();
+        if (tenths > m_options.maxPower * 10)
+            return reject(QStringLiteral("power above the maximum"));
+        m_options.power = tenths;
+        return "#POWER\r\n";
+    }
+    if (command.startsWith("$MODE=")) {
+        const auto m = mode.match(text);
+        if (!m.hasMatch())
+            return reject(QStringLiteral("stereo mode is not one digit 0..3"));
+        m_mode = m.captured(1).toInt();
+        return "#MODE=" + m.captured(1).toLatin1() + "\r\n";
+    }
+    if (command.startsWith("$PR=")) {
+        const auto m = preEmphasis.match(text);
+        if (!m.hasMatch())
+            return reject(QStringLiteral("pre-emphasis is not one digit 0..2"));
+        m_preEmphasis = m.captured(1).toInt();
+        return "#PR=" + m.captured(1).toLatin1() + "\r\n";
+    }
     if (command.startsWith("$ZONE=")) {
-        const QByteArray arg = command.mid(6);
-        if (arg == "A")
-            m_options.activeScheme = -1;
-        else if (arg.size() == 1 && arg[0] >= '0' && arg[0] <= '9')
-            m_options.activeScheme = arg[0] - '0';
-        else
-            return {};
+        const auto m = zone.match(text);
+        if (!m.hasMatch())
+            return reject(QStringLiteral("scheme is not one digit or A"));
+        m_options.activeScheme = m.captured(1) == "A" ? -1 : m.captured(1).toInt();
         return "#ZONE\r\n";
     }
-    if (const auto m = schemeZones.match(text); m.hasMatch()) {
-        const QByteArray zones = m.captured(2).toLatin1();
-        if (zones.size() != 128)
-            return {};
-        m_zones[m.captured(1).toInt()] = zones;
+    if (command.startsWith("$PAR")) {
+        const auto m = schemeZones.match(text);
+        if (!m.hasMatch())
+            return reject(QStringLiteral("zone states are not 128 digits after a scheme digit"));
+        m_zones[m.captured(1).toInt()] = m.captured(2).toLatin1();
         return "#PAR\r\n";
     }
-    if (const auto m = schemeId.match(text); m.hasMatch()) {
-        m_options.ids[m.captured(1).toInt()] = fitted(m.captured(2).toLatin1(), 8, '-');
+    if (command.startsWith("$PS")) {
+        // The ID is 8 GBK bytes, taken as they come; no control character belongs in it.
+        const QByteArray id = command.mid(5);
+        const bool scheme = command.size() > 4 && command[3] >= '0' && command[3] <= '9' && command[4] == '=';
+        const bool printable = std::all_of(id.begin(), id.end(), [](char c) { return uchar(c) >= 0x20; });
+        if (!scheme || id.size() != 8 || !printable)
+            return reject(QStringLiteral("ID is not 8 bytes after a scheme digit"));
+        m_options.ids[command[3] - '0'] = id;
         return "#PS\r\n";
     }
-    return {};
+    return reject(QStringLiteral("unknown command"));
 }

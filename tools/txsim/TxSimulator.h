@@ -36,6 +36,8 @@ struct TxSimOptions
     bool pllUnlock = false; // PLL state 0, alarm 3
     bool silent = false; // no answers at all
     bool split = false; // every reply in two pieces, far enough apart to be two chunks
+    int dribbleMs = 0; // 0 = off; otherwise every reply byte by byte, this long apart
+    bool version = false; // answer "$HW=?" with "$VER=", as older models do
     int garbageEveryMs = 0; // 0 = off; otherwise a burst of random bytes (NULs included) this often
     int garbageBytes = 64;
 
@@ -52,10 +54,14 @@ class TxSimulator : public QObject
 public:
     explicit TxSimulator(const TxSimOptions& options, QObject* parent = nullptr);
 
-    // Bytes from the console; every complete command (up to CR) is logged and answered.
+    // Bytes from the console; every complete command (up to its CR) is logged and answered, or, when it is
+    // malformed, logged as such, counted and not acknowledged.
     void receive(const QByteArray& bytes);
-    // The answer to one command (without its CR), as sent when no fault interferes; empty for none.
-    QByteArray answer(const QByteArray& command);
+    // The answer to one command (without its CR), as sent when no fault interferes; empty for none. A
+    // command that a transmitter would not take, byte for byte, gets none and a complaint.
+    QByteArray answer(const QByteArray& command, QString* complaint = nullptr);
+    // Malformed commands received so far.
+    int errorCount() const { return m_errors; }
 
     TxSimOptions& options() { return m_options; }
     // The zone state string of a scheme, 128 characters, "0" = off.
@@ -70,6 +76,7 @@ signals:
 private:
     void handle(const QByteArray& command);
     void send(const QByteArray& reply);
+    void dribbleByte();
     void sendGarbage();
     QByteArray status();
     QByteArray levels();
@@ -86,6 +93,9 @@ private:
     QElapsedTimer m_clock;
     qint64 m_lastUpdateMs = 0;
     qint64 m_lineFreeAtMs = 0; // when the previous answer (with its gap) is done
+    int m_errors = 0;
     QTimer m_garbage;
+    QTimer m_dribble;
+    QByteArray m_dribbled; // bytes still to be dribbled
     std::mt19937 m_random { 20240601 };
 };

@@ -34,13 +34,31 @@ const char Usage[] = "usage: rfpa-txsim [--device=PATH] [--baud=N] [--link=PATH]
                      "  --log=FILE         append the log there instead of standard error\n"
                      "  --quit-at-eof      end when standard input closes (for a parent that may die first)\n"
                      "  --help             show this help and end\n"
-                     "  --version          show the version and end\n";
+                     "  --version          show the version and end\n"
+                     "The number of malformed commands is printed on standard output as \"errors=N\" at exit, and\n"
+                     "whenever the line \"errors?\" arrives on standard input.\n";
+
+const TxSimulator* g_sim = nullptr;
+
+void printErrorCount()
+{
+    char line[32];
+    const int n = std::snprintf(line, sizeof line, "errors=%d\n", g_sim ? g_sim->errorCount() : 0);
+    std::fflush(stdout);
+#ifdef Q_OS_UNIX
+    (void)!write(STDOUT_FILENO, line, size_t(n));
+#else
+    std::fwrite(line, 1, size_t(n), stdout);
+    std::fflush(stdout);
+#endif
+}
 
 #ifdef Q_OS_UNIX
 char g_linkPath[4096];
 
 void removeLinkAndExit(int)
 {
+    printErrorCount();
     if (g_linkPath[0])
         unlink(g_linkPath);
     _exit(0);
@@ -93,6 +111,7 @@ int main(int argc, char* argv[])
         }
     }
     TxSimulator sim(options);
+    g_sim = &sim;
     QObject::connect(&sim, &TxSimulator::logLine, [&logFile](const QString& line) {
         logFile.write(line.toUtf8() + '\n');
         logFile.flush();
@@ -193,6 +212,10 @@ int main(int argc, char* argv[])
             pendingInput.remove(0, end + 1);
             if (line.isEmpty())
                 continue;
+            if (line == QLatin1String("errors?")) {
+                printErrorCount();
+                continue;
+            }
             QString error;
             if (sim.options().apply(line, &error))
                 emit sim.logLine(QStringLiteral("set\t") + line);
@@ -201,5 +224,7 @@ int main(int argc, char* argv[])
         }
     });
 #endif
-    return app.exec();
+    const int result = app.exec();
+    printErrorCount();
+    return result;
 }
