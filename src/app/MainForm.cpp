@@ -249,6 +249,11 @@ void MainForm::buildStatusBar()
     Mess = label("Mess", "设备消息", 0);
     // Stays until the first received text replaces it, whatever the language.
     Mess->setText(QStringLiteral("设备信息：发射机工作正常"));
+    OutputState = new QLabel(bar);
+    OutputState->setObjectName("OutputState");
+    OutputState->setAccessibleName("音频输出");
+    OutputState->hide();
+    bar->addPermanentWidget(OutputState);
 }
 
 void MainForm::FormCreate()
@@ -381,6 +386,7 @@ void MainForm::ApplyLanguage()
     applyMusicLanguage();
     applyEqualiserLanguage();
     applyScheduleLanguage();
+    showOutputState();
 }
 
 void MainForm::BtnExitClick()

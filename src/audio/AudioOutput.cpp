@@ -93,15 +93,63 @@ private:
     AudioOutput::Render m_render;
 };
 
+// The mix played on the system's default output device through Qt Multimedia.
+class DeviceSink
+{
+public:
+    // nullptr when there is no default device or it does not take the stream.
+    static std::unique_ptr<DeviceSink> open(int rate, const AudioOutput::Render& render)
+    {
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        QAudioFormat format;
+        format.setSampleRate(rate);
+        format.setChannelCount(2);
+        format.setSampleFormat(QAudioFormat::Int16);
+        if (device.isNull() || !device.isFormatSupported(format))
+            return nullptr;
+        std::unique_ptr<DeviceSink> sink(new DeviceSink(render, device));
+        sink->m_source.open(QIODevice::ReadOnly);
+        sink->m_sink = std::make_unique<QAudioSink>(device, format);
+        // 100 ms: the position display and the spectrum stay close to what is heard.
+        sink->m_sink->setBufferSize(rate * 4 / 10);
+        sink->m_sink->start(&sink->m_source);
+        if (sink->m_sink->error() != QAudio::NoError || sink->m_sink->state() == QAudio::StoppedState)
+            return nullptr;
+        return sink;
+    }
+    ~DeviceSink() { m_sink->stop(); }
+
+    // False once the device has gone (unplugged, or the sound server ended) or the stream has failed.
+    bool playing() const
+    {
+        return m_sink->error() == QAudio::NoError && m_sink->state() != QAudio::StoppedState
+            && QMediaDevices::audioOutputs().contains(m_device);
+    }
+    int latencyMs(int rate) const { return int(qint64(m_sink->bufferSize()) * 1000 / (4 * qint64(rate))); }
+
+private:
+    DeviceSink(const AudioOutput::Render& render, const QAudioDevice& device)
+        : m_source(render)
+        , m_device(device)
+    {
+    }
+    MixSource m_source;
+    QAudioDevice m_device;
+    std::unique_ptr<QAudioSink> m_sink;
+};
+
 class OutputThread : public QThread
 {
 public:
-    OutputThread(int rate, AudioOutput::Render render)
+    OutputThread(int rate, AudioOutput::Render render, AudioOutput::PresenceChanged presenceChanged,
+        std::shared_ptr<std::atomic<bool>> present)
         : m_rate(rate)
         , m_render(std::move(render))
+        , m_presenceChanged(std::move(presenceChanged))
+        , m_present(std::move(present))
     {
     }
-    // Milliseconds of latency, or -1 when the device cannot be opened.
+    // Milliseconds of latency, or -1 when the output cannot start.
     std::future<int> ready() { return m_ready.get_future(); }
 
 protected:
@@ -119,47 +167,65 @@ protected:
                 }
             }
             NullDevice device(m_rate, m_render, std::move(wav));
+            m_present->store(true);
             m_ready.set_value(0);
             exec();
             return;
         }
         if (!spec.isEmpty())
             qWarning().noquote() << "audio output: unknown RFPA_AUDIO_OUTPUT" << spec << "- using the default device";
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        QAudioFormat format;
-        format.setSampleRate(m_rate);
-        format.setChannelCount(2);
-        format.setSampleFormat(QAudioFormat::Int16);
-        if (device.isNull() || !device.isFormatSupported(format)) {
-            m_ready.set_value(-1);
-            return;
-        }
-        MixSource source(m_render);
-        source.open(QIODevice::ReadOnly);
-        QAudioSink sink(device, format);
-        sink.setBufferSize(
-            m_rate * 4 / 10); // 100 ms: the position display and the spectrum stay close to what is heard
-        sink.start(&source);
-        if (sink.error() != QAudio::NoError || sink.state() == QAudio::StoppedState) {
-            m_ready.set_value(-1);
-            return;
-        }
-        m_ready.set_value(int(qint64(sink.bufferSize()) * 1000 / (4 * qint64(m_rate))));
+        // Qt Multimedia tells neither of a device that appears nor of one that goes, so each second the
+        // device in use is checked, or, while there is none, looked for.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &watch, [this] {
+            if (!m_sink || !m_sink->playing())
+                useDevice();
+        });
+        watch.start(1000);
+        useDevice();
+        m_ready.set_value(m_sink ? m_sink->latencyMs(m_rate) : 0);
         exec();
-        sink.stop();
+        m_sink.reset();
+        m_silent.reset();
     }
 
 private:
+    // Plays on the default device when there is one, otherwise into the silent stand-in.
+    void useDevice()
+    {
+        m_sink = DeviceSink::open(m_rate, m_render);
+        if (!m_sink) {
+            if (!m_silent)
+                m_silent = std::make_unique<NullDevice>(m_rate, m_render, nullptr);
+            setPresent(false);
+            return;
+        }
+        m_silent.reset();
+        setPresent(true);
+    }
+
+    void setPresent(bool present)
+    {
+        if (m_present->exchange(present) != present && m_presenceChanged)
+            m_presenceChanged(present);
+    }
+
     const int m_rate;
     AudioOutput::Render m_render;
+    AudioOutput::PresenceChanged m_presenceChanged;
+    std::shared_ptr<std::atomic<bool>> m_present;
     std::promise<int> m_ready;
+    std::unique_ptr<DeviceSink> m_sink;
+    std::unique_ptr<NullDevice> m_silent;
 };
 
 } // namespace
 
-std::unique_ptr<AudioOutput> AudioOutput::start(int sampleRate, Render render)
+std::unique_ptr<AudioOutput> AudioOutput::start(int sampleRate, Render render, PresenceChanged presenceChanged)
 {
-    auto thread = std::make_unique<OutputThread>(sampleRate, std::move(render));
+    // The first try sets it; changes from then on are reported.
+    auto present = std::make_shared<std::atomic<bool>>(true);
+    auto thread = std::make_unique<OutputThread>(sampleRate, std::move(render), std::move(presenceChanged), present);
     std::future<int> ready = thread->ready();
     thread->start(QThread::TimeCriticalPriority);
     const int latency = ready.get();
@@ -169,6 +235,7 @@ std::unique_ptr<AudioOutput> AudioOutput::start(int sampleRate, Render render)
     }
     std::unique_ptr<AudioOutput> output(new AudioOutput);
     output->m_thread = std::move(thread);
+    output->m_present = std::move(present);
     output->m_latencyMs = quint32(latency);
     return output;
 }

@@ -80,6 +80,8 @@ TAudioPlayer::TAudioPlayer(QObject* owner)
         return;
     }
     m_playerReady = true;
+    AUD_SetOutputNotify(&TAudioPlayer::outputProc, this);
+    m_outputPresent = AUD_OutputPresent();
     AUD_INFO info;
     AUD_GetInfo(&info);
     m_effectsReady = info.effectsVersion >= 8;
@@ -103,8 +105,10 @@ TAudioPlayer::~TAudioPlayer()
     m_fftTimer.stop();
     // Only the engine that initialised the library frees it: a second engine that failed to initialise
     // must not take the device from the first.
-    if (m_playerReady)
+    if (m_playerReady) {
+        AUD_SetOutputNotify(nullptr, nullptr);
         AUD_Free();
+    }
 }
 
 void TAudioPlayer::errorBox(const QString& text)
@@ -486,6 +490,20 @@ void TAudioPlayer::downloadSyncProc(HSYNC, HCHANNEL channel, quint32, void* user
     auto* self = static_cast<TAudioPlayer*>(user);
     QMetaObject::invokeMethod(
         self, [self, channel] { self->onDownloadNotice(channel); }, Qt::QueuedConnection);
+}
+
+void TAudioPlayer::outputProc(bool present, void* user)
+{
+    auto* self = static_cast<TAudioPlayer*>(user);
+    QMetaObject::invokeMethod(
+        self,
+        [self, present] {
+            if (self->m_outputPresent == present)
+                return;
+            self->m_outputPresent = present;
+            emit self->OnOutputChanged(present);
+        },
+        Qt::QueuedConnection);
 }
 
 // GUI thread. A notice of an item released meanwhile is dropped, and so is an end notice that a restart

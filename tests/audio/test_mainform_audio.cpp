@@ -1,9 +1,11 @@
-// The main window's side of the engine: created at first show, the library box, freed at close.
+// The main window's side of the engine: created at first show, the library box, the status of the output
+// device, freed at close.
 #include "AudioEngine.h"
 #include "Globals.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -45,6 +47,7 @@ private slots:
         QCOMPARE(AudioPlayer->parent(), &form);
         QVERIFY(AudioPlayer->PlayerReady());
         QVERIFY(m_boxes.isEmpty());
+        QVERIFY(!form.OutputState->isVisibleTo(&form));
 
         QPointer<AudioEngine> engine = AudioPlayer;
         AudioPlayer->SetVolume(200);
@@ -53,7 +56,23 @@ private slots:
         QVERIFY(engine.isNull());
     }
 
-    void withoutADeviceTheLibraryIsNotLoaded()
+    void withoutAnOutputDeviceTheConsoleRunsAndSaysSo()
+    {
+        qunsetenv("RFPA_AUDIO_OUTPUT"); // the system's default device, of a sound server that is not there
+        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_dir.filePath("no-sound-server")));
+        MainForm form;
+        form.show();
+        QTRY_VERIFY(form.Timer_Stat->isActive());
+        QVERIFY(AudioPlayer->PlayerReady());
+        QVERIFY(!AudioPlayer->OutputPresent());
+        QVERIFY(form.OutputState->isVisibleTo(&form));
+        QVERIFY(!form.OutputState->text().isEmpty());
+        QTest::qWait(100);
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('|')));
+        QVERIFY(form.close());
+    }
+
+    void anOutputThatCannotStartIsALibraryNotLoaded()
     {
         qputenv("RFPA_AUDIO_OUTPUT", "wav:" + m_dir.filePath("no-such-folder/out.wav").toUtf8());
         MainForm form;

@@ -1,7 +1,8 @@
 // One plan end to end, in real time: the console runs offscreen against rfpa-txsim over a
 // pseudo-terminal and writes its audio output to a WAV file. A plan starting sixteen seconds after
 // launch must switch the transmitter on ten seconds before, play its tone for the plan's length,
-// fade out, and switch the transmitter off twice after the ten-second countdown.
+// fade out, and switch the transmitter off twice after the ten-second countdown. The same run on a
+// machine without sound (no sound server, no capture) must poll the transmitter and run the plan alike.
 #include "AudioFixtures.h"
 #include "Gbk.h"
 #include "GridFile.h"
@@ -14,6 +15,7 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 constexpr int kRate = 44100;
@@ -55,13 +57,13 @@ class TestScheduleEndToEnd : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    std::optional<QTemporaryDir> m_dir; // one per run
     QProcess m_sim;
     QProcess m_console;
 
     QList<Received> received(const QString& command) const
     {
-        QFile log(m_dir.filePath("sim.log"));
+        QFile log(m_dir->filePath("sim.log"));
         QList<Received> result;
         if (!log.open(QIODevice::ReadOnly))
             return result;
@@ -76,7 +78,7 @@ class TestScheduleEndToEnd : public QObject
     }
 
 private slots:
-    void cleanupTestCase()
+    void cleanup()
     {
         for (QProcess* p : { &m_console, &m_sim }) {
             p->kill();
@@ -84,9 +86,18 @@ private slots:
         }
     }
 
+    void onePlanEndToEnd_data()
+    {
+        QTest::addColumn<bool>("captured");
+        QTest::newRow("output captured to a file") << true;
+        QTest::newRow("no sound server") << false;
+    }
+
     void onePlanEndToEnd()
     {
-        QVERIFY(m_dir.isValid());
+        QFETCH(bool, captured);
+        m_dir.emplace();
+        QVERIFY(m_dir->isValid());
         const QDateTime launch = QDateTime::currentDateTime();
         const QDateTime start = launch.addSecs(kLeadSeconds).addMSecs(-launch.time().msec());
         const QDateTime end = start.addSecs(kPlanSeconds);
@@ -94,34 +105,40 @@ private slots:
             QSKIP("the plan would cross midnight");
 
         m_sim.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-txsim"));
-        m_sim.setArguments({ "--log=" + m_dir.filePath("sim.log") });
+        m_sim.setArguments({ "--log=" + m_dir->filePath("sim.log") });
         m_sim.start();
         QVERIFY2(m_sim.waitForStarted(5000), qPrintable(m_sim.errorString()));
         QTRY_VERIFY(m_sim.canReadLine());
         const QString device = QString::fromLocal8Bit(m_sim.readLine()).trimmed();
 
-        writeFile(m_dir.filePath("Setting.ini"),
+        writeFile(m_dir->filePath("Setting.ini"),
             gbk::encode("[Device]\r\nLanguage=1\r\nCOM=" + device + "\r\nBOUNDRATE=9600\r\n[SONG]\r\nStart=1\r\n"));
-        QVERIFY(QDir(m_dir.path()).mkpath("PlayList"));
-        QVERIFY(fixtures::writeToneWav(m_dir.filePath("tone.wav"), 440, kPlanSeconds + 20, 0.5));
+        QVERIFY(QDir(m_dir->path()).mkpath("PlayList"));
+        QVERIFY(fixtures::writeToneWav(m_dir->filePath("tone.wav"), 440, kPlanSeconds + 20, 0.5));
         GridTable songs(6, 2);
         songs.setCell(1, 1, "1");
-        songs.setCell(2, 1, m_dir.filePath("tone.wav"));
+        songs.setCell(2, 1, m_dir->filePath("tone.wav"));
         songs.setCell(3, 1, "tone");
         songs.setCell(5, 1, "00:24");
-        writeFile(m_dir.filePath("PlayList/20240101000000.lst"), GridFile::serialize(songs));
+        writeFile(m_dir->filePath("PlayList/20240101000000.lst"), GridFile::serialize(songs));
         GridTable schedule(10, 2);
         const QStringList row { "", "1", "E2E", "E2E", start.toString("HH:mm:ss"), end.toString("HH:mm:ss"), "0", "127",
             "20240101000000", "" };
         for (int c = 0; c < 10; ++c)
             schedule.setCell(c, 1, row[c]);
-        writeFile(m_dir.filePath("PlayList/Scheduled_tasks.lst"), GridFile::serialize(schedule));
+        writeFile(m_dir->filePath("PlayList/Scheduled_tasks.lst"), GridFile::serialize(schedule));
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("RFPA_AUDIO_OUTPUT", "wav:" + m_dir.filePath("out.wav"));
-        env.insert("RFPA_HOME", m_dir.path());
-        env.insert("TMPDIR", m_dir.path()); // the single-instance lock of this run only
+        if (captured) {
+            env.insert("RFPA_AUDIO_OUTPUT", "wav:" + m_dir->filePath("out.wav"));
+        } else {
+            // A sound server that is not there: the real output finds no device.
+            env.remove("RFPA_AUDIO_OUTPUT");
+            env.insert("PULSE_SERVER", "unix:" + m_dir->filePath("no-sound-server"));
+        }
+        env.insert("RFPA_HOME", m_dir->path());
+        env.insert("TMPDIR", m_dir->path()); // the single-instance lock of this run only
         m_console.setProcessEnvironment(env);
         m_console.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-console"));
         m_console.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -141,10 +158,20 @@ private slots:
             QVERIFY2(after > 10'000 && after < 14'000, qPrintable(QString::number(after)));
         }
         QCOMPARE(received("$ON").size(), 2);
+        // The status poll ran about once a second from switch-on to the plan's end.
+        const QList<Received> polls = received("$MESS=?");
+        const auto whilePlanOn = std::count_if(polls.begin(), polls.end(),
+            [&](const Received& poll) { return poll.at >= start.addSecs(-10) && poll.at <= end; });
+        qInfo() << "status polls:" << polls.size() << "in all," << whilePlanOn << "from switch-on to the end";
+        QVERIFY2(whilePlanOn >= 10, qPrintable(QString::number(whilePlanOn)));
         m_console.kill();
         m_console.waitForFinished();
+        QFile errors(m_dir->filePath("error.txt")); // a song that could not play would be written there
+        QVERIFY(!errors.open(QIODevice::ReadOnly) || !errors.readAll().contains("tone"));
+        if (!captured)
+            return;
 
-        QFile out(m_dir.filePath("out.wav"));
+        QFile out(m_dir->filePath("out.wav"));
         QVERIFY(out.open(QIODevice::ReadOnly));
         const QList<double> rms = levels(out.readAll());
         const qsizetype first = std::find_if(rms.begin(), rms.end(), [](double v) { return v > 2000; }) - rms.begin();

@@ -24,6 +24,12 @@ public:
     void setPlayerReady(bool ready) { m_playerReady = ready; }
     void setWMAReady(bool ready) { m_wmaReady = ready; }
     void setEffectsReady(bool ready) { m_effectsReady = ready; }
+    // A device gained or lost, with its notice.
+    void setOutputPresent(bool present)
+    {
+        m_outputPresent = present;
+        emit OnOutputChanged(present);
+    }
     // Moves the playback position as playing would.
     void setPlayedMs(quint32 ms) { m_position = ms; }
     // What the end notice does on the GUI thread: pmStopped, then OnPlayEnd.
@@ -40,6 +46,7 @@ public:
     bool WMAReady() const override { return m_wmaReady; }
     QString LibVersion() const override { return m_playerReady ? QStringLiteral("2.0") : QString(); }
     bool EffectsReady() const override { return m_effectsReady; }
+    bool OutputPresent() const override { return m_outputPresent; }
     bool Open(const QString& name) override;
     void Play() override;
     void Pause(bool pause) override;
@@ -67,6 +74,7 @@ private:
     bool m_playerReady = true;
     bool m_wmaReady = true;
     bool m_effectsReady = true;
+    bool m_outputPresent = true;
     bool m_open = false;
     TPlayerMode m_mode = pmNone;
     quint32 m_position = 0;
