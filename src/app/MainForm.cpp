@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "LangText.h"
 #include "MessageBoxes.h"
+#include "OutputDeviceBox.h"
 #include "Settings.h"
 #include "ToolbarImages.h"
 
@@ -254,6 +255,8 @@ void MainForm::buildStatusBar()
     OutputState->setAccessibleName("音频输出");
     OutputState->hide();
     bar->addPermanentWidget(OutputState);
+    OutputDevice = new OutputDeviceBox(bar);
+    bar->addPermanentWidget(OutputDevice);
 }
 
 void MainForm::FormCreate()
@@ -386,6 +389,7 @@ void MainForm::ApplyLanguage()
     applyMusicLanguage();
     applyEqualiserLanguage();
     applyScheduleLanguage();
+    OutputDevice->applyLanguage();
     showOutputState();
 }
 

@@ -58,7 +58,8 @@ public:
     QLabel* StTime = nullptr;
     QLabel* PlayMemo = nullptr;
     QLabel* Mess = nullptr;
-    QLabel* OutputState = nullptr; // shown while no audio output device is there
+    QLabel* OutputState = nullptr; // shown while no audio output device, or not the chosen one, is there
+    class OutputDeviceBox* OutputDevice = nullptr;
 
     QTimer* Timer_Stat = nullptr;
 

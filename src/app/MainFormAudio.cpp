@@ -2,6 +2,7 @@
 #include "LangText.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
+#include "OutputDeviceBox.h"
 #include "TAudioPlayer.h"
 
 #include <QLabel>
@@ -27,17 +28,29 @@ bool MainForm::createEngine()
 // the output device.
 void MainForm::bindEngineEvents()
 {
+    AudioPlayer->SetOutputDevice(OutputDeviceBox::storedDevice());
     connect(AudioPlayer, &AudioEngine::OnOutputChanged, this, &MainForm::showOutputState);
+    connect(OutputDevice, &OutputDeviceBox::deviceChosen, this, [this](const QString& device) {
+        if (AudioPlayer)
+            AudioPlayer->SetOutputDevice(device);
+        showOutputState();
+    });
     showOutputState();
 }
 
 void MainForm::showOutputState()
 {
-    const bool missing = engineReady() && !AudioPlayer->OutputPresent();
-    OutputState->setText(missing
-            ? GetLangText(10740, QStringLiteral("没有音频输出设备：节目在静音中播放，设备接入后自动转到该设备"))
-            : QString());
-    OutputState->setVisible(missing);
+    QString text;
+    if (engineReady() && !AudioPlayer->OutputPresent()) {
+        text = GetLangText(10740, QStringLiteral("没有音频输出设备：节目在静音中播放，设备接入后自动转到该设备"));
+    } else if (engineReady() && !AudioPlayer->OutputDevice().isEmpty()) {
+        // Playing on the default because the chosen device is not there; it moves back when it returns.
+        const QString chosen = OutputDeviceBox::storedDevice();
+        if (!chosen.isEmpty() && AudioPlayer->OutputDevice() != chosen)
+            text = GetLangText(10743, QStringLiteral("输出设备“%1”不在：改在默认输出设备上播放")).arg(chosen);
+    }
+    OutputState->setText(text);
+    OutputState->setVisible(!text.isEmpty());
 }
 
 void MainForm::fadeOutAndFreeEngine()

@@ -75,7 +75,7 @@ void render(qint16* out, int frames)
     samplemath::toPcm16(l.mix.data(), out, l.mix.size());
 }
 
-void outputPresenceChanged(bool present)
+void outputChanged()
 {
     OUTPUTPROC proc;
     void* user;
@@ -85,7 +85,7 @@ void outputPresenceChanged(bool present)
         user = lib().outputNotifyUser;
     }
     if (proc)
-        proc(present, user);
+        proc(user);
 }
 
 HCHANNEL createChannel(AudioChannel::Kind kind, const QString& name, quint32 flags)
@@ -173,7 +173,7 @@ bool AUD_Init(int device, quint32 freq)
     }
     av_log_set_level(AV_LOG_ERROR);
     avformat_network_init();
-    auto output = AudioOutput::start(int(freq), &render, &outputPresenceChanged);
+    auto output = AudioOutput::start(int(freq), &render, &outputChanged);
     if (!output)
         return fail(AUD_ERROR_DEVICE, false);
     std::lock_guard lock(l.lock);
@@ -225,6 +225,25 @@ bool AUD_OutputPresent()
     if (!l.initialised)
         return fail(AUD_ERROR_INIT, false);
     return ok(l.output->devicePresent());
+}
+
+QString AUD_OutputDevice()
+{
+    auto& l = lib();
+    std::lock_guard lock(l.lock);
+    if (!l.initialised)
+        return fail(AUD_ERROR_INIT, QString());
+    return ok(l.output->deviceInUse());
+}
+
+bool AUD_SetOutputDevice(const QString& description)
+{
+    auto& l = lib();
+    std::lock_guard lock(l.lock);
+    if (!l.initialised)
+        return fail(AUD_ERROR_INIT, false);
+    l.output->chooseDevice(description);
+    return ok(true);
 }
 
 void AUD_SetOutputNotify(OUTPUTPROC proc, void* user)

@@ -20,7 +20,7 @@ using HCHANNEL = quint32;
 using HSYNC = quint32;
 using HFX = quint32;
 using SYNCPROC = void (*)(HSYNC sync, HCHANNEL channel, quint32 data, void* user);
-using OUTPUTPROC = void (*)(bool present, void* user);
+using OUTPUTPROC = void (*)(void* user);
 
 // Error codes of AUD_ErrorGetCode.
 enum : int {
@@ -105,7 +105,13 @@ bool AUD_GetInfo(AUD_INFO* info);
 int AUD_ErrorGetCode(); // of the last call on this thread
 // The output reaches a device; false while the silent stand-in takes the samples.
 bool AUD_OutputPresent();
-// proc runs on the output's thread whenever a device is gained or lost; nullptr stops it.
+// Description of the system device in use; empty while there is none, and for the null and WAV outputs.
+QString AUD_OutputDevice();
+// The device to play on, by its description, whenever it is there (the default otherwise); empty: always
+// the system's default. Taken at once.
+bool AUD_SetOutputDevice(const QString& description);
+// proc runs on the output's thread whenever a device is gained or lost or the device in use changes;
+// nullptr stops it.
 void AUD_SetOutputNotify(OUTPUTPROC proc, void* user);
 
 // Local files of the library's own types (WAV, MPEG audio, Ogg); not ASF/WMA, that is the WMA add-on's.

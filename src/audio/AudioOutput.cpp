@@ -13,7 +13,19 @@
 #include <QTimer>
 
 #include <future>
+#include <mutex>
 #include <vector>
+
+// Shared by the output and its thread.
+struct AudioOutput::State
+{
+    mutable std::mutex mutex;
+    bool present = true; // the first try sets it; changes from then on are reported
+    QString inUse;
+    QString chosen;
+    QObject* thread = nullptr; // an object living on the output thread, while it runs
+    std::function<void()> follow; // moves to the device wanted; on that thread only
+};
 
 namespace {
 
@@ -97,10 +109,9 @@ private:
 class DeviceSink
 {
 public:
-    // nullptr when there is no default device or it does not take the stream.
-    static std::unique_ptr<DeviceSink> open(int rate, const AudioOutput::Render& render)
+    // nullptr when the device is null or does not take the stream.
+    static std::unique_ptr<DeviceSink> open(const QAudioDevice& device, int rate, const AudioOutput::Render& render)
     {
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         QAudioFormat format;
         format.setSampleRate(rate);
         format.setChannelCount(2);
@@ -125,6 +136,7 @@ public:
         return m_sink->error() == QAudio::NoError && m_sink->state() != QAudio::StoppedState
             && QMediaDevices::audioOutputs().contains(m_device);
     }
+    const QAudioDevice& device() const { return m_device; }
     int latencyMs(int rate) const { return int(qint64(m_sink->bufferSize()) * 1000 / (4 * qint64(rate))); }
 
 private:
@@ -141,12 +153,12 @@ private:
 class OutputThread : public QThread
 {
 public:
-    OutputThread(int rate, AudioOutput::Render render, AudioOutput::PresenceChanged presenceChanged,
-        std::shared_ptr<std::atomic<bool>> present)
+    OutputThread(
+        int rate, AudioOutput::Render render, AudioOutput::Changed changed, std::shared_ptr<AudioOutput::State> state)
         : m_rate(rate)
         , m_render(std::move(render))
-        , m_presenceChanged(std::move(presenceChanged))
-        , m_present(std::move(present))
+        , m_changed(std::move(changed))
+        , m_state(std::move(state))
     {
     }
     // Milliseconds of latency, or -1 when the output cannot start.
@@ -167,7 +179,6 @@ protected:
                 }
             }
             NullDevice device(m_rate, m_render, std::move(wav));
-            m_present->store(true);
             m_ready.set_value(0);
             exec();
             return;
@@ -175,45 +186,78 @@ protected:
         if (!spec.isEmpty())
             qWarning().noquote() << "audio output: unknown RFPA_AUDIO_OUTPUT" << spec << "- using the default device";
         // Qt Multimedia tells neither of a device that appears nor of one that goes, so each second the
-        // device in use is checked, or, while there is none, looked for.
+        // device in use is checked against the one wanted.
         QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, &watch, [this] {
-            if (!m_sink || !m_sink->playing())
-                useDevice();
-        });
+        QObject::connect(&watch, &QTimer::timeout, &watch, [this] { followDevice(); });
         watch.start(1000);
-        useDevice();
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->thread = &watch;
+            m_state->follow = [this] { followDevice(); };
+        }
+        followDevice();
         m_ready.set_value(m_sink ? m_sink->latencyMs(m_rate) : 0);
         exec();
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->thread = nullptr;
+        }
         m_sink.reset();
         m_silent.reset();
     }
 
 private:
-    // Plays on the default device when there is one, otherwise into the silent stand-in.
-    void useDevice()
+    // The chosen device while it is there, the system's default otherwise (null when there is none).
+    QAudioDevice wantedDevice() const
     {
-        m_sink = DeviceSink::open(m_rate, m_render);
+        QString chosen;
+        {
+            std::lock_guard lock(m_state->mutex);
+            chosen = m_state->chosen;
+        }
+        if (!chosen.isEmpty()) {
+            for (const QAudioDevice& device : QMediaDevices::audioOutputs())
+                if (device.description() == chosen)
+                    return device;
+        }
+        return QMediaDevices::defaultAudioOutput();
+    }
+
+    // Plays on the wanted device when it takes the stream, otherwise into the silent stand-in.
+    void followDevice()
+    {
+        const QAudioDevice wanted = wantedDevice();
+        if (m_sink && m_sink->playing() && m_sink->device() == wanted)
+            return;
+        m_sink.reset();
+        m_sink = DeviceSink::open(wanted, m_rate, m_render);
         if (!m_sink) {
             if (!m_silent)
                 m_silent = std::make_unique<NullDevice>(m_rate, m_render, nullptr);
-            setPresent(false);
+            setState(false, {});
             return;
         }
         m_silent.reset();
-        setPresent(true);
+        setState(true, wanted.description());
     }
 
-    void setPresent(bool present)
+    void setState(bool present, const QString& inUse)
     {
-        if (m_present->exchange(present) != present && m_presenceChanged)
-            m_presenceChanged(present);
+        {
+            std::lock_guard lock(m_state->mutex);
+            if (m_state->present == present && m_state->inUse == inUse)
+                return;
+            m_state->present = present;
+            m_state->inUse = inUse;
+        }
+        if (m_changed)
+            m_changed();
     }
 
     const int m_rate;
     AudioOutput::Render m_render;
-    AudioOutput::PresenceChanged m_presenceChanged;
-    std::shared_ptr<std::atomic<bool>> m_present;
+    AudioOutput::Changed m_changed;
+    std::shared_ptr<AudioOutput::State> m_state;
     std::promise<int> m_ready;
     std::unique_ptr<DeviceSink> m_sink;
     std::unique_ptr<NullDevice> m_silent;
@@ -221,11 +265,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<AudioOutput> AudioOutput::start(int sampleRate, Render render, PresenceChanged presenceChanged)
+std::unique_ptr<AudioOutput> AudioOutput::start(int sampleRate, Render render, Changed changed)
 {
-    // The first try sets it; changes from then on are reported.
-    auto present = std::make_shared<std::atomic<bool>>(true);
-    auto thread = std::make_unique<OutputThread>(sampleRate, std::move(render), std::move(presenceChanged), present);
+    auto state = std::make_shared<State>();
+    auto thread = std::make_unique<OutputThread>(sampleRate, std::move(render), std::move(changed), state);
     std::future<int> ready = thread->ready();
     thread->start(QThread::TimeCriticalPriority);
     const int latency = ready.get();
@@ -235,7 +278,7 @@ std::unique_ptr<AudioOutput> AudioOutput::start(int sampleRate, Render render, P
     }
     std::unique_ptr<AudioOutput> output(new AudioOutput);
     output->m_thread = std::move(thread);
-    output->m_present = std::move(present);
+    output->m_state = std::move(state);
     output->m_latencyMs = quint32(latency);
     return output;
 }
@@ -246,4 +289,26 @@ AudioOutput::~AudioOutput()
         m_thread->quit();
         m_thread->wait();
     }
+}
+
+bool AudioOutput::devicePresent() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->present;
+}
+
+QString AudioOutput::deviceInUse() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->inUse;
+}
+
+void AudioOutput::chooseDevice(const QString& description)
+{
+    std::lock_guard lock(m_state->mutex);
+    if (m_state->chosen == description)
+        return;
+    m_state->chosen = description;
+    if (m_state->thread) // the null and WAV outputs have no device to choose
+        QMetaObject::invokeMethod(m_state->thread, m_state->follow, Qt::QueuedConnection);
 }

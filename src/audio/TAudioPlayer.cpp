@@ -82,6 +82,7 @@ TAudioPlayer::TAudioPlayer(QObject* owner)
     m_playerReady = true;
     AUD_SetOutputNotify(&TAudioPlayer::outputProc, this);
     m_outputPresent = AUD_OutputPresent();
+    m_outputDevice = AUD_OutputDevice();
     AUD_INFO info;
     AUD_GetInfo(&info);
     m_effectsReady = info.effectsVersion >= 8;
@@ -492,18 +493,27 @@ void TAudioPlayer::downloadSyncProc(HSYNC, HCHANNEL channel, quint32, void* user
         self, [self, channel] { self->onDownloadNotice(channel); }, Qt::QueuedConnection);
 }
 
-void TAudioPlayer::outputProc(bool present, void* user)
+void TAudioPlayer::outputProc(void* user)
 {
     auto* self = static_cast<TAudioPlayer*>(user);
-    QMetaObject::invokeMethod(
-        self,
-        [self, present] {
-            if (self->m_outputPresent == present)
-                return;
-            self->m_outputPresent = present;
-            emit self->OnOutputChanged(present);
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(self, &TAudioPlayer::onOutputNotice, Qt::QueuedConnection);
+}
+
+void TAudioPlayer::onOutputNotice()
+{
+    const bool present = AUD_OutputPresent();
+    const QString device = AUD_OutputDevice();
+    if (present == m_outputPresent && device == m_outputDevice)
+        return;
+    m_outputPresent = present;
+    m_outputDevice = device;
+    emit OnOutputChanged();
+}
+
+void TAudioPlayer::SetOutputDevice(const QString& description)
+{
+    if (m_playerReady)
+        AUD_SetOutputDevice(description);
 }
 
 // GUI thread. A notice of an item released meanwhile is dropped, and so is an end notice that a restart

@@ -4,6 +4,8 @@
 #include "Globals.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
+#include "OutputDeviceBox.h"
+#include "Settings.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -70,6 +72,26 @@ private slots:
         QTest::qWait(100);
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('|')));
         QVERIFY(form.close());
+    }
+
+    void theChosenOutputDeviceIsShownAndStored()
+    {
+        qputenv("RFPA_AUDIO_OUTPUT", "null");
+        QFile ini(m_dir.filePath("Setting.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Audio]\r\nDevice=USB Audio\r\n");
+        ini.close();
+        MainForm form;
+        form.show();
+        QTRY_VERIFY(form.Timer_Stat->isActive());
+        QCOMPARE(form.OutputDevice->currentText(), QStringLiteral("USB Audio"));
+        QVERIFY(!form.OutputDevice->accessibleName().isEmpty());
+        QVERIFY(!form.OutputState->isVisibleTo(&form)); // the null output stands for any device
+
+        emit form.OutputDevice->activated(0); // the default
+        QCOMPARE(ReadSetting({}, "Audio", "Device", "unset"), QString());
+        QVERIFY(form.close());
+        QVERIFY(ini.remove());
     }
 
     void anOutputThatCannotStartIsALibraryNotLoaded()

@@ -1,7 +1,7 @@
 // The real output without a device: a PulseAudio server of the test's own starts with no sink at all, as
 // on a machine whose only sound card is unplugged. The engine must start and play into silence, move to
-// a sink that appears, and fall back to silence when that sink goes away. Skipped where pulseaudio is not
-// installed.
+// a sink that appears, and fall back to silence when that sink goes away; with two sinks, play on the
+// chosen one while it is there and on the default meanwhile. Skipped where pulseaudio is not installed.
 #include "AudioFixtures.h"
 #include "MessageBoxes.h"
 #include "TAudioPlayer.h"
@@ -59,12 +59,13 @@ private slots:
             QTRY_VERIFY(engine.Position() > 500);
             QVERIFY(engine.Position() < 3000);
 
-            const QByteArray module
-                = output("pactl", { "load-module", "module-null-sink", "sink_name=late" }).trimmed();
+            const QByteArray module = output("pactl",
+                { "load-module", "module-null-sink", "sink_name=late", "sink_properties=device.description=Late" })
+                                          .trimmed();
             QVERIFY(!module.isEmpty());
             QTRY_VERIFY_WITH_TIMEOUT(engine.OutputPresent(), 5000);
             QCOMPARE(changes.size(), 1);
-            QCOMPARE(changes.at(0).at(0).toBool(), true);
+            QCOMPARE(engine.OutputDevice(), QStringLiteral("Late"));
             QTRY_VERIFY_WITH_TIMEOUT(output("pactl", { "list", "short", "sink-inputs" }).contains("\t"), 5000);
 
             QVERIFY(run("pactl", { "unload-module", QString::fromLatin1(module) }));
@@ -78,7 +79,55 @@ private slots:
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('|')));
     }
 
+    void playsOnTheChosenDeviceWhileItIsThere()
+    {
+        const QByteArray first = loadSink("first");
+        const QByteArray second = loadSink("second");
+        QVERIFY(!first.isEmpty() && !second.isEmpty());
+        QVERIFY(run("pactl", { "set-default-sink", "first" }));
+        TAudioPlayer engine;
+        QVERIFY(engine.PlayerReady());
+        QCOMPARE(engine.OutputDevice(), QStringLiteral("first"));
+        QVERIFY(engine.Open(m_dir.filePath("tone.wav")));
+        engine.Play();
+        QTRY_COMPARE_WITH_TIMEOUT(streamSink(), QByteArray("first"), 5000);
+
+        engine.SetOutputDevice("second");
+        QTRY_COMPARE_WITH_TIMEOUT(streamSink(), QByteArray("second"), 5000);
+        QTRY_COMPARE(engine.OutputDevice(), QStringLiteral("second"));
+
+        // The chosen device goes: the default takes over, and the song goes on.
+        QVERIFY(run("pactl", { "unload-module", QString::fromLatin1(second) }));
+        QTRY_COMPARE_WITH_TIMEOUT(engine.OutputDevice(), QStringLiteral("first"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(streamSink(), QByteArray("first"), 5000);
+        QCOMPARE(engine.Mode(), pmPlaying);
+        // It comes back: so does playback.
+        QVERIFY(!loadSink("second").isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(engine.OutputDevice(), QStringLiteral("second"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(streamSink(), QByteArray("second"), 5000);
+
+        engine.SetOutputDevice({});
+        QTRY_COMPARE_WITH_TIMEOUT(engine.OutputDevice(), QStringLiteral("first"), 5000);
+    }
+
 private:
+    // A null sink whose name is also its description; the module's index.
+    QByteArray loadSink(const QString& name)
+    {
+        return output("pactl",
+            { "load-module", "module-null-sink", "sink_name=" + name, "sink_properties=device.description=" + name })
+            .trimmed();
+    }
+    // Name of the sink the one playing stream goes to; empty when there is no stream.
+    QByteArray streamSink()
+    {
+        QMap<QByteArray, QByteArray> sinks; // index to name
+        for (const QByteArray& line : output("pactl", { "list", "short", "sinks" }).split('\n'))
+            if (const QList<QByteArray> f = line.split('\t'); f.size() > 1)
+                sinks[f[0]] = f[1];
+        const QList<QByteArray> streams = output("pactl", { "list", "short", "sink-inputs" }).trimmed().split('\n');
+        return streams.size() == 1 ? sinks.value(streams[0].split('\t').value(1)) : QByteArray();
+    }
     bool run(const QString& program, const QStringList& args)
     {
         QProcess process;
