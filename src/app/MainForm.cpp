@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "LangText.h"
 #include "MessageBoxes.h"
+#include "OutputDeviceBox.h"
 #include "Settings.h"
 #include "ToolbarImages.h"
 
@@ -251,6 +252,13 @@ void MainForm::buildStatusBar()
     Mess = label("Mess", "设备消息", 0);
     // Stays until the first received text replaces it, whatever the language.
     Mess->setText(QStringLiteral("设备信息：发射机工作正常"));
+    OutputState = new QLabel(bar);
+    OutputState->setObjectName("OutputState");
+    OutputState->setAccessibleName("音频输出");
+    OutputState->hide();
+    bar->addPermanentWidget(OutputState);
+    OutputDevice = new OutputDeviceBox(bar);
+    bar->addPermanentWidget(OutputDevice);
 }
 
 void MainForm::FormCreate()
@@ -385,6 +393,8 @@ void MainForm::ApplyLanguage()
     applyEqualiserLanguage();
     applyScheduleLanguage();
     applyRecordLanguage();
+    OutputDevice->applyLanguage();
+    showOutputState();
 }
 
 void MainForm::BtnExitClick()

@@ -58,6 +58,8 @@ public:
     QLabel* StTime = nullptr;
     QLabel* PlayMemo = nullptr;
     QLabel* Mess = nullptr;
+    QLabel* OutputState = nullptr; // shown while no audio output device, or not the chosen one, is there
+    class OutputDeviceBox* OutputDevice = nullptr;
 
     QTimer* Timer_Stat = nullptr;
 
@@ -135,6 +137,7 @@ private:
     void bindEngineEvents();
     void fadeOutAndFreeEngine();       // close: fade in ten steps, Stop, free
     bool engineReady() const;          // PlayerReady
+    void showOutputState();            // OutputState from the engine's OutputPresent
     // ---- end audio ----
 
     // ---- music (MainFormMusic.cpp) ----

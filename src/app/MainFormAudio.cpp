@@ -1,14 +1,19 @@
 #include "Delay.h"
+#include "LangText.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
+#include "OutputDeviceBox.h"
 #include "TAudioPlayer.h"
+
+#include <QLabel>
 
 #include <cmath>
 
 bool MainForm::createEngine()
 {
     AudioPlayer = new TAudioPlayer(this);
-    // No version means the library could not start (no output device): nothing that plays can work.
+    // No version means the library could not start at all: nothing that plays can work. A missing
+    // output device is not that: the engine plays into silence meanwhile, and the status bar says so.
     if (AudioPlayer->LibVersion().isEmpty()) {
         ShowSystemBox(MessageKind::SystemConfirm, QStringLiteral("Audio library is not loaded."));
         return false;
@@ -19,8 +24,34 @@ bool MainForm::createEngine()
 }
 
 // The subsystems connect the engine's signals to their own handlers as they are given the engine in the
-// steps that follow (playback's title notices, the spectrum's frames); the engine needs nothing more.
-void MainForm::bindEngineEvents() { }
+// steps that follow (playback's title notices, the spectrum's frames); the window itself follows only
+// the output device.
+void MainForm::bindEngineEvents()
+{
+    AudioPlayer->SetOutputDevice(OutputDeviceBox::storedDevice());
+    connect(AudioPlayer, &AudioEngine::OnOutputChanged, this, &MainForm::showOutputState);
+    connect(OutputDevice, &OutputDeviceBox::deviceChosen, this, [this](const QString& device) {
+        if (AudioPlayer)
+            AudioPlayer->SetOutputDevice(device);
+        showOutputState();
+    });
+    showOutputState();
+}
+
+void MainForm::showOutputState()
+{
+    QString text;
+    if (engineReady() && !AudioPlayer->OutputPresent()) {
+        text = GetLangText(10740, QStringLiteral("没有音频输出设备：节目在静音中播放，设备接入后自动转到该设备"));
+    } else if (engineReady() && !AudioPlayer->OutputDevice().isEmpty()) {
+        // Playing on the default because the chosen device is not there; it moves back when it returns.
+        const QString chosen = OutputDeviceBox::storedDevice();
+        if (!chosen.isEmpty() && AudioPlayer->OutputDevice() != chosen)
+            text = GetLangText(10743, QStringLiteral("输出设备“%1”不在：改在默认输出设备上播放")).arg(chosen);
+    }
+    OutputState->setText(text);
+    OutputState->setVisible(!text.isEmpty());
+}
 
 void MainForm::fadeOutAndFreeEngine()
 {

@@ -132,7 +132,7 @@ int AudioChannel::open(const QString& name, quint32 flags)
         if (size > 0)
             m_httpHeaders << QStringLiteral("Content-Length: %1").arg(size);
         if (size > 0 && size <= MaxDownload && m_icyHeaders.isEmpty()) {
-            m_download = std::make_unique<HttpDownload>(http, size);
+            m_download = std::make_unique<HttpDownload>(http, size, MaxDownload);
             m_download->start([this] { fireSyncs(AUD_SYNC_DOWNLOAD); });
             result = m_decoder->open(name, FfmpegDecoder::Family::Native, m_download->io(), &interrupt);
         } else {

@@ -35,6 +35,14 @@ public:
     virtual QString LibVersion() const = 0;
     // The equaliser can act; when false SetEQGains stores nothing.
     virtual bool EffectsReady() const = 0;
+    // The sound reaches an output device. Without one, playback goes on into silence until a device
+    // appears; OnOutputChanged tells of each change.
+    virtual bool OutputPresent() const = 0;
+    // Description of the output device in use; empty when there is none or output is captured.
+    virtual QString OutputDevice() const = 0;
+    // Plays on this device (by description) whenever it is there, on the system's default otherwise;
+    // empty: always the default.
+    virtual void SetOutputDevice(const QString& description) = 0;
 
     // Releases the current item and opens a local path or an http://, ftp://, mms:// URL; Mode becomes
     // pmReady. On failure shows the engine's message box and returns false.
@@ -85,6 +93,8 @@ signals:
     void OnDownloaded(const QString& content);
     // Playback reached the end of the item; Mode is already pmStopped.
     void OnPlayEnd();
+    // An output device was gained or lost, or playback moved to another device.
+    void OnOutputChanged();
 };
 
 // The program's single engine, created by the main window at its first show and freed when it closes;

@@ -30,6 +30,8 @@ struct Library
     std::map<HFX, HCHANNEL> effects;
     std::vector<float> mix;
     std::unique_ptr<AudioOutput> output;
+    OUTPUTPROC outputNotify = nullptr;
+    void* outputNotifyUser = nullptr;
 };
 
 Library& lib()
@@ -71,6 +73,19 @@ void render(qint16* out, int frames)
     for (auto& [handle, channel] : l.channels)
         channel->render(l.mix.data(), frames, channel->kind() == AudioChannel::Kind::Music ? musicGain : streamGain);
     samplemath::toPcm16(l.mix.data(), out, l.mix.size());
+}
+
+void outputChanged()
+{
+    OUTPUTPROC proc;
+    void* user;
+    {
+        std::lock_guard lock(lib().lock);
+        proc = lib().outputNotify;
+        user = lib().outputNotifyUser;
+    }
+    if (proc)
+        proc(user);
 }
 
 HCHANNEL createChannel(AudioChannel::Kind kind, const QString& name, quint32 flags)
@@ -158,7 +173,7 @@ bool AUD_Init(int device, quint32 freq)
     }
     av_log_set_level(AV_LOG_ERROR);
     avformat_network_init();
-    auto output = AudioOutput::start(int(freq), &render);
+    auto output = AudioOutput::start(int(freq), &render, &outputChanged);
     if (!output)
         return fail(AUD_ERROR_DEVICE, false);
     std::lock_guard lock(l.lock);
@@ -201,6 +216,42 @@ bool AUD_GetInfo(AUD_INFO* info)
     info->freq = quint32(l.rate);
     info->latency = l.output->latencyMs();
     return ok(true);
+}
+
+bool AUD_OutputPresent()
+{
+    auto& l = lib();
+    std::lock_guard lock(l.lock);
+    if (!l.initialised)
+        return fail(AUD_ERROR_INIT, false);
+    return ok(l.output->devicePresent());
+}
+
+QString AUD_OutputDevice()
+{
+    auto& l = lib();
+    std::lock_guard lock(l.lock);
+    if (!l.initialised)
+        return fail(AUD_ERROR_INIT, QString());
+    return ok(l.output->deviceInUse());
+}
+
+bool AUD_SetOutputDevice(const QString& description)
+{
+    auto& l = lib();
+    std::lock_guard lock(l.lock);
+    if (!l.initialised)
+        return fail(AUD_ERROR_INIT, false);
+    l.output->chooseDevice(description);
+    return ok(true);
+}
+
+void AUD_SetOutputNotify(OUTPUTPROC proc, void* user)
+{
+    auto& l = lib();
+    std::lock_guard lock(l.lock);
+    l.outputNotify = proc;
+    l.outputNotifyUser = user;
 }
 
 int AUD_ErrorGetCode()

@@ -6,7 +6,8 @@
 
 // The audio library: decodes files and http streams with FFmpeg, mixes the playing channels, applies
 // their effects and the global volume, and plays the result on the output that RFPA_AUDIO_OUTPUT names:
-//   unset     - the system's default output device (Qt Multimedia);
+//   unset     - the system's default output device (Qt Multimedia); while there is none, a silent
+//               stand-in that takes samples in real time, until a device appears;
 //   null      - a device that plays nothing but takes samples in real time, like a sound card;
 //   wav:PATH  - the same, also writing everything it outputs to a 16-bit 44.1 kHz stereo WAV file.
 // Handles are never reused within a run; 0 is no handle. All functions are thread-safe. Sync callbacks
@@ -19,6 +20,7 @@ using HCHANNEL = quint32;
 using HSYNC = quint32;
 using HFX = quint32;
 using SYNCPROC = void (*)(HSYNC sync, HCHANNEL channel, quint32 data, void* user);
+using OUTPUTPROC = void (*)(void* user);
 
 // Error codes of AUD_ErrorGetCode.
 enum : int {
@@ -101,6 +103,16 @@ bool AUD_Init(int device, quint32 freq);
 bool AUD_Free();
 bool AUD_GetInfo(AUD_INFO* info);
 int AUD_ErrorGetCode(); // of the last call on this thread
+// The output reaches a device; false while the silent stand-in takes the samples.
+bool AUD_OutputPresent();
+// Description of the system device in use; empty while there is none, and for the null and WAV outputs.
+QString AUD_OutputDevice();
+// The device to play on, by its description, whenever it is there (the default otherwise); empty: always
+// the system's default. Taken at once.
+bool AUD_SetOutputDevice(const QString& description);
+// proc runs on the output's thread whenever a device is gained or lost or the device in use changes;
+// nullptr stops it.
+void AUD_SetOutputNotify(OUTPUTPROC proc, void* user);
 
 // Local files of the library's own types (WAV, MPEG audio, Ogg); not ASF/WMA, that is the WMA add-on's.
 HSTREAM AUD_StreamCreateFile(const QString& file);

@@ -13,7 +13,19 @@
 #include <QTimer>
 
 #include <future>
+#include <mutex>
 #include <vector>
+
+// Shared by the output and its thread.
+struct AudioOutput::State
+{
+    mutable std::mutex mutex;
+    bool present = true; // the first try sets it; changes from then on are reported
+    QString inUse;
+    QString chosen;
+    QObject* thread = nullptr; // an object living on the output thread, while it runs
+    std::function<void()> follow; // moves to the device wanted; on that thread only
+};
 
 namespace {
 
@@ -93,15 +105,63 @@ private:
     AudioOutput::Render m_render;
 };
 
+// The mix played on the system's default output device through Qt Multimedia.
+class DeviceSink
+{
+public:
+    // nullptr when the device is null or does not take the stream.
+    static std::unique_ptr<DeviceSink> open(const QAudioDevice& device, int rate, const AudioOutput::Render& render)
+    {
+        QAudioFormat format;
+        format.setSampleRate(rate);
+        format.setChannelCount(2);
+        format.setSampleFormat(QAudioFormat::Int16);
+        if (device.isNull() || !device.isFormatSupported(format))
+            return nullptr;
+        std::unique_ptr<DeviceSink> sink(new DeviceSink(render, device));
+        sink->m_source.open(QIODevice::ReadOnly);
+        sink->m_sink = std::make_unique<QAudioSink>(device, format);
+        // 100 ms: the position display and the spectrum stay close to what is heard.
+        sink->m_sink->setBufferSize(rate * 4 / 10);
+        sink->m_sink->start(&sink->m_source);
+        if (sink->m_sink->error() != QAudio::NoError || sink->m_sink->state() == QAudio::StoppedState)
+            return nullptr;
+        return sink;
+    }
+    ~DeviceSink() { m_sink->stop(); }
+
+    // False once the device has gone (unplugged, or the sound server ended) or the stream has failed.
+    bool playing() const
+    {
+        return m_sink->error() == QAudio::NoError && m_sink->state() != QAudio::StoppedState
+            && QMediaDevices::audioOutputs().contains(m_device);
+    }
+    const QAudioDevice& device() const { return m_device; }
+    int latencyMs(int rate) const { return int(qint64(m_sink->bufferSize()) * 1000 / (4 * qint64(rate))); }
+
+private:
+    DeviceSink(const AudioOutput::Render& render, const QAudioDevice& device)
+        : m_source(render)
+        , m_device(device)
+    {
+    }
+    MixSource m_source;
+    QAudioDevice m_device;
+    std::unique_ptr<QAudioSink> m_sink;
+};
+
 class OutputThread : public QThread
 {
 public:
-    OutputThread(int rate, AudioOutput::Render render)
+    OutputThread(
+        int rate, AudioOutput::Render render, AudioOutput::Changed changed, std::shared_ptr<AudioOutput::State> state)
         : m_rate(rate)
         , m_render(std::move(render))
+        , m_changed(std::move(changed))
+        , m_state(std::move(state))
     {
     }
-    // Milliseconds of latency, or -1 when the device cannot be opened.
+    // Milliseconds of latency, or -1 when the output cannot start.
     std::future<int> ready() { return m_ready.get_future(); }
 
 protected:
@@ -125,41 +185,90 @@ protected:
         }
         if (!spec.isEmpty())
             qWarning().noquote() << "audio output: unknown RFPA_AUDIO_OUTPUT" << spec << "- using the default device";
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        QAudioFormat format;
-        format.setSampleRate(m_rate);
-        format.setChannelCount(2);
-        format.setSampleFormat(QAudioFormat::Int16);
-        if (device.isNull() || !device.isFormatSupported(format)) {
-            m_ready.set_value(-1);
-            return;
+        // Qt Multimedia tells neither of a device that appears nor of one that goes, so each second the
+        // device in use is checked against the one wanted.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &watch, [this] { followDevice(); });
+        watch.start(1000);
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->thread = &watch;
+            m_state->follow = [this] { followDevice(); };
         }
-        MixSource source(m_render);
-        source.open(QIODevice::ReadOnly);
-        QAudioSink sink(device, format);
-        sink.setBufferSize(
-            m_rate * 4 / 10); // 100 ms: the position display and the spectrum stay close to what is heard
-        sink.start(&source);
-        if (sink.error() != QAudio::NoError || sink.state() == QAudio::StoppedState) {
-            m_ready.set_value(-1);
-            return;
-        }
-        m_ready.set_value(int(qint64(sink.bufferSize()) * 1000 / (4 * qint64(m_rate))));
+        followDevice();
+        m_ready.set_value(m_sink ? m_sink->latencyMs(m_rate) : 0);
         exec();
-        sink.stop();
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->thread = nullptr;
+        }
+        m_sink.reset();
+        m_silent.reset();
     }
 
 private:
+    // The chosen device while it is there, the system's default otherwise (null when there is none).
+    QAudioDevice wantedDevice() const
+    {
+        QString chosen;
+        {
+            std::lock_guard lock(m_state->mutex);
+            chosen = m_state->chosen;
+        }
+        if (!chosen.isEmpty()) {
+            for (const QAudioDevice& device : QMediaDevices::audioOutputs())
+                if (device.description() == chosen)
+                    return device;
+        }
+        return QMediaDevices::defaultAudioOutput();
+    }
+
+    // Plays on the wanted device when it takes the stream, otherwise into the silent stand-in.
+    void followDevice()
+    {
+        const QAudioDevice wanted = wantedDevice();
+        if (m_sink && m_sink->playing() && m_sink->device() == wanted)
+            return;
+        m_sink.reset();
+        m_sink = DeviceSink::open(wanted, m_rate, m_render);
+        if (!m_sink) {
+            if (!m_silent)
+                m_silent = std::make_unique<NullDevice>(m_rate, m_render, nullptr);
+            setState(false, {});
+            return;
+        }
+        m_silent.reset();
+        setState(true, wanted.description());
+    }
+
+    void setState(bool present, const QString& inUse)
+    {
+        {
+            std::lock_guard lock(m_state->mutex);
+            if (m_state->present == present && m_state->inUse == inUse)
+                return;
+            m_state->present = present;
+            m_state->inUse = inUse;
+        }
+        if (m_changed)
+            m_changed();
+    }
+
     const int m_rate;
     AudioOutput::Render m_render;
+    AudioOutput::Changed m_changed;
+    std::shared_ptr<AudioOutput::State> m_state;
     std::promise<int> m_ready;
+    std::unique_ptr<DeviceSink> m_sink;
+    std::unique_ptr<NullDevice> m_silent;
 };
 
 } // namespace
 
-std::unique_ptr<AudioOutput> AudioOutput::start(int sampleRate, Render render)
+std::unique_ptr<AudioOutput> AudioOutput::start(int sampleRate, Render render, Changed changed)
 {
-    auto thread = std::make_unique<OutputThread>(sampleRate, std::move(render));
+    auto state = std::make_shared<State>();
+    auto thread = std::make_unique<OutputThread>(sampleRate, std::move(render), std::move(changed), state);
     std::future<int> ready = thread->ready();
     thread->start(QThread::TimeCriticalPriority);
     const int latency = ready.get();
@@ -169,6 +278,7 @@ std::unique_ptr<AudioOutput> AudioOutput::start(int sampleRate, Render render)
     }
     std::unique_ptr<AudioOutput> output(new AudioOutput);
     output->m_thread = std::move(thread);
+    output->m_state = std::move(state);
     output->m_latencyMs = quint32(latency);
     return output;
 }
@@ -179,4 +289,26 @@ AudioOutput::~AudioOutput()
         m_thread->quit();
         m_thread->wait();
     }
+}
+
+bool AudioOutput::devicePresent() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->present;
+}
+
+QString AudioOutput::deviceInUse() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->inUse;
+}
+
+void AudioOutput::chooseDevice(const QString& description)
+{
+    std::lock_guard lock(m_state->mutex);
+    if (m_state->chosen == description)
+        return;
+    m_state->chosen = description;
+    if (m_state->thread) // the null and WAV outputs have no device to choose
+        QMetaObject::invokeMethod(m_state->thread, m_state->follow, Qt::QueuedConnection);
 }

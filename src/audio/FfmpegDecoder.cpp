@@ -18,6 +18,7 @@ FfmpegDecoder::FfmpegDecoder(int outputRate)
 FfmpegDecoder::~FfmpegDecoder()
 {
     swr_free(&m_swr);
+    av_channel_layout_uninit(&m_swrLayout);
     av_frame_free(&m_frame);
     av_packet_free(&m_packet);
     avcodec_free_context(&m_codec);
@@ -125,11 +126,22 @@ bool FfmpegDecoder::resetResampler()
     av_channel_layout_uninit(&in);
     if (result < 0)
         return false;
+    m_swrRate = m_frame->sample_rate;
+    m_swrFormat = m_frame->format;
+    av_channel_layout_uninit(&m_swrLayout);
+    if (av_channel_layout_copy(&m_swrLayout, &m_frame->ch_layout) < 0)
+        return false;
     // A mono source plays at full level on both sides, not 3 dB down as the default mix has it.
     const double monoToStereo[2] = { 1.0, 1.0 };
     if (mono && swr_set_matrix(m_swr, monoToStereo, 1) < 0)
         return false;
     return swr_init(m_swr) >= 0;
+}
+
+bool FfmpegDecoder::resamplerTakes(const AVFrame* frame) const
+{
+    return frame->sample_rate == m_swrRate && frame->format == m_swrFormat
+        && av_channel_layout_compare(&frame->ch_layout, &m_swrLayout) == 0;
 }
 
 int FfmpegDecoder::convert(AVFrame* frame, std::vector<float>& out)
@@ -144,9 +156,10 @@ int FfmpegDecoder::convert(AVFrame* frame, std::vector<float>& out)
     }
     const int samples = frame->nb_samples;
     m_nextFrame = start + samples;
-    if (m_nextFrame <= m_skipUntil || samples <= 0)
+    if (samples <= 0 || (m_skipUntil >= 0 && m_nextFrame <= m_skipUntil))
         return 0;
-    const int offset = start < m_skipUntil ? int(m_skipUntil - start) : 0;
+    const int offset = m_skipUntil >= 0 && start < m_skipUntil ? int(m_skipUntil - start) : 0;
+    m_skipUntil = -1;
 
     if (!m_swr || swr_is_initialized(m_swr) == 0) {
         if (!resetResampler())
@@ -195,9 +208,12 @@ int FfmpegDecoder::decode(std::vector<float>& out)
     while (produced == 0) {
         int result = avcodec_receive_frame(m_codec, m_frame);
         if (result == 0) {
-            // A change of format in mid-stream (chained Ogg streams) needs a new resampler.
-            if (m_swr && (m_frame->sample_rate != m_codec->sample_rate || m_frame->format != m_codec->sample_fmt))
+            // A change of rate, sample format or channels in mid-stream (chained Ogg streams) needs a new
+            // resampler; what the old one still holds is played first.
+            if (m_swr && !resamplerTakes(m_frame)) {
+                produced += drainResampler(out);
                 swr_free(&m_swr);
+            }
             produced += convert(m_frame, out);
             av_frame_unref(m_frame);
             continue;

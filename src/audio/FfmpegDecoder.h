@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
 #include <vector>
 
 struct AVCodecContext;
@@ -48,6 +52,7 @@ public:
 
 private:
     bool resetResampler();
+    bool resamplerTakes(const AVFrame* frame) const;
     int convert(AVFrame* frame, std::vector<float>& out);
     int drainResampler(std::vector<float>& out);
 
@@ -55,6 +60,10 @@ private:
     AVFormatContext* m_format = nullptr;
     AVCodecContext* m_codec = nullptr;
     SwrContext* m_swr = nullptr;
+    // What m_swr was made for: the source rate, sample format and channel layout of the frames it takes.
+    int m_swrRate = 0;
+    int m_swrFormat = -1;
+    AVChannelLayout m_swrLayout {};
     AVPacket* m_packet = nullptr;
     AVFrame* m_frame = nullptr;
     int m_stream = -1;
@@ -62,7 +71,10 @@ private:
     int m_sourceChannels = 0;
     qint64 m_lengthFrames = -1;
     qint64 m_nextFrame = 0; // source frame of the next decoded sample
-    qint64 m_skipUntil = 0; // samples before this source frame are dropped (after a seek)
+    // Samples before this source frame are dropped, until the first sample at or past it has come out
+    // (at the start and after a seek); -1 then. Later timestamps are not trusted that far: a chained
+    // stream counts them afresh in each link.
+    qint64 m_skipUntil = 0;
     bool m_inputEnded = false; // the demuxer is exhausted and the decoder has been flushed
     bool m_finished = false;
 };

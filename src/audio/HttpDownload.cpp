@@ -1,5 +1,7 @@
 #include "HttpDownload.h"
 
+#include <QDebug>
+
 extern "C" {
 #include <libavformat/avio.h>
 #include <libavutil/error.h>
@@ -12,11 +14,11 @@ namespace {
 constexpr int IoBufferSize = 32 * 1024;
 }
 
-HttpDownload::HttpDownload(AVIOContext* http, qint64 length)
+HttpDownload::HttpDownload(AVIOContext* http, qint64 length, qint64 cap)
     : m_http(http)
     , m_length(length)
+    , m_cap(cap)
 {
-    m_data.resize(length);
     auto* buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
     m_io = avio_alloc_context(buffer, IoBufferSize, 0, this, &HttpDownload::readPacket, nullptr, &HttpDownload::seek);
     if (m_io)
@@ -52,24 +54,35 @@ void HttpDownload::abort()
 void HttpDownload::run()
 {
     constexpr int Chunk = 64 * 1024;
+    QByteArray chunk(Chunk, Qt::Uninitialized);
     while (!m_aborted) {
         qint64 received;
         {
             std::lock_guard lock(m_mutex);
             received = m_received;
         }
-        const int wanted = int(qMin<qint64>(Chunk, m_length - received));
+        // One byte past the cap is asked for, to tell a file that ends at the cap from one that goes on.
+        const int wanted = int(qMin<qint64>(Chunk, qMin(m_length, m_cap + 1) - received));
         if (wanted <= 0)
             break;
-        // Only this thread writes past m_received, and readers never look there.
-        const int got = avio_read(m_http, reinterpret_cast<unsigned char*>(m_data.data()) + received, wanted);
+        const int got = avio_read(m_http, reinterpret_cast<unsigned char*>(chunk.data()), wanted);
         if (got <= 0)
             break;
+        const int kept = int(qMin<qint64>(got, m_cap - received));
         {
+            // Readers copy out under the lock, so the buffer may move while it grows.
             std::lock_guard lock(m_mutex);
-            m_received += got;
+            m_data.append(chunk.constData(), kept);
+            m_received += kept;
+            if (kept < got)
+                m_error = QStringLiteral("download stopped at %1 MB: the file is larger than the %1 MB held in memory")
+                              .arg(m_cap / (1024 * 1024));
         }
         m_cv.notify_all();
+        if (kept < got) {
+            qWarning().noquote() << "audio:" << error();
+            break;
+        }
     }
     {
         std::lock_guard lock(m_mutex);

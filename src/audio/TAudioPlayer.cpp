@@ -80,6 +80,9 @@ TAudioPlayer::TAudioPlayer(QObject* owner)
         return;
     }
     m_playerReady = true;
+    AUD_SetOutputNotify(&TAudioPlayer::outputProc, this);
+    m_outputPresent = AUD_OutputPresent();
+    m_outputDevice = AUD_OutputDevice();
     AUD_INFO info;
     AUD_GetInfo(&info);
     m_effectsReady = info.effectsVersion >= 8;
@@ -103,8 +106,10 @@ TAudioPlayer::~TAudioPlayer()
     m_fftTimer.stop();
     // Only the engine that initialised the library frees it: a second engine that failed to initialise
     // must not take the device from the first.
-    if (m_playerReady)
+    if (m_playerReady) {
+        AUD_SetOutputNotify(nullptr, nullptr);
         AUD_Free();
+    }
 }
 
 void TAudioPlayer::errorBox(const QString& text)
@@ -486,6 +491,29 @@ void TAudioPlayer::downloadSyncProc(HSYNC, HCHANNEL channel, quint32, void* user
     auto* self = static_cast<TAudioPlayer*>(user);
     QMetaObject::invokeMethod(
         self, [self, channel] { self->onDownloadNotice(channel); }, Qt::QueuedConnection);
+}
+
+void TAudioPlayer::outputProc(void* user)
+{
+    auto* self = static_cast<TAudioPlayer*>(user);
+    QMetaObject::invokeMethod(self, &TAudioPlayer::onOutputNotice, Qt::QueuedConnection);
+}
+
+void TAudioPlayer::onOutputNotice()
+{
+    const bool present = AUD_OutputPresent();
+    const QString device = AUD_OutputDevice();
+    if (present == m_outputPresent && device == m_outputDevice)
+        return;
+    m_outputPresent = present;
+    m_outputDevice = device;
+    emit OnOutputChanged();
+}
+
+void TAudioPlayer::SetOutputDevice(const QString& description)
+{
+    if (m_playerReady)
+        AUD_SetOutputDevice(description);
 }
 
 // GUI thread. A notice of an item released meanwhile is dropped, and so is an end notice that a restart

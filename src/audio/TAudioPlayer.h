@@ -25,6 +25,9 @@ public:
     QString LibVersion() const override { return m_libVersion; }
     bool EffectsReady() const override { return m_effectsReady; }
     bool PlayerReady() const override { return m_playerReady; }
+    bool OutputPresent() const override { return m_outputPresent; }
+    QString OutputDevice() const override { return m_outputDevice; }
+    void SetOutputDevice(const QString& description) override;
     bool WMAReady() const override { return m_wmaReady; }
     TChannelType ChannelType() const { return m_channelType; }
 
@@ -75,10 +78,14 @@ private:
     static void endSyncProc(HSYNC sync, HCHANNEL channel, quint32 data, void* user);
     static void metaSyncProc(HSYNC sync, HCHANNEL channel, quint32 data, void* user);
     static void downloadSyncProc(HSYNC sync, HCHANNEL channel, quint32 data, void* user);
+    static void outputProc(void* user);
+    void onOutputNotice();
 
     bool m_playerReady = false;
     bool m_wmaReady = false;
     bool m_effectsReady = false;
+    bool m_outputPresent = false;
+    QString m_outputDevice;
     QString m_libVersion;
     TChannelType m_channelType = ctNone;
     HCHANNEL m_handle = 0;

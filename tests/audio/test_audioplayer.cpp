@@ -33,6 +33,8 @@ private slots:
     void everyTypePlays_data();
     void everyTypePlays();
     void extensionCaseAndLength();
+    void chainedOggChangesFormat_data();
+    void chainedOggChangesFormat();
 
 private:
     std::unique_ptr<TAudioPlayer> makeEngine(const QByteArray& output = "null");
@@ -388,6 +390,67 @@ void TestAudioPlayer::extensionCaseAndLength()
     QCOMPARE(info.duration, 0u);
     QVERIFY(engine->Open(path("UPPER.WAV")));
     QCOMPARE(engine->StreamInfo().duration, 400u);
+}
+
+void TestAudioPlayer::chainedOggChangesFormat_data()
+{
+    QTest::addColumn<bool>("monoFirst");
+    QTest::newRow("mono 22.05 kHz, then stereo 44.1 kHz") << true;
+    QTest::newRow("stereo 44.1 kHz, then mono 22.05 kHz") << false;
+}
+
+// Two Ogg files one after the other make one chained stream whose format changes where they meet. The
+// mono part is a 440 Hz tone on both sides; the stereo part a 880 Hz tone on the left side alone.
+void TestAudioPlayer::chainedOggChangesFormat()
+{
+    QFETCH(bool, monoFirst);
+    if (!fixtures::haveFfmpeg())
+        QSKIP("the ffmpeg tool makes this fixture");
+    QVERIFY(fixtures::ffmpegTone(path("mono.ogg"), { "-c:a", "libvorbis" }, 440, 1.0, 22050, 1));
+    QVERIFY(
+        fixtures::ffmpegTone(path("left.ogg"), { "-af", "pan=stereo|c0=c0", "-c:a", "libvorbis" }, 880, 1.0, 44100, 1));
+    QByteArray chained;
+    for (const QString& part :
+        monoFirst ? QStringList { "mono.ogg", "left.ogg" } : QStringList { "left.ogg", "mono.ogg" }) {
+        QFile file(path(part));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        chained += file.readAll();
+    }
+    const QString chainedPath = path("chained.ogg");
+    QFile file(chainedPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(chained);
+    file.close();
+
+    const QString out = path("chained-output.wav");
+    {
+        auto engine = makeEngine("wav:" + out.toUtf8());
+        QVERIFY2(engine->Open(chainedPath), qPrintable(m_boxes.join('|')));
+        QSignalSpy ends(engine.get(), &AudioEngine::OnPlayEnd);
+        engine->Play();
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, 6000);
+    }
+    fixtures::Pcm pcm;
+    QVERIFY(fixtures::readWav(out, pcm));
+    const std::vector<fixtures::Range> sound = fixtures::soundRanges(pcm, 0.01f, 4000);
+    QCOMPARE(sound.size(), size_t(1));
+    const size_t length = sound[0].end - sound[0].first;
+    QVERIFY2(std::abs(double(length) - 2 * 44100) < 2000, qPrintable(QString::number(length)));
+    // The middle half of each part.
+    const size_t quarter = 44100 / 4;
+    const size_t monoStart = sound[0].first + (monoFirst ? quarter : 44100 + quarter);
+    const size_t leftStart = sound[0].first + (monoFirst ? 44100 + quarter : quarter);
+    for (int c = 0; c < 2; ++c) {
+        const double mono = fixtures::toneAmplitude(pcm.channel(c, monoStart, 2 * quarter), 440, 44100);
+        QVERIFY2(std::abs(mono - fixtures::ToneAmplitude) < 0.1 * fixtures::ToneAmplitude,
+            qPrintable(QStringLiteral("mono part, channel %1: %2").arg(c).arg(mono)));
+        const std::vector<float> stereoPart = pcm.channel(c, leftStart, 2 * quarter);
+        const double left = fixtures::toneAmplitude(stereoPart, 880, 44100);
+        const double expected = c == 0 ? fixtures::ToneAmplitude : 0.0;
+        QVERIFY2(std::abs(left - expected) < 0.1 * fixtures::ToneAmplitude,
+            qPrintable(QStringLiteral("stereo part, channel %1: %2").arg(c).arg(left)));
+        QVERIFY(fixtures::toneAmplitude(stereoPart, 440, 44100) < 0.01);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAudioPlayer)

@@ -127,17 +127,51 @@ TEST(Decoder, DamagedFilesAreRefusedOrEndCleanly)
     quint32 x = 12345;
     for (char& c : random)
         c = char((x = x * 1103515245 + 12345) >> 24);
-    const std::vector<QByteArray> contents { QByteArray(), whole.left(30), whole.left(1000), random,
-        QByteArray("RIFF") + random };
-    for (size_t i = 0; i < contents.size(); ++i) {
-        const QString path = dir.filePath(QStringLiteral("bad%1.wav").arg(i));
+    // 16-bit stereo at the output rate: what a cut WAV file holds is exactly what may come out.
+    constexpr qint64 WavHeader = 44;
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        qint64 maxFrames; // -1: the file must be refused
+    };
+    std::vector<Case> cases { { "empty", QByteArray(), -1 }, { "cut inside the header", whole.left(30), -1 },
+        { "cut after 1000 bytes", whole.left(1000), (1000 - WavHeader) / 4 }, { "noise", random, -1 },
+        { "RIFF then noise", QByteArray("RIFF") + random, -1 } };
+    if (fixtures::haveFfmpeg()) {
+        QFile ogg(fixtures::makeTone(dir.path(), Kind::Ogg, 2.0));
+        ASSERT_TRUE(ogg.open(QIODevice::ReadOnly));
+        const QByteArray bytes = ogg.readAll();
+        QByteArray scrambled = bytes;
+        for (qsizetype i = scrambled.size() * 6 / 10; i < scrambled.size() * 7 / 10; ++i)
+            scrambled[i] = random[i % random.size()];
+        // Two seconds, and at most a block of the encoder's padding more.
+        // (The first half of so short a file is mostly the codec's set-up headers.)
+        cases.push_back({ "Ogg cut in its last quarter", bytes.left(bytes.size() * 3 / 4), 2 * Rate + 2048 });
+        cases.push_back({ "Ogg with noise in the middle", scrambled, 2 * Rate + 2048 });
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const QString path = dir.filePath(QStringLiteral("bad%1.%2").arg(i).arg(c.name[0] == 'O' ? "ogg" : "wav"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents[i]);
+        file.write(c.bytes);
         file.close();
         FfmpegDecoder decoder(Rate);
-        if (decoder.open(path, FfmpegDecoder::Family::Native) == AUD_OK)
-            decodeAll(decoder); // must end
+        const int opened = decoder.open(path, FfmpegDecoder::Family::Native);
+        if (c.maxFrames < 0) {
+            EXPECT_EQ(opened, AUD_ERROR_FILEFORM) << c.name;
+            continue;
+        }
+        ASSERT_EQ(opened, AUD_OK) << c.name;
+        // To its end, which comes before the bound; a decoder that went on past it fails here.
+        std::vector<float> out;
+        qint64 frames = 0;
+        for (int got; (got = decoder.decode(out)) > 0 && frames <= c.maxFrames;)
+            frames += got;
+        EXPECT_GT(frames, 0) << c.name;
+        EXPECT_LE(frames, c.maxFrames) << c.name;
+        EXPECT_EQ(decoder.decode(out), 0) << c.name << ": ended, and stays ended";
     }
 }
 

@@ -1,9 +1,13 @@
-// The main window's side of the engine: created at first show, the library box, freed at close.
+// The main window's side of the engine: created at first show, the library box, the status of the output
+// device, freed at close.
 #include "AudioEngine.h"
 #include "Globals.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
+#include "OutputDeviceBox.h"
+#include "Settings.h"
 
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -45,6 +49,7 @@ private slots:
         QCOMPARE(AudioPlayer->parent(), &form);
         QVERIFY(AudioPlayer->PlayerReady());
         QVERIFY(m_boxes.isEmpty());
+        QVERIFY(!form.OutputState->isVisibleTo(&form));
 
         QPointer<AudioEngine> engine = AudioPlayer;
         AudioPlayer->SetVolume(200);
@@ -53,7 +58,43 @@ private slots:
         QVERIFY(engine.isNull());
     }
 
-    void withoutADeviceTheLibraryIsNotLoaded()
+    void withoutAnOutputDeviceTheConsoleRunsAndSaysSo()
+    {
+        qunsetenv("RFPA_AUDIO_OUTPUT"); // the system's default device, of a sound server that is not there
+        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_dir.filePath("no-sound-server")));
+        MainForm form;
+        form.show();
+        QTRY_VERIFY(form.Timer_Stat->isActive());
+        QVERIFY(AudioPlayer->PlayerReady());
+        QVERIFY(!AudioPlayer->OutputPresent());
+        QVERIFY(form.OutputState->isVisibleTo(&form));
+        QVERIFY(!form.OutputState->text().isEmpty());
+        QTest::qWait(100);
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('|')));
+        QVERIFY(form.close());
+    }
+
+    void theChosenOutputDeviceIsShownAndStored()
+    {
+        qputenv("RFPA_AUDIO_OUTPUT", "null");
+        QFile ini(m_dir.filePath("Setting.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Audio]\r\nDevice=USB Audio\r\n");
+        ini.close();
+        MainForm form;
+        form.show();
+        QTRY_VERIFY(form.Timer_Stat->isActive());
+        QCOMPARE(form.OutputDevice->currentText(), QStringLiteral("USB Audio"));
+        QVERIFY(!form.OutputDevice->accessibleName().isEmpty());
+        QVERIFY(!form.OutputState->isVisibleTo(&form)); // the null output stands for any device
+
+        emit form.OutputDevice->activated(0); // the default
+        QCOMPARE(ReadSetting({}, "Audio", "Device", "unset"), QString());
+        QVERIFY(form.close());
+        QVERIFY(ini.remove());
+    }
+
+    void anOutputThatCannotStartIsALibraryNotLoaded()
     {
         qputenv("RFPA_AUDIO_OUTPUT", "wav:" + m_dir.filePath("no-such-folder/out.wav").toUtf8());
         MainForm form;

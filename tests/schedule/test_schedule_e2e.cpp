@@ -1,8 +1,10 @@
 // Plans end to end, in real time: the console runs offscreen against rfpa-txsim over a pseudo-terminal
 // and writes its audio output to a WAV file. A plan starting sixteen seconds after launch must switch the
 // transmitter on ten seconds before, play its tone for the plan's length, fade out, and switch the
-// transmitter off twice after the ten-second countdown. Two plans five seconds apart must both be heard,
-// the transmitter staying on between them; the second one's first file is missing, so its second plays.
+// transmitter off twice after the ten-second countdown; the same run on a machine without sound (no sound
+// server, no capture) must poll the transmitter and run the plan alike. Two plans five seconds apart must
+// both be heard, the transmitter staying on between them; the second one's first file is missing, so its
+// second plays.
 #include "../TxSimLine.h"
 #include "AudioFixtures.h"
 #include "Gbk.h"
@@ -17,6 +19,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -151,11 +154,17 @@ class TestScheduleEndToEnd : public QObject
         writeFile(m_dir->filePath("PlayList/Scheduled_tasks.lst"), GridFile::serialize(schedule));
     }
 
-    void startConsole()
+    void startConsole(bool captured = true)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("RFPA_AUDIO_OUTPUT", "wav:" + m_dir->filePath("out.wav"));
+        if (captured) {
+            env.insert("RFPA_AUDIO_OUTPUT", "wav:" + m_dir->filePath("out.wav"));
+        } else {
+            // A sound server that is not there: the real output finds no device.
+            env.remove("RFPA_AUDIO_OUTPUT");
+            env.insert("PULSE_SERVER", "unix:" + m_dir->filePath("no-sound-server"));
+        }
         env.insert("RFPA_HOME", m_dir->path());
         env.insert("TMPDIR", m_dir->path()); // the single-instance lock of this run only
         m_console.setProcessEnvironment(env);
@@ -188,8 +197,16 @@ private slots:
         QVERIFY2(malformed.isEmpty(), qPrintable(malformed.join(" | ")));
     }
 
+    void onePlanEndToEnd_data()
+    {
+        QTest::addColumn<bool>("captured");
+        QTest::newRow("output captured to a file") << true;
+        QTest::newRow("no sound server") << false;
+    }
+
     void onePlanEndToEnd()
     {
+        QFETCH(bool, captured);
         const QDateTime launch = QDateTime::currentDateTime();
         const QDateTime start = launch.addSecs(kLeadSeconds).addMSecs(-launch.time().msec());
         const QDateTime end = start.addSecs(kPlanSeconds);
@@ -199,7 +216,7 @@ private slots:
         QVERIFY(fixtures::writeToneWav(m_dir->filePath("tone.wav"), 440, kPlanSeconds + 20, 0.5));
         writeSongList("20240101000000", { m_dir->filePath("tone.wav") });
         writeSchedule({ { "E2E", hhmmss(start), hhmmss(end), "20240101000000" } });
-        startConsole();
+        startConsole(captured);
 
         // "$ON" twice in the second that is ten whole seconds before the start.
         QTRY_COMPARE_WITH_TIMEOUT(received("$ON").size(), 2, (kLeadSeconds + 2) * 1000);
@@ -214,8 +231,18 @@ private slots:
             QVERIFY2(after > 10'000 && after < 14'000, qPrintable(QString::number(after)));
         }
         QCOMPARE(received("$ON").size(), 2);
+        // The status poll ran about once a second from switch-on to the plan's end.
+        const QList<Received> polls = received("$MESS=?");
+        const auto whilePlanOn = std::count_if(polls.begin(), polls.end(),
+            [&](const Received& poll) { return poll.at >= start.addSecs(-10) && poll.at <= end; });
+        qInfo() << "status polls:" << polls.size() << "in all," << whilePlanOn << "from switch-on to the end";
+        QVERIFY2(whilePlanOn >= 10, qPrintable(QString::number(whilePlanOn)));
 
         const QList<double> rms = levels(stopConsoleAndReadOutput());
+        QFile errors(m_dir->filePath("error.txt")); // a song that could not play would be written there
+        QVERIFY(!errors.open(QIODevice::ReadOnly) || !errors.readAll().contains("tone"));
+        if (!captured)
+            return;
         const auto stretches = soundStretches(rms);
         QVERIFY2(!stretches.isEmpty(), "the tone never played");
         const auto [first, last] = stretches.first();

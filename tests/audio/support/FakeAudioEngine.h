@@ -24,6 +24,13 @@ public:
     void setPlayerReady(bool ready) { m_playerReady = ready; }
     void setWMAReady(bool ready) { m_wmaReady = ready; }
     void setEffectsReady(bool ready) { m_effectsReady = ready; }
+    // The output device in use changing, with its notice; an empty description is no device.
+    void setOutputInUse(const QString& description)
+    {
+        m_outputDevice = description;
+        emit OnOutputChanged();
+    }
+    QString chosenOutput() const { return m_chosenOutput; }
     // Moves the playback position as playing would.
     void setPlayedMs(quint32 ms) { m_position = ms; }
     // What the end notice does on the GUI thread: pmStopped, then OnPlayEnd.
@@ -40,6 +47,9 @@ public:
     bool WMAReady() const override { return m_wmaReady; }
     QString LibVersion() const override { return m_playerReady ? QStringLiteral("2.0") : QString(); }
     bool EffectsReady() const override { return m_effectsReady; }
+    bool OutputPresent() const override { return !m_outputDevice.isEmpty(); }
+    QString OutputDevice() const override { return m_outputDevice; }
+    void SetOutputDevice(const QString& description) override { m_chosenOutput = description; }
     bool Open(const QString& name) override;
     void Play() override;
     void Pause(bool pause) override;
@@ -67,6 +77,8 @@ private:
     bool m_playerReady = true;
     bool m_wmaReady = true;
     bool m_effectsReady = true;
+    QString m_outputDevice = QStringLiteral("Default");
+    QString m_chosenOutput;
     bool m_open = false;
     TPlayerMode m_mode = pmNone;
     quint32 m_position = 0;
