@@ -257,8 +257,6 @@ void MainForm::buildStatusBar()
     OutputState->setAccessibleName("音频输出");
     OutputState->hide();
     bar->addPermanentWidget(OutputState);
-    OutputDevice = new OutputDeviceBox(bar);
-    bar->addPermanentWidget(OutputDevice);
 }
 
 void MainForm::FormCreate()
@@ -394,6 +392,8 @@ void MainForm::ApplyLanguage()
     applyScheduleLanguage();
     applyRecordLanguage();
     OutputDevice->applyLanguage();
+    OutputDeviceCaption->setText(OutputDevice->accessibleName());
+    OutputDeviceCaption->setAccessibleName(OutputDeviceCaption->text());
     showOutputState();
 }
 

@@ -60,6 +60,7 @@ public:
     QLabel* Mess = nullptr;
     QLabel* OutputState = nullptr; // shown while no audio output device, or not the chosen one, is there
     class OutputDeviceBox* OutputDevice = nullptr;
+    QLabel* OutputDeviceCaption = nullptr;
 
     QTimer* Timer_Stat = nullptr;
 

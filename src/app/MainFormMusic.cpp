@@ -2,6 +2,7 @@
 #include "AudioEngine.h"
 #include "MainForm.h"
 #include "MusicLibrary.h"
+#include "OutputDeviceBox.h"
 #include "PlanTable.h"
 #include "PlaybackControl.h"
 #include "PlayerControls.h"
@@ -9,6 +10,8 @@
 #include "SongList.h"
 #include "SongListWidget.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -28,6 +31,16 @@ void MainForm::setupMusicPage()
     areaLayout(m_albumArea)->addWidget(m_albumList);
     m_songList = new SongListWidget(*m_musicLibrary, *m_player, m_songArea);
     areaLayout(m_songArea)->addWidget(m_songList);
+    // Under the transmitter settings: the output chosen is the one wired to the transmitter.
+    auto* outputRow = new QHBoxLayout;
+    outputRow->setContentsMargins(4, 0, 4, 2);
+    OutputDeviceCaption = new QLabel(m_settingsArea);
+    OutputDeviceCaption->setObjectName("OutputDeviceCaption");
+    OutputDevice = new OutputDeviceBox(m_settingsArea);
+    OutputDeviceCaption->setBuddy(OutputDevice);
+    outputRow->addWidget(OutputDeviceCaption);
+    outputRow->addWidget(OutputDevice, 1);
+    areaLayout(m_settingsArea)->addLayout(outputRow);
     connect(m_songList, &SongListWidget::newAlbumRequested, m_albumList, &AlbumListWidget::newAlbum);
     // A plan on air reports a song it skipped in the status bar, not in a box. The device message field would
     // lose it to the next status reply within a second, so it stands over the bar's fields for ten seconds.

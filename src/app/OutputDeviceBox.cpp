@@ -11,7 +11,7 @@ OutputDeviceBox::OutputDeviceBox(QWidget* parent)
 {
     setObjectName("OutputDeviceBox");
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    setMinimumContentsLength(16);
+    setMinimumContentsLength(10);
     const QString stored = storedDevice();
     fill(stored.isEmpty() ? QStringList() : QStringList { stored });
     applyLanguage();
