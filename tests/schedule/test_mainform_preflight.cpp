@@ -1,0 +1,75 @@
+// The plan file check inside the main window: the main tick reports a plan with a missing file in the
+// status bar before its switch-on, and "check plans" lists it in a window that leaves the console free.
+#include "Globals.h"
+#include "GridFile.h"
+#include "MainForm.h"
+#include "MessageBoxes.h"
+#include "PlanCheckWindow.h"
+#include "PlanListFile.h"
+#include "PlanTable.h"
+#include "Settings.h"
+#include "TestClock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+class TestMainFormPreflight : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    TestClock m_clock;
+
+private slots:
+    void missingFileIsReportedBeforeTheSwitchOnAndListed()
+    {
+        setExeDir(m_dir.path());
+        LanguageFlag = 1;
+        StopRequested = false;
+        setMessageBoxHandler([](MessageKind, const QString&) { return true; });
+        QVERIFY(WriteSetting({}, "SONG", "Start", "1"));
+        QVERIFY(QDir().mkpath(SystemInfomation.PlayListDir));
+        const QString missing = m_dir.filePath("gone.mp3");
+        {
+            PlanTable table;
+            GridTable songs(6, 2);
+            songs.setCell(2, 1, missing);
+            QVERIFY(GridFile::save(PlanListFile::path("20240101070000"), songs));
+            QVERIFY(table.addPlan({ "Morning", "08:00:00", "08:30:00", 0, 127, "20240101070000" }));
+        }
+        m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(7, 57, 49)));
+        MainForm form;
+        form.show();
+        QTRY_VERIFY(form.Timer_Stat->isActive());
+        QTest::qWait(100);
+        QVERIFY(!form.Mess->text().contains("Morning"));
+
+        m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(7, 57, 50)));
+        QTRY_COMPARE(form.Mess->text(), QString("计划检查：Morning 08:00:00 有问题的文件：1"));
+
+        QTest::mouseClick(form.BtnCheckPlans, Qt::LeftButton);
+        auto* window = form.findChild<PlanCheckWindow*>();
+        QVERIFY(window && window->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        auto* grid = window->findChild<QTableWidget*>("GrdIssues");
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->item(0, 0)->text(), QString("Morning"));
+        QCOMPARE(grid->item(0, 2)->text(), missing);
+        // The console goes on ticking behind it.
+        QVERIFY(form.Timer_Stat->isActive());
+        // A second click brings the same window back instead of opening another one.
+        form.MenuCheckPlans->trigger();
+        QCOMPARE(form.findChildren<PlanCheckWindow*>().size(), 1);
+        setMessageBoxHandler({});
+    }
+};
+
+QTEST_MAIN(TestMainFormPreflight)
+#include "test_mainform_preflight.moc"
