@@ -1,5 +1,6 @@
 // The plan file check inside the main window: the main tick reports a plan with a missing file in the
 // status bar before its switch-on, and "check plans" lists it in a window that leaves the console free.
+// With RFPA_SCREENSHOT=<file.png> it also saves a picture of the window with the list over it.
 #include "Globals.h"
 #include "GridFile.h"
 #include "MainForm.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -67,6 +69,14 @@ private slots:
         // A second click brings the same window back instead of opening another one.
         form.MenuCheckPlans->trigger();
         QCOMPARE(form.findChildren<PlanCheckWindow*>().size(), 1);
+
+        if (const QString screenshot = qEnvironmentVariable("RFPA_SCREENSHOT"); !screenshot.isEmpty()) {
+            QPixmap picture = form.grab();
+            QPainter painter(&picture);
+            painter.drawPixmap(picture.width() - window->width() - 40, 120, window->grab());
+            painter.end();
+            QVERIFY(picture.save(screenshot));
+        }
         setMessageBoxHandler({});
     }
 };
