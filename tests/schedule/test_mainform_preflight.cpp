@@ -1,6 +1,7 @@
 // The plan file check inside the main window: the main tick reports a plan with a missing file in the
 // status bar before its switch-on, and "check plans" lists it in a window that leaves the console free.
-// With RFPA_SCREENSHOT=<file.png> it also saves a picture of the window with the list over it.
+// In both languages. With RFPA_SCREENSHOT=<file.png> it also saves a picture of the window with the
+// list over it (the English one beside it, named <file>-english.png).
 #include "Globals.h"
 #include "GridFile.h"
 #include "MainForm.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,19 +28,34 @@ class TestMainFormPreflight : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
     TestClock m_clock;
 
 private slots:
+    void missingFileIsReportedBeforeTheSwitchOnAndListed_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("Chinese") << 1 << "计划检查：Morning 08:00:00 有问题的文件：1"
+                                 << "文件不存在";
+        QTest::newRow("English") << 0 << "Plan check: Morning 08:00:00 files with problems: 1"
+                                 << "File missing";
+    }
     void missingFileIsReportedBeforeTheSwitchOnAndListed()
     {
-        setExeDir(m_dir.path());
-        LanguageFlag = 1;
+        QFETCH(int, language);
+        QFETCH(QString, status);
+        QFETCH(QString, fault);
+        QTemporaryDir dir;
+        setExeDir(dir.path());
+        QVERIFY(QFile::copy(RFPA_SOURCE_DIR "/share/Setting.ini", dir.filePath("Setting.ini")));
+        QVERIFY(QFile::setPermissions(dir.filePath("Setting.ini"), QFile::ReadOwner | QFile::WriteOwner));
+        LanguageFlag = language;
         StopRequested = false;
         setMessageBoxHandler([](MessageKind, const QString&) { return true; });
         QVERIFY(WriteSetting({}, "SONG", "Start", "1"));
         QVERIFY(QDir().mkpath(SystemInfomation.PlayListDir));
-        const QString missing = m_dir.filePath("gone.mp3");
+        const QString missing = dir.filePath("gone.mp3");
         {
             PlanTable table;
             GridTable songs(6, 2);
@@ -54,7 +71,7 @@ private slots:
         QVERIFY(!form.Mess->text().contains("Morning"));
 
         m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(7, 57, 50)));
-        QTRY_COMPARE(form.Mess->text(), QString("计划检查：Morning 08:00:00 有问题的文件：1"));
+        QTRY_COMPARE(form.Mess->text(), status);
 
         QTest::mouseClick(form.BtnCheckPlans, Qt::LeftButton);
         auto* window = form.findChild<PlanCheckWindow*>();
@@ -64,13 +81,16 @@ private slots:
         QCOMPARE(grid->rowCount(), 1);
         QCOMPARE(grid->item(0, 0)->text(), QString("Morning"));
         QCOMPARE(grid->item(0, 2)->text(), missing);
+        QCOMPARE(grid->item(0, 3)->text(), fault);
         // The console goes on ticking behind it.
         QVERIFY(form.Timer_Stat->isActive());
         // A second click brings the same window back instead of opening another one.
         form.MenuCheckPlans->trigger();
         QCOMPARE(form.findChildren<PlanCheckWindow*>().size(), 1);
 
-        if (const QString screenshot = qEnvironmentVariable("RFPA_SCREENSHOT"); !screenshot.isEmpty()) {
+        if (QString screenshot = qEnvironmentVariable("RFPA_SCREENSHOT"); !screenshot.isEmpty()) {
+            if (language == 0)
+                screenshot.replace(QRegularExpression("\\.png$"), "-english.png");
             QPixmap picture = form.grab();
             QPainter painter(&picture);
             painter.drawPixmap(picture.width() - window->width() - 40, 120, window->grab());
