@@ -190,6 +190,7 @@ public:
     void deletePlanByMenu();                    // MenuItem2
     void deletePlanByKey();                     // Delete key on the plan grid
     void checkPlansClick();                     // BtnCheckPlans and MenuCheckPlans
+    void editCheckedPlan(const QString& plan);  // a double click in the plan check window
 private:
     void setupSchedule();              // creation: ScheduleEnabled, Btn13, plan grid
     void layoutPlanGrid();             // first show: GrdPlayTime widths

@@ -283,9 +283,25 @@ void MainForm::checkPlansClick()
     if (!m_planCheck) {
         m_planCheck = new PlanCheckWindow(*m_planTable, PlanFileCheck::testFile, this);
         m_planCheck->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_planCheck, &PlanCheckWindow::editRequested, this, &MainForm::editCheckedPlan);
     }
     m_planCheck->refresh();
     m_planCheck->show();
     m_planCheck->raise();
     m_planCheck->activateWindow();
+}
+
+// From the plan check window: the plan's editor, as a double click on the plan grid opens it; the list
+// is checked again once the editor closes.
+void MainForm::editCheckedPlan(const QString& plan)
+{
+    for (int row = 1; row < m_planTable->rowCount(); ++row) {
+        if (m_planTable->cell(PlanTable::ColName, row) == plan) {
+            m_planGrid->setCurrentCell(row, PlanTable::ColDisplay);
+            modifyPlanClick();
+            break;
+        }
+    }
+    if (m_planCheck)
+        m_planCheck->refresh();
 }

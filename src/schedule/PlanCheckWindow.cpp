@@ -61,6 +61,8 @@ PlanCheckWindow::PlanCheckWindow(const PlanTable& table, PlanFileCheck::FileTest
 
     connect(again, &QPushButton::clicked, this, &PlanCheckWindow::refresh);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_issues, &QTableWidget::cellDoubleClicked, this,
+        [this](int row) { emit editRequested(m_issues->item(row, 0)->text()); });
 }
 
 void PlanCheckWindow::refresh()

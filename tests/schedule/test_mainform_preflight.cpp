@@ -1,5 +1,6 @@
 // The plan file check inside the main window: the main tick reports a plan with a missing file in the
-// status bar before its switch-on, and "check plans" lists it in a window that leaves the console free.
+// status bar before its switch-on, and "check plans" lists it in a window that leaves the console free,
+// from which a double click opens the plan's editor.
 // In both languages. With RFPA_SCREENSHOT=<file.png> it also saves a picture of the window with the
 // list over it (the English one beside it, named <file>-english.png).
 #include "Globals.h"
@@ -10,11 +11,13 @@
 #include "PlanListFile.h"
 #include "PlanTable.h"
 #include "Settings.h"
+#include "TFrmPlayTime.h"
 #include "TestClock.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -84,6 +87,20 @@ private slots:
         QCOMPARE(grid->item(0, 3)->text(), fault);
         // The console goes on ticking behind it.
         QVERIFY(form.Timer_Stat->isActive());
+        // A double click on the line opens the plan's editor; the list is checked again after it.
+        bool edited = false;
+        QTimer::singleShot(0, [&edited] {
+            auto* editor = qobject_cast<TFrmPlayTime*>(QApplication::activeModalWidget());
+            QVERIFY(editor);
+            edited = editor->EditName->text() == "Morning";
+            editor->close();
+        });
+        // An item view takes a double click only after the press of the first click.
+        const QPoint cell = grid->visualItemRect(grid->item(0, 2)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QVERIFY(edited);
+        QCOMPARE(grid->rowCount(), 1);
         // A second click brings the same window back instead of opening another one.
         form.MenuCheckPlans->trigger();
         QCOMPARE(form.findChildren<PlanCheckWindow*>().size(), 1);

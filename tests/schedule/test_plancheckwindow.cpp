@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,7 +38,8 @@ class TestPlanCheckWindow : public QObject
 
 private slots:
     // With the console's own file test: a plan with a missing and an unreadable file is listed, a plan
-    // of internet streams only is not; after the files are put right, "check again" clears the list.
+    // of internet streams only is not; a double click asks for the plan's editor; after the files are
+    // put right, "check again" clears the list.
     void listsPlansWithMissingOrUnreadableFiles()
     {
         QTemporaryDir dir;
@@ -67,6 +69,14 @@ private slots:
         QCOMPARE(grid->rowCount(), 2);
         QCOMPARE(rowTexts(grid, 0), QStringList({ "Morning", "07:30:00", missing, "文件不存在" }));
         QCOMPARE(rowTexts(grid, 1), QStringList({ "Morning", "07:30:00", broken, "文件格式无法读取" }));
+
+        QSignalSpy edit(&window, &PlanCheckWindow::editRequested);
+        // An item view takes a double click only after the press of the first click.
+        const QPoint cell = grid->visualItemRect(grid->item(1, 2)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QCOMPARE(edit.size(), 1);
+        QCOMPARE(edit[0][0].toString(), "Morning");
 
         writeList("20240101000000", { "http://radio.example/live" });
         QTest::mouseClick(window.findChild<QPushButton*>("BtnCheckAgain"), Qt::LeftButton);
