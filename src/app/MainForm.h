@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QComboBox;
@@ -184,12 +185,16 @@ public:
     class QAction* MenuItem3 = nullptr;         // "新计划"
     class QAction* MenuItem1 = nullptr;         // "修改计划"
     class QAction* MenuItem2 = nullptr;         // "删除计划"
+    class QPushButton* BtnCheckPlans = nullptr; // "检查计划": the plan check window
+    class QAction* MenuCheckPlans = nullptr;    // "检查计划"
     class ScheduleRuntime* m_scheduleRuntime = nullptr;
     void Btn13Click();
     void addPlanClick();                        // Btn10 and MenuItem3
     void modifyPlanClick();                     // MenuItem1 and a double click on a plan
     void deletePlanByMenu();                    // MenuItem2
     void deletePlanByKey();                     // Delete key on the plan grid
+    void checkPlansClick();                     // BtnCheckPlans and MenuCheckPlans
+    void editCheckedPlan(const QString& plan);  // a double click in the plan check window
 private:
     void setupSchedule();              // creation: ScheduleEnabled, Btn13, plan grid
     void layoutPlanGrid();             // first show: GrdPlayTime widths
@@ -197,6 +202,8 @@ private:
     void scheduleSteps();              // schedule steps of the main tick
     void applyScheduleLanguage();
     void showScheduleSwitch();         // Btn13 tag and caption from ScheduleEnabled
+    class PreflightCheck* m_preflight = nullptr; // checks each plan's files before its switch-on
+    QPointer<class PlanCheckWindow> m_planCheck; // the open plan check window, if any
     // ---- end schedule ----
 
     // ---- record (MainFormRecord.cpp) ----

@@ -5,8 +5,10 @@
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "MusicLibrary.h"
+#include "PlanCheckWindow.h"
 #include "PlanTable.h"
 #include "PlaybackControl.h"
+#include "PreflightCheck.h"
 #include "ScheduleRuntime.h"
 #include "ScheduleSwitch.h"
 #include "TBZQDM.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -86,6 +89,13 @@ QPushButton* scheduleButton(const char* name, const QString& caption, QWidget* p
     b->setAccessibleName(caption);
     return b;
 }
+// The header row is as wide as the plan grid and full in English: this button takes no more than its
+// caption, not the style's minimum button width.
+void fitToCaption(QPushButton* b)
+{
+    const int margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 2 * margin);
+}
 } // namespace
 
 // The main tick. The timer is stopped while a tick runs, since its steps wait in Delay and in modal
@@ -120,10 +130,14 @@ void MainForm::setupSchedule()
     spSkinButton13->setEnabled(false);
     Btn10 = scheduleButton("Btn10", GetLangText(10033, "新计划"), m_scheduleArea);
     Btn13 = scheduleButton("Btn13", QString(), m_scheduleArea);
+    BtnCheckPlans = scheduleButton("BtnCheckPlans", GetLangText(10880, "检查计划"), m_scheduleArea);
+    BtnCheckPlans->setToolTip(GetLangText(10896, "检查每个计划的文件是否存在、能否读取"));
+    fitToCaption(BtnCheckPlans);
     auto* header = new QHBoxLayout;
     header->setSpacing(2);
     header->addWidget(spSkinButton13, 1);
     header->addWidget(Btn10);
+    header->addWidget(BtnCheckPlans);
     header->addWidget(Btn13);
     areaLayout(m_scheduleArea)->addLayout(header);
 
@@ -140,12 +154,16 @@ void MainForm::setupSchedule()
     MenuItem1->setObjectName("MenuItem1");
     MenuItem2 = PlanMenu->addAction(GetLangText(10055, "删除计划"));
     MenuItem2->setObjectName("MenuItem2");
+    MenuCheckPlans = PlanMenu->addAction(GetLangText(10880, "检查计划"));
+    MenuCheckPlans->setObjectName("MenuCheckPlans");
 
     connect(Btn13, &QPushButton::clicked, this, &MainForm::Btn13Click);
     connect(Btn10, &QPushButton::clicked, this, &MainForm::addPlanClick);
     connect(MenuItem3, &QAction::triggered, this, &MainForm::addPlanClick);
     connect(MenuItem1, &QAction::triggered, this, &MainForm::modifyPlanClick);
     connect(MenuItem2, &QAction::triggered, this, &MainForm::deletePlanByMenu);
+    connect(BtnCheckPlans, &QPushButton::clicked, this, &MainForm::checkPlansClick);
+    connect(MenuCheckPlans, &QAction::triggered, this, &MainForm::checkPlansClick);
     connect(m_planGrid, &GrdPlayTime::modifyRequested, this, &MainForm::modifyPlanClick);
     connect(m_planGrid, &GrdPlayTime::deleteKeyPressed, this, &MainForm::deletePlanByKey);
     connect(m_planGrid, &QWidget::customContextMenuRequested, this,
@@ -157,6 +175,13 @@ void MainForm::setupSchedule()
         if (PlayMemo->text() != text)
             PlayMemo->setText(text);
     });
+    // The warning stays in the device message line until something else is said there: the schedule's
+    // own line is rewritten on every tick.
+    m_preflight = new PreflightCheck(*m_planTable, PlanFileCheck::testFile, this);
+    connect(m_preflight, &PreflightCheck::problemsFound, this,
+        [this](const QString& plan, const QDateTime& start, int count) {
+            Mess->setText(PreflightCheck::statusText(plan, start, count));
+        });
     showScheduleSwitch();
 }
 
@@ -174,6 +199,7 @@ void MainForm::loadSchedule()
 void MainForm::scheduleSteps()
 {
     m_scheduleRuntime->runSteps();
+    m_preflight->step();
 }
 
 void MainForm::applyScheduleLanguage()
@@ -187,6 +213,13 @@ void MainForm::applyScheduleLanguage()
     MenuItem3->setText(GetLangText(10053, "新计划"));
     MenuItem1->setText(GetLangText(10054, "修改计划"));
     MenuItem2->setText(GetLangText(10055, "删除计划"));
+    caption(BtnCheckPlans, GetLangText(10880, "检查计划"));
+    BtnCheckPlans->setToolTip(GetLangText(10896, "检查每个计划的文件是否存在、能否读取"));
+    fitToCaption(BtnCheckPlans);
+    MenuCheckPlans->setText(GetLangText(10880, "检查计划"));
+    // Its texts were made in the language it was opened in.
+    if (m_planCheck)
+        m_planCheck->close();
     showScheduleSwitch();
 }
 
@@ -243,4 +276,34 @@ void MainForm::deletePlanByKey()
     if (!m_planTable->deletePlan(m_planGrid->selectedPlanRow(), PlanTable::DeleteCommand::DeleteKey, &error)
         && !error.isEmpty())
         ShowInfo(error);
+}
+
+// Not modal: the operator can fix a plan while the list stays open, then check again. One window, made
+// anew after it was closed so that it speaks the current language.
+void MainForm::checkPlansClick()
+{
+    if (!m_planCheck) {
+        m_planCheck = new PlanCheckWindow(*m_planTable, PlanFileCheck::testFile, this);
+        m_planCheck->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_planCheck, &PlanCheckWindow::editRequested, this, &MainForm::editCheckedPlan);
+    }
+    m_planCheck->refresh();
+    m_planCheck->show();
+    m_planCheck->raise();
+    m_planCheck->activateWindow();
+}
+
+// From the plan check window: the plan's editor, as a double click on the plan grid opens it; the list
+// is checked again once the editor closes.
+void MainForm::editCheckedPlan(const QString& plan)
+{
+    for (int row = 1; row < m_planTable->rowCount(); ++row) {
+        if (m_planTable->cell(PlanTable::ColName, row) == plan) {
+            m_planGrid->setCurrentCell(row, PlanTable::ColDisplay);
+            modifyPlanClick();
+            break;
+        }
+    }
+    if (m_planCheck)
+        m_planCheck->refresh();
 }

@@ -2,7 +2,9 @@
 #include "LangText.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
+#include "PlanCheckWindow.h"
 #include "PlanTable.h"
+#include "PreflightCheck.h"
 #include "Settings.h"
 #include "StatusTexts.h"
 #include "TFrmCloseing.h"
@@ -88,6 +90,7 @@ QStringList cutStatusTexts(MainForm& form)
     for (const int id : { 10003, 10005, 10008, 10009, 10616 })
         shown.append({ form.Mess, GetLangText(id, {}) });
     shown.append({ form.Mess, "/dev/ttyUSB0" + GetLangText(10078, {}) });
+    shown.append({ form.Mess, PreflightCheck::statusText("Evening news", now, 12) });
     for (const int id : { 10117, 10118 })
         shown.append({ form.Mess, "/dev/ttyUSB0" + GetLangText(10116, {}) + "9600" + GetLangText(id, {}) });
     QStringList cut;
@@ -167,9 +170,12 @@ private slots:
         TFrmReName rename("Title", "Artist");
         TFrmEditId editId("CAMPUS01");
         TFrmCloseing closing;
+        PlanCheckWindow planCheck(table);
+        planCheck.refresh();
         QVERIFY(WriteSetting({}, "Device", "Language", language)); // the splash reads it
         TFrmSplash splash;
-        for (QWidget* dialog : std::initializer_list<QWidget*> { &plan, &rename, &editId, &closing, &splash }) {
+        for (QWidget* dialog :
+            std::initializer_list<QWidget*> { &plan, &rename, &editId, &closing, &planCheck, &splash }) {
             dialog->show();
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
             cut << cutTexts(dialog);

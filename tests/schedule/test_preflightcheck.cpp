@@ -1,0 +1,194 @@
+#include "Globals.h"
+#include "GridFile.h"
+#include "PlanListFile.h"
+#include "PlanTable.h"
+#include "PreflightCheck.h"
+#include "Settings.h"
+#include "TestClock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+// 2024-01-01 is a Monday.
+QDateTime at(const QString& time, int day = 1)
+{
+    return QDateTime(QDate(2024, 1, day), QTime::fromString(time, "HH:mm:ss"));
+}
+
+// A song list as the plan editor writes it: path in column 2.
+void writeList(const QString& listName, const QStringList& paths)
+{
+    GridTable songs(6, 1);
+    for (const QString& path : paths)
+        songs.appendRow({ QString(), QString(), path, QStringLiteral("title"), QString(), QString() });
+    QVERIFY(GridFile::save(PlanListFile::path(listName), songs));
+}
+} // namespace
+
+class TestPreflightCheck : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    TestClock m_clock;
+    std::unique_ptr<PlanTable> m_table;
+    QHash<QString, PlanFileFault> m_faults; // what the fake file test answers; None when not listed
+    QStringList m_tested;
+    std::unique_ptr<PreflightCheck> m_check;
+
+    void tick(const QDateTime& now)
+    {
+        m_clock.set(now);
+        m_check->step();
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        setExeDir(m_dir.path());
+        QDir(SystemInfomation.PlayListDir).removeRecursively();
+        QVERIFY(QDir().mkpath(SystemInfomation.PlayListDir));
+        QFile::remove(m_dir.filePath("error.txt"));
+        LanguageFlag = 1;
+        ScheduleEnabled = true;
+        m_faults.clear();
+        m_tested.clear();
+        m_table = std::make_unique<PlanTable>();
+        m_check = std::make_unique<PreflightCheck>(*m_table, [this](const QString& path) {
+            m_tested << path;
+            return m_faults.value(path, PlanFileFault::None);
+        });
+    }
+
+    // When the check runs for a plan at `start`, with the first tick at `first`: two minutes before the
+    // switch-on, which is ten seconds before the start.
+    void checksAtItsTime_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("weekdays");
+        QTest::addColumn<QDateTime>("first");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("at switch-on minus 120 s") << "08:00:00" << 127 << at("07:57:50") << true << true;
+        QTest::newRow("a second earlier") << "08:00:00" << 127 << at("07:57:49") << true << false;
+        QTest::newRow("late tick before the start") << "08:00:00" << 127 << at("07:59:59") << true << true;
+        QTest::newRow("at the start, too late") << "08:00:00" << 127 << at("08:00:00") << true << false;
+        QTest::newRow("not on this weekday") << "08:00:00" << 2 << at("07:58:00") << true << false;
+        QTest::newRow("after midnight, the evening before") << "00:01:00" << 2 << at("23:59:00") << true << true;
+        QTest::newRow("schedule stopped") << "08:00:00" << 127 << at("07:58:00") << false << false;
+    }
+    void checksAtItsTime()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, weekdays);
+        QFETCH(QDateTime, first);
+        QFETCH(bool, enabled);
+        QFETCH(bool, checked);
+        writeList("20240101000000", { "/music/a.mp3" });
+        QVERIFY(m_table->addPlan({ "Morning", start, "09:00:00", 0, weekdays, "20240101000000" }));
+        m_faults["/music/a.mp3"] = PlanFileFault::Missing;
+        ScheduleEnabled = enabled;
+        QSignalSpy found(m_check.get(), &PreflightCheck::problemsFound);
+        tick(first);
+        QCOMPARE(found.size(), checked ? 1 : 0);
+        QCOMPARE(m_tested.size(), checked ? 1 : 0);
+    }
+
+    // Ticking every 30 ms through the whole lead time checks each file once and reports once.
+    void checksEachOccurrenceOnce()
+    {
+        writeList("20240101000000", { "/music/a.mp3", "/music/b.mp3" });
+        QVERIFY(m_table->addPlan({ "Morning", "08:00:00", "09:00:00", 0, 127, "20240101000000" }));
+        m_faults["/music/b.mp3"] = PlanFileFault::Unreadable;
+        QSignalSpy found(m_check.get(), &PreflightCheck::problemsFound);
+        for (QDateTime t = at("07:57:00"); t <= at("08:00:30"); t = t.addMSecs(30))
+            tick(t);
+        QCOMPARE(m_tested, QStringList({ "/music/a.mp3", "/music/b.mp3" }));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found[0][0].toString(), "Morning");
+        QCOMPARE(found[0][1].toDateTime(), at("08:00:00"));
+        QCOMPARE(found[0][2].toInt(), 1);
+        // The next day's occurrence is checked again.
+        tick(at("07:58:00", 2));
+        QCOMPARE(found.size(), 2);
+    }
+
+    void countsTheFaults_data()
+    {
+        QTest::addColumn<QStringList>("songs");
+        QTest::addColumn<QStringList>("missing");
+        QTest::addColumn<QStringList>("unreadable");
+        QTest::addColumn<int>("count"); // 0: no message
+        QTest::addColumn<QStringList>("tested");
+        const QStringList songs { "/m/a.mp3", "/m/b.wma", "http://radio.example/live", "mms://radio.example/x",
+            "ftp://example/x.mp3", "/m/c.ogg" };
+        const QStringList local { "/m/a.mp3", "/m/b.wma", "/m/c.ogg" };
+        QTest::newRow("all good") << songs << QStringList() << QStringList() << 0 << local;
+        QTest::newRow("one missing") << songs << QStringList { "/m/b.wma" } << QStringList() << 1 << local;
+        QTest::newRow("missing and unreadable")
+            << songs << QStringList { "/m/a.mp3" } << QStringList { "/m/c.ogg" } << 2 << local;
+        // The player opens only these prefixes as streams; an https name is a file to it and is tested.
+        QTest::newRow("https is no stream to the player")
+            << QStringList { "https://radio.example/x.mp3" } << QStringList { "https://radio.example/x.mp3" }
+            << QStringList() << 1 << QStringList { "https://radio.example/x.mp3" };
+        QTest::newRow("no songs") << QStringList() << QStringList() << QStringList() << 1 << QStringList();
+    }
+    void countsTheFaults()
+    {
+        QFETCH(QStringList, songs);
+        QFETCH(QStringList, missing);
+        QFETCH(QStringList, unreadable);
+        QFETCH(int, count);
+        QFETCH(QStringList, tested);
+        writeList("20240101000000", songs);
+        QVERIFY(m_table->addPlan({ "Morning", "08:00:00", "09:00:00", 0, 127, "20240101000000" }));
+        for (const QString& path : missing)
+            m_faults[path] = PlanFileFault::Missing;
+        for (const QString& path : unreadable)
+            m_faults[path] = PlanFileFault::Unreadable;
+        QSignalSpy found(m_check.get(), &PreflightCheck::problemsFound);
+        tick(at("07:58:00"));
+        QCOMPARE(m_tested, tested);
+        QCOMPARE(found.size(), count > 0 ? 1 : 0);
+        if (count > 0)
+            QCOMPARE(found[0][2].toInt(), count);
+        QCOMPARE(QFile::exists(m_dir.filePath("error.txt")), count > 0);
+    }
+
+    // Each fault is one line of error.txt naming the plan, its start, the file and the fault.
+    void writesEachFaultToTheErrorLog()
+    {
+        writeList("20240101000000", { "/music/a.mp3", "/music/b.mp3" });
+        QVERIFY(m_table->addPlan({ "Morning", "08:00:00", "09:00:00", 0, 127, "20240101000000" }));
+        m_faults["/music/a.mp3"] = PlanFileFault::Missing;
+        m_faults["/music/b.mp3"] = PlanFileFault::Unreadable;
+        tick(at("07:58:00"));
+        QFile log(m_dir.filePath("error.txt"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = log.readAll().split('\n');
+        QCOMPARE(lines.size(), 3); // two lines and the empty rest after the last line end
+        QVERIFY(lines[0].contains("Morning 08:00:00: /music/a.mp3"));
+        QVERIFY(lines[1].contains("Morning 08:00:00: /music/b.mp3"));
+    }
+
+    // A list file that is gone is one fault of the plan, not silence.
+    void missingListIsAFault()
+    {
+        QVERIFY(m_table->addPlan({ "Morning", "08:00:00", "09:00:00", 0, 127, "20240101000000" }));
+        QSignalSpy found(m_check.get(), &PreflightCheck::problemsFound);
+        tick(at("07:58:00"));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found[0][2].toInt(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPreflightCheck)
+#include "test_preflightcheck.moc"
