@@ -47,6 +47,7 @@ public:
     qint64 lengthBytes() const;
     bool seekable() const;
 
+    bool isPlaying() const { return m_state == State::Playing; }
     void play();
     void pause();
     void stop();

@@ -9,6 +9,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -66,6 +67,12 @@ void render(qint16* out, int frames)
 {
     auto& l = lib();
     std::lock_guard lock(l.lock);
+    // The output asks for samples all the time, also in the months the console stands idle: silence
+    // costs no mixing.
+    if (std::none_of(l.channels.cbegin(), l.channels.cend(), [](const auto& c) { return c.second->isPlaying(); })) {
+        std::fill_n(out, 2 * size_t(frames), qint16(0));
+        return;
+    }
     l.mix.assign(2 * size_t(frames), 0.0f);
     const float scale = float(std::max<quint32>(l.volumeScale, 1));
     const float streamGain = std::min(1.0f, float(l.streamVolume) / scale);
