@@ -33,7 +33,7 @@ private:
 };
 } // namespace
 
-class TestShell : public QObject
+class TestBase : public QObject
 {
     Q_OBJECT
 private slots:
@@ -228,5 +228,5 @@ private:
     QStringList m_messages;
 };
 
-QTEST_GUILESS_MAIN(TestShell)
-#include "test_shell.moc"
+QTEST_GUILESS_MAIN(TestBase)
+#include "test_base.moc"
