@@ -1,12 +1,10 @@
 # rfpa_add_test(<name> [QTEST|GTEST] SOURCES ... LIBS ...)
-# One executable per test file; every test runs headless with its data folder passed in.
+# One executable per test file; every test runs headless and finds the programs it starts in RFPA_BIN_DIR.
 function(rfpa_add_test name)
     cmake_parse_arguments(ARG "QTEST;GTEST" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_compile_definitions(${name} PRIVATE
-        RFPA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-        RFPA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    target_compile_definitions(${name} PRIVATE RFPA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     if(ARG_GTEST)
         find_package(GTest REQUIRED)

@@ -3,11 +3,10 @@
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "OutputDeviceBox.h"
+#include "RoundHalfEven.h"
 #include "TAudioPlayer.h"
 
 #include <QLabel>
-
-#include <cmath>
 
 bool MainForm::createEngine()
 {
@@ -58,7 +57,7 @@ void MainForm::fadeOutAndFreeEngine()
     if (!AudioPlayer)
         return;
     // Ten equal steps; the last ones stop at 0 rather than wrap round to full volume.
-    const auto step = quint32(std::nearbyint(AudioPlayer->Volume() * 0.1));
+    const auto step = quint32(roundHalfEven(AudioPlayer->Volume() * 0.1));
     for (int i = 0; i < 10; ++i) {
         const quint32 volume = AudioPlayer->Volume();
         AudioPlayer->SetVolume(volume > step ? volume - step : 0);

@@ -2,6 +2,7 @@
 
 #include "Gbk.h"
 #include "MessageBoxes.h"
+#include "RoundHalfEven.h"
 #include "TMpegAudioReader.h"
 #include "TMpegTagInfo.h"
 
@@ -24,12 +25,6 @@ constexpr std::array<EqBand, 10> EqBands { { { 80, 4 }, { 170, 4 }, { 310, 4 }, 
 // Upper FFT bin of each spectrum band; band 0 is bin 1 alone.
 constexpr std::array<int, 25> BandEdges { 1, 2, 3, 6, 12, 18, 24, 30, 36, 42, 48, 54, 60, 66, 72, 78, 84, 90, 96, 102,
     108, 120, 132, 156, 180 };
-
-// Nearest integer, halves to even.
-qint64 roundEven(double value)
-{
-    return qint64(std::nearbyint(value));
-}
 
 // Text from the last "." of the name when no "\" or ":" follows that dot, upper-cased.
 QString urlExtension(const QString& name)
@@ -253,13 +248,13 @@ bool TAudioPlayer::openUrl(const QString& name, TStreamInfo& info)
         }
         const qint64 length = AUD_StreamGetLength(handle);
         const double seconds = length < 0 ? 0 : AUD_ChannelBytes2Seconds(handle, length);
-        info.duration = quint32(roundEven(seconds * 1000));
+        info.duration = quint32(roundHalfEven(seconds * 1000));
         const qint64 fileSize = AUD_StreamGetFilePosition(handle, AUD_FILEPOS_END);
         // An unknown size stays 0; so does the bit rate of a stream whose length is not known yet.
         if (fileSize != -1) {
             info.fileSize = quint32(fileSize);
             if (seconds > 0)
-                info.bitRate = quint32(roundEven(double(fileSize) / (seconds * 125)));
+                info.bitRate = quint32(roundHalfEven(double(fileSize) / (seconds * 125)));
         }
         AUD_ChannelSetSync(handle, AUD_SYNC_DOWNLOAD, &TAudioPlayer::downloadSyncProc, this);
     } else {
@@ -344,7 +339,7 @@ quint32 TAudioPlayer::channelMs(qint64 bytes) const
 {
     if (bytes < 0)
         bytes = 0;
-    return quint32(roundEven(double(AUD_ChannelBytes2Seconds(m_handle, bytes)) * 1000));
+    return quint32(roundHalfEven(double(AUD_ChannelBytes2Seconds(m_handle, bytes)) * 1000));
 }
 
 quint32 TAudioPlayer::Position() const
@@ -438,7 +433,7 @@ void TAudioPlayer::foldBands(const float* magnitudes, TBandOut& levels)
         for (int bin = first; bin <= BandEdges[i]; ++bin)
             m = std::max(m, magnitudes[bin]);
         first = BandEdges[i] + 1;
-        const quint16 v = quint16(std::clamp<qint64>(roundEven((1 + 0.15 * i) * m * 80), 0, 0xFFFF));
+        const quint16 v = quint16(std::clamp<qint64>(roundHalfEven((1 + 0.15 * i) * m * 80), 0, 0xFFFF));
         quint16& level = levels[size_t(i)];
         if (level < v) {
             level = v;

@@ -15,12 +15,6 @@
 #include <QSaveFile>
 
 namespace {
-bool isBaseName(const QString& name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]{14}$"));
-    return pattern.match(name).hasMatch();
-}
-
 void makeFolder()
 {
     QDir().mkdir(PlaylistStore::folder());
@@ -31,6 +25,17 @@ PlaylistStore::PlaylistStore(AlbumList& albums, SongList& songs)
     : m_albums(albums)
     , m_songs(songs)
 {
+}
+
+bool PlaylistStore::isPlanListName(const QString& baseName)
+{
+    if (baseName.size() != 14)
+        return false;
+    for (const QChar c : baseName) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
 }
 
 QString PlaylistStore::folder()
@@ -76,7 +81,7 @@ bool PlaylistStore::AlbumFilePath(QString& path, QString* error) const
     QString listName = PlanListName(entry);
     if (listName.isEmpty())
         listName = QStringLiteral("Error");
-    else if (!isBaseName(listName)) {
+    else if (!isPlanListName(listName)) {
         if (error)
             *error = QStringLiteral("Invalid song list name \"%1\" of plan \"%2\"").arg(listName, entry.mid(1));
         return false;

@@ -28,6 +28,10 @@ public:
     void setPlanSource(std::function<QList<PlanAlbumRef>()> source) { m_planSource = std::move(source); }
 
     static bool IsPlanAlbum(const QString& name) { return name.startsWith(u'*'); }
+    // A plan's song list is named after the plan's creation time, "yyyyMMddhhmmss". The name comes from
+    // the schedule file, which can be edited by hand, so only exactly 14 digits make a path: "..\x", an
+    // absolute path or an empty name must never reach the file system.
+    static bool isPlanListName(const QString& baseName);
     // The plan's song-list base name for "*" + plan name (first plan whose name matches exactly), or ""
     // when the name is not a plan album or no plan matches.
     QString PlanListName(const QString& name) const;

@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "GridFile.h"
 #include "LangText.h"
+#include "MusicLibrary.h"
 #include "PlanListFile.h"
 #include "SongFolder.h"
 #include "TimeText.h"
@@ -88,7 +89,7 @@ bool PlanEditor::hasSongPath(const QString& path) const
 
 void PlanEditor::appendSong(const QString& path, const SongInfo& info)
 {
-    m_songs.appendRow({ QString(), QString(), path, info.title, info.artist, TimeText::duration(info.durationMs) });
+    m_songs.appendRow({ QString(), QString(), path, info.title, info.artist, MusicLibrary::minutesSeconds(info.durationMs) });
 }
 
 int PlanEditor::addSongFiles(const QStringList& paths, const StreamInfoFn& info)

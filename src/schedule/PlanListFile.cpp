@@ -2,24 +2,14 @@
 
 #include "Clock.h"
 #include "Globals.h"
+#include "PlaylistStore.h"
 #include "Utils.h"
 
 #include <QFileInfo>
 
-bool PlanListFile::isValidName(const QString& baseName)
-{
-    if (baseName.size() != 14)
-        return false;
-    for (const QChar c : baseName) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
-}
-
 QString PlanListFile::path(const QString& baseName)
 {
-    return isValidName(baseName) ? SystemInfomation.PlayListDir + baseName + QStringLiteral(".lst") : QString();
+    return PlaylistStore::isPlanListName(baseName) ? SystemInfomation.PlayListDir + baseName + QStringLiteral(".lst") : QString();
 }
 
 QString PlanListFile::checkedPath(const QString& baseName, int logCode, const QString& action)

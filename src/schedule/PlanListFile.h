@@ -4,13 +4,10 @@
 
 // A plan's own song list: PlayListDir + base name + ".lst", the base name being the plan's creation
 // time "yyyyMMddhhmmss" (column 8 of the schedule file). That file is loaded, overwritten and deleted
-// by name, and the schedule file can be edited by hand, so only a name of exactly 14 digits makes a
-// path: "..\x", an absolute path or an empty name must never reach the file system.
+// by name, so only a name that PlaylistStore::isPlanListName accepts makes a path.
 class PlanListFile
 {
 public:
-    static bool isValidName(const QString& baseName);
-
     // The file of a valid name; empty otherwise.
     static QString path(const QString& baseName);
 

@@ -11,6 +11,4 @@ public:
     // QTime for anything else.
     static QTime parse(const QString& text);
     static QString format(const QTime& time) { return time.toString(QStringLiteral("HH:mm:ss")); }
-    // A song duration as the song lists show it: minutes within the hour and seconds, "nn:ss".
-    static QString duration(quint32 milliseconds);
 };

@@ -60,16 +60,16 @@ TEST_F(StoreTest, AlbumFilePathRules)
     for (const QString& name : QStringList { "A", "B", "C" })
         albums.append(name);
     g_plans = { { "Morning", "20240101080000" }, { "", "20240101090000" }, { "Morning", "20249999999999" },
-        { "Bad", "../../etc/passwd" } };
+        { "Bad", "../../etc/passwd" }, { "Newline", "20240101100000\n" } };
     store.RefreshPlanAlbums();
-    EXPECT_EQ(albums.names(), (QStringList { "默认列表", "A", "B", "C", "*Morning", "*Morning", "*Bad" }));
+    EXPECT_EQ(albums.names(), (QStringList { "默认列表", "A", "B", "C", "*Morning", "*Morning", "*Bad", "*Newline" }));
 
     const struct
     {
         int position;
         QString expected; // empty: no path
     } cases[] = { { 0, "0000.lst" }, { 3, "0003.lst" }, { 4, "20240101080000.lst" }, { 5, "20240101080000.lst" },
-        { 6, "" }, { -1, "" } };
+        { 6, "" }, { 7, "" }, { -1, "" } };
     for (const auto& c : cases) {
         albums.setSelected(c.position);
         QString path;

@@ -2,19 +2,7 @@
 
 #include "Gbk.h"
 
-#include <cmath>
-#include <limits>
-
 namespace readerutil {
-
-qint64 roundHalfEven(double value)
-{
-    // Values from damaged headers can be anything: keep the conversion defined.
-    if (!(value > -9.0e18 && value < 9.0e18))
-        return value > 0 ? std::numeric_limits<qint64>::max() : (value < 0 ? std::numeric_limits<qint64>::min() : 0);
-    // nearbyint follows the current rounding mode, which is round-to-nearest-even unless changed.
-    return qint64(std::nearbyint(value));
-}
 
 QByteArrayView untilNul(QByteArrayView bytes)
 {

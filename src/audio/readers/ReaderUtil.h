@@ -35,9 +35,6 @@ inline quint32 syncSafe32(const char* p)
     return (quint32(u[0] & 0x7F) << 21) | (quint32(u[1] & 0x7F) << 14) | (quint32(u[2] & 0x7F) << 7) | (u[3] & 0x7F);
 }
 
-// To the nearest integer, halves to even (the rounding of every derived value here); saturates, NaN gives 0.
-qint64 roundHalfEven(double value);
-
 // The bytes up to the first 0 byte.
 QByteArrayView untilNul(QByteArrayView bytes);
 // Without leading and trailing bytes of value 32 or less (spaces, control characters, padding).

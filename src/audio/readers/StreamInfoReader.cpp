@@ -1,6 +1,7 @@
 #include "StreamInfoReader.h"
 
 #include "ReaderUtil.h"
+#include "RoundHalfEven.h"
 #include "TMpegAudioReader.h"
 #include "TOggVorbisReader.h"
 #include "TWavReader.h"

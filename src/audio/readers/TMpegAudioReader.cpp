@@ -3,6 +3,7 @@
 #include "FileSource.h"
 #include "MemorySource.h"
 #include "ReaderUtil.h"
+#include "RoundHalfEven.h"
 
 #include <cstring>
 

@@ -2,6 +2,7 @@
 
 #include "FileSource.h"
 #include "ReaderUtil.h"
+#include "RoundHalfEven.h"
 #include "TId3v2Reader.h"
 
 #include <QVarLengthArray>

@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "LangText.h"
 #include "MessageBoxes.h"
+#include "RoundHalfEven.h"
 #include "Settings.h"
 #include "StaleSaveFiles.h"
 #include "Utils.h"
@@ -33,7 +34,7 @@ private:
 };
 } // namespace
 
-class TestShell : public QObject
+class TestBase : public QObject
 {
     Q_OBJECT
 private slots:
@@ -223,10 +224,33 @@ private slots:
         QCOMPARE(IfThenStr(false, "a", "b"), QString("b"));
     }
 
+    void roundsHalvesToEven_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<qint64>("rounded");
+        QTest::newRow("2.5") << 2.5 << qint64(2);
+        QTest::newRow("3.5") << 3.5 << qint64(4);
+        QTest::newRow("-2.5") << -2.5 << qint64(-2);
+        QTest::newRow("-0.5") << -0.5 << qint64(0);
+        QTest::newRow("2.4999") << 2.4999 << qint64(2);
+        QTest::newRow("2.5001") << 2.5001 << qint64(3);
+        QTest::newRow("too large") << 1e30 << std::numeric_limits<qint64>::max();
+        QTest::newRow("too small") << -1e30 << std::numeric_limits<qint64>::min();
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << std::numeric_limits<qint64>::max();
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << qint64(0);
+    }
+
+    void roundsHalvesToEven()
+    {
+        QFETCH(double, value);
+        QFETCH(qint64, rounded);
+        QCOMPARE(roundHalfEven(value), rounded);
+    }
+
 private:
     QTemporaryDir m_dir;
     QStringList m_messages;
 };
 
-QTEST_GUILESS_MAIN(TestShell)
-#include "test_shell.moc"
+QTEST_GUILESS_MAIN(TestBase)
+#include "test_base.moc"
