@@ -1,6 +1,7 @@
 #include "SampleMath.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace samplemath {
 
@@ -34,6 +35,15 @@ void toPcm16(const float* in, qint16* out, size_t count)
         const float v = std::clamp(in[i], -1.0f, 1.0f) * 32767.0f;
         out[i] = qint16(int(v + (v < 0 ? -0.5f : 0.5f)));
     }
+}
+
+int peak16(const qint16* samples, size_t count)
+{
+    // One compare per sample, which the compiler turns into vector code.
+    int peak = 0;
+    for (size_t i = 0; i < count; ++i)
+        peak = std::max(peak, std::abs(int(samples[i])));
+    return peak;
 }
 
 } // namespace samplemath
