@@ -1,4 +1,5 @@
 #include "Delay.h"
+#include "HistoryStore.h"
 #include "LangText.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
@@ -41,16 +42,31 @@ void MainForm::bindEngineEvents()
 void MainForm::showOutputState()
 {
     QString text;
+    OutputRoute route = OutputRoute::Chosen;
     if (engineReady() && !AudioPlayer->OutputPresent()) {
+        route = OutputRoute::Silent;
         text = GetLangText(10740, QStringLiteral("没有音频输出设备：节目在静音中播放，设备接入后自动转到该设备"));
     } else if (engineReady() && !AudioPlayer->OutputDevice().isEmpty()) {
         // Playing on the default because the chosen device is not there; it moves back when it returns.
         const QString chosen = OutputDeviceBox::storedDevice();
-        if (!chosen.isEmpty() && AudioPlayer->OutputDevice() != chosen)
+        if (!chosen.isEmpty() && AudioPlayer->OutputDevice() != chosen) {
+            route = OutputRoute::Fallback;
             text = GetLangText(10743, QStringLiteral("输出设备“%1”不在：改在默认输出设备上播放")).arg(chosen);
+        }
     }
     OutputState->setText(text);
     OutputState->setVisible(!text.isEmpty());
+    // Each move between the chosen device, the default and silence goes into the record; a language
+    // change or a repeated notice is not a move.
+    if (route == m_outputRoute || !m_history)
+        return;
+    m_outputRoute = route;
+    if (route == OutputRoute::Chosen) {
+        const QString device = AudioPlayer->OutputDevice();
+        text = GetLangText(10906, QStringLiteral("在输出设备“%1”上播放"))
+                   .arg(device.isEmpty() ? GetLangText(10741, QStringLiteral("默认输出设备")) : device);
+    }
+    m_history->addEvent(EventKind::Output, text);
 }
 
 void MainForm::fadeOutAndFreeEngine()
