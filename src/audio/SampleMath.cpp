@@ -1,7 +1,6 @@
 #include "SampleMath.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace samplemath {
 
@@ -39,11 +38,14 @@ void toPcm16(const float* in, qint16* out, size_t count)
 
 int peak16(const qint16* samples, size_t count)
 {
-    // One compare per sample, which the compiler turns into vector code.
-    int peak = 0;
-    for (size_t i = 0; i < count; ++i)
-        peak = std::max(peak, std::abs(int(samples[i])));
-    return peak;
+    // Highest and lowest apart, in 16 bits, which the compiler turns into eight samples a step.
+    qint16 high = 0;
+    qint16 low = 0;
+    for (size_t i = 0; i < count; ++i) {
+        high = std::max(high, samples[i]);
+        low = std::min(low, samples[i]);
+    }
+    return std::max(int(high), -int(low));
 }
 
 } // namespace samplemath
