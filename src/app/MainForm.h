@@ -50,15 +50,15 @@ public:
     QWidget* PanMain = nullptr;
 
     // Containers the subsystems fill, each with an empty QVBoxLayout.
-    QWidget* m_zoneArea = nullptr; // page 0: zone panel and remark editor
-    QWidget* m_upperArea = nullptr; // music page, left column top: 370 px, 520 with the equaliser on
-    QWidget* m_playerArea = nullptr; //   inside m_upperArea: title, time, spectrum, player controls
-    QWidget* m_eqArea = nullptr; //   inside m_upperArea, below the player: equaliser band panel
+    QWidget* m_zoneArea = nullptr;     // page 0: zone panel and remark editor
+    QWidget* m_upperArea = nullptr;    // music page, left column top: 370 px, 520 with the equaliser on
+    QWidget* m_playerArea = nullptr;   //   inside m_upperArea: title, time, spectrum, player controls
+    QWidget* m_eqArea = nullptr;       //   inside m_upperArea, below the player: equaliser band panel
     QWidget* m_scheduleArea = nullptr; // music page, left column below the upper area: plan grid
-    QWidget* m_statusArea = nullptr; // music page, middle column: transmitter status panel
+    QWidget* m_statusArea = nullptr;   // music page, middle column: transmitter status panel
     QWidget* m_settingsArea = nullptr; // music page, middle column: transmitter settings group
-    QWidget* m_albumArea = nullptr; // music page, middle column: album list
-    QWidget* m_songArea = nullptr; // music page, right column: song list
+    QWidget* m_albumArea = nullptr;    // music page, middle column: album list
+    QWidget* m_songArea = nullptr;     // music page, right column: song list
 
     // Status bar.
     QLabel* StTime = nullptr;
@@ -104,17 +104,16 @@ private:
 
     // ---- link (MainFormLink.cpp) ----
 public:
-    bool zoneCapable() const; // the transmitter reports zone capability
+    bool zoneCapable() const;          // the transmitter reports zone capability
     // The link data module (ports, protocol, transmitter status); made on first use, so that every
     // subsystem may connect to it during creation, whatever the order. Lives as long as the window.
     class TBZQDM& link();
     void BtnConnectionClick();
-
 private:
-    void setupLink(); // creation: start the serial link
-    void statusStep(); // status step of the main tick
-    void closeLink(); // close: desyCOM, nothing sent
-    void applyLinkLanguage(); // BtnConnection caption
+    void setupLink();                  // creation: start the serial link
+    void statusStep();                 // status step of the main tick
+    void closeLink();                  // close: desyCOM, nothing sent
+    void applyLinkLanguage();          // BtnConnection caption
     void hideToolbarWidget(QWidget* widget);
     class TBZQDM* m_link = nullptr;
     class StatusPoll* m_statusPoll = nullptr;
@@ -123,16 +122,15 @@ private:
 
     // ---- zones (MainFormZones.cpp) ----
 public:
-    class ZonePanel* skPan = nullptr; // device page: the 136 zone slots
+    class ZonePanel* skPan = nullptr;                        // device page: the 136 zone slots
     class TransmitterSettings* m_transmitterSettings = nullptr; // music page: frequency, power, stereo, pre-emphasis
     void BtnCloseSendClick();
-
 private:
-    void setupSchemeBox(); // creation: scheme names into CboList, the settings group
-    void buildZonePanel(); // creation: the 136 slot groups, then shown
-    void loadCurrentScheme(); // creation: zone map of the selected scheme
-    void layoutZonePanel(); // resize
-    void saveSchemeBox(); // close: PartitionName and CurrZone
+    void setupSchemeBox();             // creation: scheme names into CboList, the settings group
+    void buildZonePanel();             // creation: the 136 slot groups, then shown
+    void loadCurrentScheme();          // creation: zone map of the selected scheme
+    void layoutZonePanel();            // resize
+    void saveSchemeBox();              // close: PartitionName and CurrZone
     void applyZonesLanguage();
     void showTransmitterSwitched(bool on); // "#ON" / "#OFF"
     class ZoneModel* m_zoneModel = nullptr;
@@ -142,22 +140,24 @@ private:
 
     // ---- audio (MainFormAudio.cpp) ----
 private:
-    bool createEngine(); // first show: false when the audio library is not loaded
+    bool createEngine();               // first show: false when the audio library is not loaded
     void bindEngineEvents();
-    void fadeOutAndFreeEngine(); // close: fade in ten steps, Stop, free
-    bool engineReady() const; // PlayerReady
-    void showOutputState(); // OutputState from the engine's OutputPresent; records its changes
+    void fadeOutAndFreeEngine();       // close: fade in ten steps, Stop, free
+    bool engineReady() const;          // PlayerReady
+    void showOutputState();            // OutputState from the engine's OutputPresent
     enum class OutputRoute { Chosen, Fallback, Silent };
-    OutputRoute m_outputRoute = OutputRoute::Chosen; // as last recorded
+    OutputRoute outputRoute(QString* text) const; // and the status text for it
+    void recordOutputMove();           // an "output" event when the route differs from the last recorded
+    OutputRoute m_outputRoute = OutputRoute::Chosen;
     // ---- end audio ----
 
     // ---- dead air (MainFormDeadAir.cpp) ----
 public:
     QLabel* DeadAirState = nullptr; // red, with the time the silence began, while dead air lasts
 private:
-    void setupDeadAir(); // creation: [Audio] DeadAirSeconds and DeadAirSkip, the status label
-    void watchDeadAir(); // main tick: the output's level against what should be on air
-    void showDeadAirState(); // DeadAirState in the active language
+    void setupDeadAir();               // creation: [Audio] DeadAirSeconds and DeadAirSkip, the status label
+    void watchDeadAir();               // main tick: the output's level against what should be on air
+    void showDeadAirState();           // DeadAirState in the active language
     std::optional<DeadAirDetector> m_deadAir;
     bool m_deadAirSkip = false;
     QDateTime m_deadAirSince;
@@ -165,65 +165,64 @@ private:
 
     // ---- music (MainFormMusic.cpp) ----
 public:
-    class MusicLibrary* m_musicLibrary = nullptr; // List0 and Grid0 with the playlist store
-    class PlaybackControl* m_player = nullptr; // PlaySong, HoldAdvance, PlayOrder, the playback step
-    class PlayerDisplay* m_playerDisplay = nullptr; // Label_Title, Label_State
+    class MusicLibrary* m_musicLibrary = nullptr;     // List0 and Grid0 with the playlist store
+    class PlaybackControl* m_player = nullptr;        // PlaySong, HoldAdvance, PlayOrder, the playback step
+    class PlayerDisplay* m_playerDisplay = nullptr;   // Label_Title, Label_State
     class PlayerControls* m_playerControls = nullptr; // PlayButton, PauseButton, PosSlider, Pvolume
     class AlbumListWidget* m_albumList = nullptr;
     class SongListWidget* m_songList = nullptr;
-
 private:
-    void setupMusicPage(); // creation: lists and player controls into their areas
-    void layoutSongGrid(); // first show: Grid0 widths
-    void initVolumeSlider(); // first show: slider from the engine, pause over play
-    void loadAlbums(); // first show: album names, plan albums, default album songs
-    void holdAdvance(); // close: HoldAdvance := true
-    void playbackSteps(); // playback steps of the main tick
+    void setupMusicPage();             // creation: lists and player controls into their areas
+    void layoutSongGrid();             // first show: Grid0 widths
+    void initVolumeSlider();           // first show: slider from the engine, pause over play
+    void loadAlbums();                 // first show: album names, plan albums, default album songs
+    void holdAdvance();                // close: HoldAdvance := true
+    void playbackSteps();              // playback steps of the main tick
     void applyMusicLanguage();
     // ---- end music ----
 
     // ---- equaliser and spectrum (MainFormEqualiser.cpp) ----
 public:
-    void ShowBackground(); // playback step while not playing: the spectrum's background alone
+    void ShowBackground();             // playback step while not playing: the spectrum's background alone
     class Equaliser* m_equaliser = nullptr;
     class EqualiserPanel* m_equaliserPanel = nullptr; // Btnkq, Cbo1, Btn3 and the band sliders EQ1 ... EQ10
-    class SpectrumPanel* m_spectrum = nullptr; // holds GaugePaintBox
+    class SpectrumPanel* m_spectrum = nullptr;         // holds GaugePaintBox
 private:
-    void setupEqualiser(); // creation: band panel and presets
-    void prepareSpectrum(); // first show: pictures and band levels
-    void freeSpectrum(); // close
+    void setupEqualiser();             // creation: band panel and presets
+    void prepareSpectrum();            // first show: pictures and band levels
+    void freeSpectrum();               // close
     void applyEqualiserLanguage();
-    void placeSpectrum(); // creation: the spectrum panel above the position slider
+    void placeSpectrum();              // creation: the spectrum panel above the position slider
     // ---- end equaliser and spectrum ----
 
     // ---- schedule (MainFormSchedule.cpp) ----
 public:
-    class PlanTable* m_planTable = nullptr; // the plans, saved to Scheduled_tasks.lst after each change
-    class GrdPlayTime* m_planGrid = nullptr; // GrdPlayTime, the view of m_planTable
+    class PlanTable* m_planTable = nullptr;     // the plans, saved to Scheduled_tasks.lst after each change
+    class GrdPlayTime* m_planGrid = nullptr;    // GrdPlayTime, the view of m_planTable
     class QPushButton* spSkinButton13 = nullptr; // header bar "播放计划"; disabled, only a caption
-    class QPushButton* Btn10 = nullptr; // "新计划"
-    class QPushButton* Btn13 = nullptr; // schedule start/stop; property "Tag" is 1 while running
-    class QMenu* PlanMenu = nullptr; // pop-up of the plan grid
-    class QAction* MenuItem3 = nullptr; // "新计划"
-    class QAction* MenuItem1 = nullptr; // "修改计划"
-    class QAction* MenuItem2 = nullptr; // "删除计划"
+    class QPushButton* Btn10 = nullptr;         // "新计划"
+    class QPushButton* Btn13 = nullptr;         // schedule start/stop; property "Tag" is 1 while running
+    class QMenu* PlanMenu = nullptr;            // pop-up of the plan grid
+    class QAction* MenuItem3 = nullptr;         // "新计划"
+    class QAction* MenuItem1 = nullptr;         // "修改计划"
+    class QAction* MenuItem2 = nullptr;         // "删除计划"
     class QPushButton* BtnCheckPlans = nullptr; // "检查计划": the plan check window
-    class QAction* MenuCheckPlans = nullptr; // "检查计划"
+    class QAction* MenuCheckPlans = nullptr;    // "检查计划"
     class ScheduleRuntime* m_scheduleRuntime = nullptr;
     void Btn13Click();
-    void addPlanClick(); // Btn10 and MenuItem3
-    void modifyPlanClick(); // MenuItem1 and a double click on a plan
-    void deletePlanByMenu(); // MenuItem2
-    void deletePlanByKey(); // Delete key on the plan grid
-    void checkPlansClick(); // BtnCheckPlans and MenuCheckPlans
-    void editCheckedPlan(const QString& plan); // a double click in the plan check window
+    void addPlanClick();                        // Btn10 and MenuItem3
+    void modifyPlanClick();                     // MenuItem1 and a double click on a plan
+    void deletePlanByMenu();                    // MenuItem2
+    void deletePlanByKey();                     // Delete key on the plan grid
+    void checkPlansClick();                     // BtnCheckPlans and MenuCheckPlans
+    void editCheckedPlan(const QString& plan);  // a double click in the plan check window
 private:
-    void setupSchedule(); // creation: ScheduleEnabled, Btn13, plan grid
-    void layoutPlanGrid(); // first show: GrdPlayTime widths
-    void loadSchedule(); // first show: the schedule table
-    void scheduleSteps(); // schedule steps of the main tick
+    void setupSchedule();              // creation: ScheduleEnabled, Btn13, plan grid
+    void layoutPlanGrid();             // first show: GrdPlayTime widths
+    void loadSchedule();               // first show: the schedule table
+    void scheduleSteps();              // schedule steps of the main tick
     void applyScheduleLanguage();
-    void showScheduleSwitch(); // Btn13 tag and caption from ScheduleEnabled
+    void showScheduleSwitch();         // Btn13 tag and caption from ScheduleEnabled
     class PreflightCheck* m_preflight = nullptr; // checks each plan's files before its switch-on
     QPointer<class PlanCheckWindow> m_planCheck; // the open plan check window, if any
     // ---- end schedule ----
@@ -231,15 +230,14 @@ private:
     // ---- record (MainFormRecord.cpp) ----
 public:
     class HistoryStore* m_history = nullptr; // History.db and the AsRun files in the program folder
-    QToolButton* BtnRecord = nullptr; // opens the record window
+    QToolButton* BtnRecord = nullptr;          // opens the record window
     class RecordWindow* m_recordWindow = nullptr;
     void BtnRecordClick();
-
 private:
     void applyRecordLanguage();
-    void setupRecord(); // creation, after the link: hooks, "console started"
-    void recordPolled(); // status step: a status poll went out
-    void closeRecord(); // close: the song on air ends, "console closed", all written
+    void setupRecord();                // creation, after the link: hooks, "console started"
+    void recordPolled();               // status step: a status poll went out
+    void closeRecord();                // close: the song on air ends, "console closed", all written
     class RecordHooks* m_recordHooks = nullptr;
     // ---- end record ----
 };
