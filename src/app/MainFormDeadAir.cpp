@@ -68,9 +68,10 @@ void MainForm::showDeadAirState()
     if (!DeadAirState)
         return;
     const bool active = m_deadAir && m_deadAir->active();
-    DeadAirState->setText(active ? GetLangText(10900, QStringLiteral("静音！自%1起没有节目声音"))
+    DeadAirState->setText(active ? GetLangText(10900, QStringLiteral("静音！始于%1"))
                                        .arg(m_deadAirSince.toString(QStringLiteral("HH:mm:ss")))
                                  : QString());
     DeadAirState->setAccessibleName(active ? DeadAirState->text() : GetLangText(10904, QStringLiteral("静音")));
+    DeadAirState->setMinimumWidth(DeadAirState->sizeHint().width()); // never cut short by the other notes
     DeadAirState->setVisible(active);
 }

@@ -139,10 +139,16 @@ private slots:
     }
 
     // A silent file played by the operator: dead air once the silence is longer than 15 s, shown in red
-    // with the time it began and recorded; stopping ends it.
+    // with the time it began, in both languages, and recorded; stopping ends it. With
+    // RFPA_SCREENSHOT=<file.png> it saves a picture of the window (and <file>-english.png).
     void silencePlayedIsDeadAir()
     {
         qputenv("RFPA_AUDIO_OUTPUT", "null");
+        const QString ini = m_dir.filePath("Setting.ini");
+        QFile::remove(ini); // what the earlier windows stored
+        QVERIFY(QFile::copy(RFPA_SOURCE_DIR "/share/Setting.ini", ini));
+        QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
+        LanguageFlag = 1;
         QVERIFY(fixtures::writeToneWav(m_dir.filePath("silent.wav"), 440, 60, 0.0));
         MainForm form;
         form.show();
@@ -161,12 +167,23 @@ private slots:
         QVERIFY2(form.DeadAirState->text().contains("08:00:00"), qPrintable(form.DeadAirState->text()));
         QVERIFY(form.DeadAirState->styleSheet().contains("#d00000"));
         QCOMPARE(events(form, "dead air").size(), 1);
+        const QString screenshot = qEnvironmentVariable("RFPA_SCREENSHOT");
+        if (!screenshot.isEmpty())
+            QVERIFY(form.grab().save(screenshot));
+        LanguageFlag = 0;
+        form.ApplyLanguage();
+        QVERIFY2(form.DeadAirState->text().startsWith("Dead air since 08:00:00"),
+            qPrintable(form.DeadAirState->text()));
+        if (!screenshot.isEmpty())
+            QVERIFY(form.grab().save(QString(screenshot).replace(QRegularExpression("\\.png$"), "-english.png")));
+        LanguageFlag = 1;
 
         AudioPlayer->Stop();
         form.Timer_StatTimer();
         QVERIFY(!form.DeadAirState->isVisibleTo(&form));
         QCOMPARE(events(form, "dead air").size(), 2);
         QVERIFY(form.close());
+        QVERIFY(QFile::remove(ini));
     }
 
 private:
