@@ -3,6 +3,7 @@
 #include "HistoryStore.h"
 #include "LangText.h"
 #include "MainForm.h"
+#include "MusicLibrary.h"
 #include "PlaybackControl.h"
 #include "ScheduleRuntime.h"
 #include "Settings.h"
@@ -57,10 +58,14 @@ void MainForm::watchDeadAir()
         showDeadAirState();
         return;
     }
-    if (m_deadAirSkip) {
+    if (!m_deadAirSkip)
+        return;
+    // After the last song there is none to skip to: a plan then stays silent to its end, as it would
+    // without the watch.
+    const int row = m_musicLibrary->songs().currentRow();
+    m_player->PlaySong(PlaybackControl::psNext);
+    if (m_musicLibrary->songs().currentRow() != row)
         recordDeadAir(m_history, GetLangText(10903, QStringLiteral("静音：跳到下一首")));
-        m_player->PlaySong(PlaybackControl::psNext);
-    }
 }
 
 void MainForm::showDeadAirState()
