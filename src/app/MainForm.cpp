@@ -272,6 +272,7 @@ void MainForm::FormCreate()
     BtnLanguage->setText(LanguageFlag != 0 ? QStringLiteral("English") : QStringLiteral("中文"));
     setupLink();
     setupRecord();
+    setupDeadAir();
 }
 
 void MainForm::showEvent(QShowEvent* event)
@@ -395,6 +396,7 @@ void MainForm::ApplyLanguage()
     OutputDeviceCaption->setText(OutputDevice->accessibleName());
     OutputDeviceCaption->setAccessibleName(OutputDeviceCaption->text());
     showOutputState();
+    showDeadAirState();
 }
 
 void MainForm::BtnExitClick()

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "DeadAirDetector.h"
+
+#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
+
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -140,7 +145,23 @@ private:
     void fadeOutAndFreeEngine();       // close: fade in ten steps, Stop, free
     bool engineReady() const;          // PlayerReady
     void showOutputState();            // OutputState from the engine's OutputPresent
+    enum class OutputRoute { Chosen, Fallback, Silent };
+    OutputRoute outputRoute(QString* text) const; // and the status text for it
+    void recordOutputMove();           // an "output" event when the route differs from the last recorded
+    OutputRoute m_outputRoute = OutputRoute::Chosen;
     // ---- end audio ----
+
+    // ---- dead air (MainFormDeadAir.cpp) ----
+public:
+    QLabel* DeadAirState = nullptr; // red, with the time the silence began, while dead air lasts
+private:
+    void setupDeadAir();               // creation: [Audio] DeadAirSeconds and DeadAirSkip, the status label
+    void watchDeadAir();               // main tick: the output's level against what should be on air
+    void showDeadAirState();           // DeadAirState in the active language
+    std::optional<DeadAirDetector> m_deadAir;
+    bool m_deadAirSkip = false;
+    QDateTime m_deadAirSince;
+    // ---- end dead air ----
 
     // ---- music (MainFormMusic.cpp) ----
 public:

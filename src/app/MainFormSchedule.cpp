@@ -119,6 +119,7 @@ void MainForm::Timer_StatTimer()
     statusStep();
     scheduleSteps();
     playbackSteps();
+    watchDeadAir();
 }
 
 void MainForm::setupSchedule()

@@ -43,6 +43,9 @@ public:
     // Plays on this device (by description) whenever it is there, on the system's default otherwise;
     // empty: always the default.
     virtual void SetOutputDevice(const QString& description) = 0;
+    // The highest sample level sent to the output since the last call, 0..1 of full scale: what the
+    // transmitter hears, whatever the file holds.
+    virtual float OutputPeak() = 0;
 
     // Releases the current item and opens a local path or an http://, ftp://, mms:// URL; Mode becomes
     // pmReady. On failure shows the engine's message box and returns false.

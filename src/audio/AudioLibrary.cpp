@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -34,6 +35,10 @@ struct Library
     OUTPUTPROC outputNotify = nullptr;
     void* outputNotifyUser = nullptr;
 };
+
+// The highest sample magnitude sent to the output since it was last read; written by the output thread
+// once a block, so reading it costs the mix nothing but a pass over the block.
+std::atomic<int> outputPeak { 0 };
 
 Library& lib()
 {
@@ -80,6 +85,9 @@ void render(qint16* out, int frames)
     for (auto& [handle, channel] : l.channels)
         channel->render(l.mix.data(), frames, channel->kind() == AudioChannel::Kind::Music ? musicGain : streamGain);
     samplemath::toPcm16(l.mix.data(), out, l.mix.size());
+    const int peak = samplemath::peak16(out, l.mix.size());
+    int seen = outputPeak.load(std::memory_order_relaxed);
+    while (peak > seen && !outputPeak.compare_exchange_weak(seen, peak, std::memory_order_relaxed)) { }
 }
 
 void outputChanged()
@@ -251,6 +259,11 @@ bool AUD_SetOutputDevice(const QString& description)
         return fail(AUD_ERROR_INIT, false);
     l.output->chooseDevice(description);
     return ok(true);
+}
+
+float AUD_OutputPeak()
+{
+    return float(outputPeak.exchange(0, std::memory_order_relaxed)) / 32768.0f;
 }
 
 void AUD_SetOutputNotify(OUTPUTPROC proc, void* user)

@@ -110,6 +110,9 @@ QString AUD_OutputDevice();
 // The device to play on, by its description, whenever it is there (the default otherwise); empty: always
 // the system's default. Taken at once.
 bool AUD_SetOutputDevice(const QString& description);
+// The highest sample level sent to the output since the last call, 0..1 of full scale; 0 when nothing
+// was sent meanwhile.
+float AUD_OutputPeak();
 // proc runs on the output's thread whenever a device is gained or lost or the device in use changes;
 // nullptr stops it.
 void AUD_SetOutputNotify(OUTPUTPROC proc, void* user);

@@ -36,4 +36,16 @@ void toPcm16(const float* in, qint16* out, size_t count)
     }
 }
 
+int peak16(const qint16* samples, size_t count)
+{
+    // Highest and lowest apart, in 16 bits, which the compiler turns into eight samples a step.
+    qint16 high = 0;
+    qint16 low = 0;
+    for (size_t i = 0; i < count; ++i) {
+        high = std::max(high, samples[i]);
+        low = std::min(low, samples[i]);
+    }
+    return std::max(int(high), -int(low));
+}
+
 } // namespace samplemath

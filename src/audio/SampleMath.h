@@ -17,5 +17,7 @@ void pushHistory(History& ring, int& pos, const float* stereo, int frames);
 void orderedHistory(const History& ring, int pos, float* out);
 // 16-bit samples, clipped at full scale, rounded to nearest.
 void toPcm16(const float* in, qint16* out, size_t count);
+// The largest magnitude among 16-bit samples, 0..32768.
+int peak16(const qint16* samples, size_t count);
 
 } // namespace samplemath

@@ -505,6 +505,11 @@ void TAudioPlayer::onOutputNotice()
     emit OnOutputChanged();
 }
 
+float TAudioPlayer::OutputPeak()
+{
+    return m_playerReady ? AUD_OutputPeak() : 0.0f;
+}
+
 void TAudioPlayer::SetOutputDevice(const QString& description)
 {
     if (m_playerReady)

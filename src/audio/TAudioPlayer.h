@@ -28,6 +28,7 @@ public:
     bool OutputPresent() const override { return m_outputPresent; }
     QString OutputDevice() const override { return m_outputDevice; }
     void SetOutputDevice(const QString& description) override;
+    float OutputPeak() override;
     bool WMAReady() const override { return m_wmaReady; }
     TChannelType ChannelType() const { return m_channelType; }
 

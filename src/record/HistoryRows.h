@@ -51,6 +51,8 @@ inline const QString Settings = QStringLiteral("settings");
 inline const QString Plan = QStringLiteral("plan");
 inline const QString Song = QStringLiteral("song");
 inline const QString Console = QStringLiteral("console");
+inline const QString DeadAir = QStringLiteral("dead air");
+inline const QString Output = QStringLiteral("output");
 } // namespace EventKind
 
 // How a song's time on air ended. The values are stored and written to the CSV files.

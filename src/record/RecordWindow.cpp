@@ -29,14 +29,23 @@ constexpr int kChartPoints = 720;
 constexpr qint64 kHourMs = 3600 * 1000LL;
 const qint64 kRangeMs[] = { kHourMs, 24 * kHourMs, 7 * 24 * kHourMs, 31 * 24 * kHourMs };
 
-const QStringList kKinds { QStringLiteral("alarm"), QStringLiteral("link"), QStringLiteral("transmitter"),
-    QStringLiteral("settings"), QStringLiteral("plan"), QStringLiteral("song"), QStringLiteral("console") };
+struct KindName
+{
+    const char* kind;
+    int textId;
+    const char* chinese;
+};
+const KindName kKinds[] = { { "alarm", 10830, "报警" }, { "link", 10831, "连接" }, { "transmitter", 10832, "发射机" },
+    { "settings", 10833, "设置" }, { "plan", 10834, "计划" }, { "song", 10835, "歌曲" }, { "console", 10836, "控制台" },
+    { "dead air", 10904, "静音" }, { "output", 10905, "输出设备" } };
 
 QString kindText(const QString& kind)
 {
-    static const char* const chinese[] = { "报警", "连接", "发射机", "设置", "计划", "歌曲", "控制台" };
-    const int i = int(kKinds.indexOf(kind));
-    return i < 0 ? kind : GetLangText(10830 + i, QString::fromUtf8(chinese[i]));
+    for (const KindName& k : kKinds) {
+        if (kind == QLatin1String(k.kind))
+            return GetLangText(k.textId, QString::fromUtf8(k.chinese));
+    }
+    return kind;
 }
 
 QTableWidget* makeTable(const QStringList& headers, const QString& name, QWidget* parent)
@@ -127,8 +136,8 @@ RecordWindow::RecordWindow(const QString& folder, QWidget* parent)
     m_kind->setObjectName(QStringLiteral("EventKind"));
     m_kind->setAccessibleName(GetLangText(10817, QStringLiteral("类别")));
     m_kind->addItem(GetLangText(10816, QStringLiteral("全部")), QString());
-    for (const QString& kind : kKinds)
-        m_kind->addItem(kindText(kind), kind);
+    for (const KindName& k : kKinds)
+        m_kind->addItem(kindText(QLatin1String(k.kind)), QLatin1String(k.kind));
     m_events = makeTable({ GetLangText(10818, QStringLiteral("时间")), GetLangText(10817, QStringLiteral("类别")),
                              GetLangText(10820, QStringLiteral("内容")) },
         QStringLiteral("EventTable"), eventPage);

@@ -1,20 +1,47 @@
 // The main window's side of the engine: created at first show, the library box, the status of the output
-// device, freed at close.
+// device and its moves in the record, dead air found in what the output sends, freed at close.
+#include "../record/HistoryReader.h"
 #include "AudioEngine.h"
+#include "AudioFixtures.h"
+#include "Clock.h"
 #include "Globals.h"
+#include "HistoryStore.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "OutputDeviceBox.h"
 #include "Settings.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+// The time of day stands still; the tick moves on only by one millisecond at each read (so that a Delay
+// ends) and by what the test adds.
+class SteppedClock : public Clock
+{
+public:
+    SteppedClock() { Clock::setInstance(this); }
+    ~SteppedClock() override { Clock::setInstance(nullptr); }
+    QDateTime now() const override { return QDateTime(QDate(2024, 1, 1), QTime(8, 0)).addMSecs(m_tick); }
+    quint32 tickCount() const override { return ++m_tick; }
+    void advance(quint32 ms) { m_tick += ms; }
+
+private:
+    mutable quint32 m_tick = 0;
+};
+
 class TestMainFormAudio : public QObject
 {
     Q_OBJECT
+
+    QStringList events(MainForm& form, const QString& kind)
+    {
+        form.m_history->flush();
+        HistoryReader db(m_dir.filePath("History.db"));
+        return db.events().filter(QRegularExpression("^" + kind + ": "));
+    }
 
 private slots:
     void init()
@@ -69,6 +96,7 @@ private slots:
         QVERIFY(!AudioPlayer->OutputPresent());
         QVERIFY(form.OutputState->isVisibleTo(&form));
         QVERIFY(!form.OutputState->text().isEmpty());
+        QCOMPARE(events(form, "output"), QStringList { "output: " + form.OutputState->text() });
         QTest::qWait(100);
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('|')));
         QVERIFY(form.close());
@@ -108,6 +136,54 @@ private slots:
         QVERIFY(AudioPlayer && !AudioPlayer->PlayerReady());
         QVERIFY(form.close());
         QVERIFY(!AudioPlayer);
+    }
+
+    // A silent file played by the operator: dead air once the silence is longer than 15 s, shown in red
+    // with the time it began, in both languages, and recorded; stopping ends it. With
+    // RFPA_SCREENSHOT=<file.png> it saves a picture of the window (and <file>-english.png).
+    void silencePlayedIsDeadAir()
+    {
+        qputenv("RFPA_AUDIO_OUTPUT", "null");
+        const QString ini = m_dir.filePath("Setting.ini");
+        QFile::remove(ini); // what the earlier windows stored
+        QVERIFY(QFile::copy(RFPA_SOURCE_DIR "/share/Setting.ini", ini));
+        QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
+        LanguageFlag = 1;
+        QVERIFY(fixtures::writeToneWav(m_dir.filePath("silent.wav"), 440, 60, 0.0));
+        MainForm form;
+        form.show();
+        QTRY_VERIFY(form.Timer_Stat->isActive());
+        SteppedClock clock;
+        QVERIFY(AudioPlayer->Open(m_dir.filePath("silent.wav")));
+        AudioPlayer->Play();
+        QTest::qWait(100); // the output sends some of it
+        form.Timer_StatTimer(); // the silence begins
+        clock.advance(14'000);
+        form.Timer_StatTimer();
+        QVERIFY(!form.DeadAirState->isVisibleTo(&form));
+        clock.advance(2'000);
+        form.Timer_StatTimer();
+        QVERIFY(form.DeadAirState->isVisibleTo(&form));
+        QVERIFY2(form.DeadAirState->text().contains("08:00:00"), qPrintable(form.DeadAirState->text()));
+        QVERIFY(form.DeadAirState->styleSheet().contains("#d00000"));
+        QCOMPARE(events(form, "dead air").size(), 1);
+        const QString screenshot = qEnvironmentVariable("RFPA_SCREENSHOT");
+        if (!screenshot.isEmpty())
+            QVERIFY(form.grab().save(screenshot));
+        LanguageFlag = 0;
+        form.ApplyLanguage();
+        QVERIFY2(form.DeadAirState->text().startsWith("Dead air since 08:00:00"),
+            qPrintable(form.DeadAirState->text()));
+        if (!screenshot.isEmpty())
+            QVERIFY(form.grab().save(QString(screenshot).replace(QRegularExpression("\\.png$"), "-english.png")));
+        LanguageFlag = 1;
+
+        AudioPlayer->Stop();
+        form.Timer_StatTimer();
+        QVERIFY(!form.DeadAirState->isVisibleTo(&form));
+        QCOMPARE(events(form, "dead air").size(), 2);
+        QVERIFY(form.close());
+        QVERIFY(QFile::remove(ini));
     }
 
 private:

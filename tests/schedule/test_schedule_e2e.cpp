@@ -4,8 +4,10 @@
 // transmitter off twice after the ten-second countdown; the same run on a machine without sound (no sound
 // server, no capture) must poll the transmitter and run the plan alike. Two plans five seconds apart must
 // both be heard, the transmitter staying on between them; the second one's first file is missing, so its
-// second plays.
+// second plays. A plan whose second song is silent records dead air after the default fifteen seconds and,
+// with skipping on, goes on to its third song.
 #include "../TxSimLine.h"
+#include "../record/HistoryReader.h"
 #include "AudioFixtures.h"
 #include "Gbk.h"
 #include "GridFile.h"
@@ -115,7 +117,7 @@ class TestScheduleEndToEnd : public QObject
     }
 
     // The simulated transmitter, Setting.ini with its device, and the folder for the song lists.
-    void setUpInstallation()
+    void setUpInstallation(const QString& moreSettings = {})
     {
         QVERIFY(m_dir->isValid());
         m_sim.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-txsim"));
@@ -125,7 +127,8 @@ class TestScheduleEndToEnd : public QObject
         QTRY_VERIFY(m_sim.canReadLine());
         const QString device = QString::fromLocal8Bit(m_sim.readLine()).trimmed();
         writeFile(m_dir->filePath("Setting.ini"),
-            gbk::encode("[Device]\r\nLanguage=1\r\nCOM=" + device + "\r\nBOUNDRATE=9600\r\n[SONG]\r\nStart=1\r\n"));
+            gbk::encode("[Device]\r\nLanguage=1\r\nCOM=" + device + "\r\nBOUNDRATE=9600\r\n[SONG]\r\nStart=1\r\n"
+                + moreSettings));
         QVERIFY(QDir(m_dir->path()).mkpath("PlayList"));
     }
 
@@ -312,6 +315,51 @@ private slots:
         QFile errors(m_dir->filePath("error.txt"));
         QVERIFY(errors.open(QIODevice::ReadOnly));
         QVERIFY(gbk::decode(errors.readAll()).contains(m_dir->filePath("missing.wav")));
+    }
+
+    // The song list: a 440 Hz tone of 2 s, 25 s of digital silence, an 880 Hz tone. The silence is cut
+    // short once dead air is found; the plan ends while the third song plays.
+    void deadAirSkipsToTheNextSong()
+    {
+        constexpr int kSkipAfter = 15; // the default [Audio] DeadAirSeconds
+        const QDateTime launch = QDateTime::currentDateTime();
+        const QDateTime start = launch.addSecs(kLeadSeconds).addMSecs(-launch.time().msec());
+        const QDateTime end = start.addSecs(2 + kSkipAfter + 5);
+        if (end.date() != launch.date())
+            QSKIP("the plan would cross midnight");
+        setUpInstallation("[Audio]\r\nDeadAirSkip=1\r\n");
+        QVERIFY(fixtures::writeToneWav(m_dir->filePath("first.wav"), 440, 2, 0.5));
+        QVERIFY(fixtures::writeToneWav(m_dir->filePath("silent.wav"), 440, 25, 0.0));
+        QVERIFY(fixtures::writeToneWav(m_dir->filePath("third.wav"), 880, 20, 0.5));
+        writeSongList("20240101000003",
+            { m_dir->filePath("first.wav"), m_dir->filePath("silent.wav"), m_dir->filePath("third.wav") });
+        writeSchedule({ { "Silent", hhmmss(start), hhmmss(end), "20240101000003" } });
+        startConsole();
+
+        const QString db = m_dir->filePath("History.db");
+        auto deadAirEvents = [&db] {
+            HistoryReader reader(db);
+            return reader.rows("SELECT text FROM events WHERE kind = 'dead air' ORDER BY rowid").size();
+        };
+        // Begun, skipped, over: three events, well before the plan ends.
+        QTRY_VERIFY_WITH_TIMEOUT(deadAirEvents() >= 3, (kLeadSeconds + 2 + kSkipAfter + 5) * 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(received("$OFF").size(), 2, 20 * 1000);
+        {
+            HistoryReader reader(db);
+            const QStringList events = reader.events().filter("dead air");
+            qInfo() << events;
+            QCOMPARE(events.size(), 3);
+        }
+
+        const QByteArray wav = stopConsoleAndReadOutput();
+        const auto stretches = soundStretches(levels(wav));
+        QCOMPARE(stretches.size(), 2);
+        QVERIFY2(qAbs(frequencyAt(wav, stretches[0].first + 2) - 440) < 10, "the first song");
+        QVERIFY2(qAbs(frequencyAt(wav, stretches[1].first + 2) - 880) < 10, "the third song");
+        // From the end of the first song to the start of the third: the dead-air limit and one tick or so.
+        const double silent = (stretches[1].first - stretches[0].second - 1) / 20.0;
+        qInfo() << "dead air found and skipped after" << silent << "s of silence";
+        QVERIFY2(silent >= kSkipAfter && silent < kSkipAfter + 1.5, qPrintable(QString::number(silent)));
     }
 };
 

@@ -30,6 +30,8 @@ public:
         m_outputDevice = description;
         emit OnOutputChanged();
     }
+    // What OutputPeak reports from now on.
+    void setOutputPeak(float peak) { m_outputPeak = peak; }
     QString chosenOutput() const { return m_chosenOutput; }
     // Moves the playback position as playing would.
     void setPlayedMs(quint32 ms) { m_position = ms; }
@@ -50,6 +52,7 @@ public:
     bool OutputPresent() const override { return !m_outputDevice.isEmpty(); }
     QString OutputDevice() const override { return m_outputDevice; }
     void SetOutputDevice(const QString& description) override { m_chosenOutput = description; }
+    float OutputPeak() override { return m_outputPeak; }
     bool Open(const QString& name) override;
     void Play() override;
     void Pause(bool pause) override;
@@ -77,6 +80,7 @@ private:
     bool m_playerReady = true;
     bool m_wmaReady = true;
     bool m_effectsReady = true;
+    float m_outputPeak = 0.5f;
     QString m_outputDevice = QStringLiteral("Default");
     QString m_chosenOutput;
     bool m_open = false;

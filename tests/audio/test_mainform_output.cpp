@@ -1,0 +1,107 @@
+// The main window records each move of the output: a PulseAudio server of the test's own with two null
+// sinks, the chosen one unloaded while the console runs and loaded again. Skipped where pulseaudio is not
+// installed.
+#include "../record/HistoryReader.h"
+#include "AudioEngine.h"
+#include "Globals.h"
+#include "HistoryStore.h"
+#include "MainForm.h"
+#include "MessageBoxes.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+class TestMainFormOutput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty())
+            QSKIP("pulseaudio is not installed");
+        QVERIFY(m_dir.isValid());
+        setExeDir(m_dir.path());
+        setMessageBoxHandler([](MessageKind, const QString&) { return true; });
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
+        qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(m_dir.filePath("pulse")));
+        qunsetenv("PULSE_SERVER");
+        qunsetenv("RFPA_AUDIO_OUTPUT");
+        QVERIFY(run("pulseaudio",
+            { "--daemonize=yes", "--exit-idle-time=-1", "-n", "--use-pid-file=yes",
+                "--load=module-native-protocol-unix" }));
+        QTRY_VERIFY_WITH_TIMEOUT(run("pactl", { "info" }), 10000);
+        m_started = true;
+    }
+
+    void cleanupTestCase()
+    {
+        setMessageBoxHandler(nullptr);
+        if (m_started)
+            run("pulseaudio", { "--kill" });
+    }
+
+    void eachMoveOfTheOutputIsRecorded()
+    {
+        QVERIFY(!loadSink("desk").isEmpty());
+        const QByteArray wired = loadSink("wired");
+        QVERIFY(!wired.isEmpty());
+        QVERIFY(run("pactl", { "set-default-sink", "desk" }));
+        QFile ini(m_dir.filePath("Setting.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Audio]\r\nDevice=wired\r\n");
+        ini.close();
+
+        MainForm form;
+        form.show();
+        QTRY_VERIFY(form.Timer_Stat->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(AudioPlayer->OutputDevice(), QStringLiteral("wired"), 5000);
+        QVERIFY2(events(form).isEmpty(), qPrintable(events(form).join(" | ")));
+
+        QVERIFY(run("pactl", { "unload-module", QString::fromLatin1(wired) }));
+        QTRY_COMPARE_WITH_TIMEOUT(AudioPlayer->OutputDevice(), QStringLiteral("desk"), 5000);
+        QVERIFY(form.OutputState->isVisibleTo(&form));
+        QCOMPARE(events(form), QStringList { "output: " + form.OutputState->text() });
+
+        QVERIFY(!loadSink("wired").isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(AudioPlayer->OutputDevice(), QStringLiteral("wired"), 5000);
+        const QStringList moves = events(form);
+        QCOMPARE(moves.size(), 2);
+        QVERIFY2(moves[1].startsWith("output: ") && moves[1].contains("wired"), qPrintable(moves[1]));
+        QVERIFY(form.close());
+    }
+
+private:
+    QStringList events(MainForm& form)
+    {
+        form.m_history->flush();
+        HistoryReader db(m_dir.filePath("History.db"));
+        return db.events().filter(QRegularExpression("^output: "));
+    }
+    QByteArray loadSink(const QString& name)
+    {
+        QProcess process;
+        process.start("pactl",
+            { "load-module", "module-null-sink", "sink_name=" + name, "sink_properties=device.description=" + name });
+        process.waitForFinished(10000);
+        return process.readAllStandardOutput().trimmed();
+    }
+    bool run(const QString& program, const QStringList& args)
+    {
+        QProcess process;
+        process.start(program, args);
+        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    }
+
+    QTemporaryDir m_dir;
+    bool m_started = false;
+};
+
+QTEST_MAIN(TestMainFormOutput)
+#include "test_mainform_output.moc"
