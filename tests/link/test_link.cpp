@@ -271,9 +271,10 @@ private slots:
         LinkPort port(device, "t", 0);
         QVERIFY(port.write("$MESS=?\r"));
         QVERIFY(!port.write(QByteArray()));
+        QCOMPARE(device->m_written, QByteArray("$MESS=?\r"));
+        // Closing ends the port's thread, which deletes the device: a later write must not reach it.
         port.close();
         QVERIFY(!port.write("$MESS=?\r"));
-        QCOMPARE(device->m_written, QByteArray("$MESS=?\r"));
     }
 
     void readDataWaitsAndHandlesNestedChunks()
