@@ -7,11 +7,11 @@
 #include "HistoryStore.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
+#include "support/PrivatePulseServer.h"
 
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -23,19 +23,12 @@ class TestMainFormOutput : public QObject
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty())
+        if (!pulse::installed())
             QSKIP("pulseaudio is not installed");
         QVERIFY(m_dir.isValid());
         setExeDir(m_dir.path());
         setMessageBoxHandler([](MessageKind, const QString&) { return true; });
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
-        qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(m_dir.filePath("pulse")));
-        qunsetenv("PULSE_SERVER");
-        qunsetenv("RFPA_AUDIO_OUTPUT");
-        QVERIFY(run("pulseaudio",
-            { "--daemonize=yes", "--exit-idle-time=-1", "-n", "--use-pid-file=yes",
-                "--load=module-native-protocol-unix" }));
-        QTRY_VERIFY_WITH_TIMEOUT(run("pactl", { "info" }), 10000);
+        QVERIFY(pulse::startServer(m_dir));
         m_started = true;
     }
 
@@ -43,7 +36,7 @@ private slots:
     {
         setMessageBoxHandler(nullptr);
         if (m_started)
-            run("pulseaudio", { "--kill" });
+            pulse::stopServer();
     }
 
     void eachMoveOfTheOutputIsRecorded()
@@ -51,7 +44,7 @@ private slots:
         QVERIFY(!loadSink("desk").isEmpty());
         const QByteArray wired = loadSink("wired");
         QVERIFY(!wired.isEmpty());
-        QVERIFY(run("pactl", { "set-default-sink", "desk" }));
+        QVERIFY(pulse::run("pactl", { "set-default-sink", "desk" }));
         QFile ini(m_dir.filePath("Setting.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[Audio]\r\nDevice=wired\r\n");
@@ -63,7 +56,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(AudioPlayer->OutputDevice(), QStringLiteral("wired"), 5000);
         QVERIFY2(events(form).isEmpty(), qPrintable(events(form).join(" | ")));
 
-        QVERIFY(run("pactl", { "unload-module", QString::fromLatin1(wired) }));
+        QVERIFY(pulse::run("pactl", { "unload-module", QString::fromLatin1(wired) }));
         QTRY_COMPARE_WITH_TIMEOUT(AudioPlayer->OutputDevice(), QStringLiteral("desk"), 5000);
         QVERIFY(form.OutputState->isVisibleTo(&form));
         QCOMPARE(events(form), QStringList { "output: " + form.OutputState->text() });
@@ -91,14 +84,6 @@ private:
         process.waitForFinished(10000);
         return process.readAllStandardOutput().trimmed();
     }
-    bool run(const QString& program, const QStringList& args)
-    {
-        QProcess process;
-        process.start(program, args);
-        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0;
-    }
-
     QTemporaryDir m_dir;
     bool m_started = false;
 };

@@ -4,11 +4,10 @@
 // chosen one while it is there and on the default meanwhile. Skipped where pulseaudio is not installed.
 #include "AudioFixtures.h"
 #include "MessageBoxes.h"
+#include "support/PrivatePulseServer.h"
 #include "TAudioPlayer.h"
 
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,18 +18,10 @@ class TestOutputFallback : public QObject
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty())
+        if (!pulse::installed())
             QSKIP("pulseaudio is not installed");
         QVERIFY(m_dir.isValid());
-        // A server of our own: its socket lives in a private runtime folder, so no desktop session is touched.
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
-        qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(m_dir.filePath("pulse")));
-        qunsetenv("PULSE_SERVER");
-        qunsetenv("RFPA_AUDIO_OUTPUT"); // the system default device
-        QVERIFY(run("pulseaudio",
-            { "--daemonize=yes", "--exit-idle-time=-1", "-n", "--use-pid-file=yes",
-                "--load=module-native-protocol-unix" }));
-        QTRY_VERIFY_WITH_TIMEOUT(run("pactl", { "info" }), 10000);
+        QVERIFY(pulse::startServer(m_dir));
         m_started = true;
         QVERIFY(fixtures::writeToneWav(m_dir.filePath("tone.wav"), 1000, 30, 0.5));
     }
@@ -38,7 +29,7 @@ private slots:
     void cleanupTestCase()
     {
         if (m_started)
-            run("pulseaudio", { "--kill" });
+            pulse::stopServer();
     }
 
     void playsIntoSilenceAndFollowsTheDevice()
@@ -59,16 +50,16 @@ private slots:
             QTRY_VERIFY(engine.Position() > 500);
             QVERIFY(engine.Position() < 3000);
 
-            const QByteArray module = output("pactl",
+            const QByteArray module = pulse::output("pactl",
                 { "load-module", "module-null-sink", "sink_name=late", "sink_properties=device.description=Late" })
                                           .trimmed();
             QVERIFY(!module.isEmpty());
             QTRY_VERIFY_WITH_TIMEOUT(engine.OutputPresent(), 5000);
             QCOMPARE(changes.size(), 1);
             QCOMPARE(engine.OutputDevice(), QStringLiteral("Late"));
-            QTRY_VERIFY_WITH_TIMEOUT(output("pactl", { "list", "short", "sink-inputs" }).contains("\t"), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(pulse::output("pactl", { "list", "short", "sink-inputs" }).contains("\t"), 5000);
 
-            QVERIFY(run("pactl", { "unload-module", QString::fromLatin1(module) }));
+            QVERIFY(pulse::run("pactl", { "unload-module", QString::fromLatin1(module) }));
             QTRY_VERIFY_WITH_TIMEOUT(!engine.OutputPresent(), 5000);
             QCOMPARE(changes.size(), 2);
             const quint32 before = engine.Position();
@@ -84,7 +75,7 @@ private slots:
         const QByteArray first = loadSink("first");
         const QByteArray second = loadSink("second");
         QVERIFY(!first.isEmpty() && !second.isEmpty());
-        QVERIFY(run("pactl", { "set-default-sink", "first" }));
+        QVERIFY(pulse::run("pactl", { "set-default-sink", "first" }));
         TAudioPlayer engine;
         QVERIFY(engine.PlayerReady());
         QCOMPARE(engine.OutputDevice(), QStringLiteral("first"));
@@ -97,7 +88,7 @@ private slots:
         QTRY_COMPARE(engine.OutputDevice(), QStringLiteral("second"));
 
         // The chosen device goes: the default takes over, and the song goes on.
-        QVERIFY(run("pactl", { "unload-module", QString::fromLatin1(second) }));
+        QVERIFY(pulse::run("pactl", { "unload-module", QString::fromLatin1(second) }));
         QTRY_COMPARE_WITH_TIMEOUT(engine.OutputDevice(), QStringLiteral("first"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(streamSink(), QByteArray("first"), 5000);
         QCOMPARE(engine.Mode(), pmPlaying);
@@ -114,7 +105,7 @@ private:
     // A null sink whose name is also its description; the module's index.
     QByteArray loadSink(const QString& name)
     {
-        return output("pactl",
+        return pulse::output("pactl",
             { "load-module", "module-null-sink", "sink_name=" + name, "sink_properties=device.description=" + name })
             .trimmed();
     }
@@ -122,27 +113,12 @@ private:
     QByteArray streamSink()
     {
         QMap<QByteArray, QByteArray> sinks; // index to name
-        for (const QByteArray& line : output("pactl", { "list", "short", "sinks" }).split('\n'))
+        for (const QByteArray& line : pulse::output("pactl", { "list", "short", "sinks" }).split('\n'))
             if (const QList<QByteArray> f = line.split('\t'); f.size() > 1)
                 sinks[f[0]] = f[1];
-        const QList<QByteArray> streams = output("pactl", { "list", "short", "sink-inputs" }).trimmed().split('\n');
+        const QList<QByteArray> streams = pulse::output("pactl", { "list", "short", "sink-inputs" }).trimmed().split('\n');
         return streams.size() == 1 ? sinks.value(streams[0].split('\t').value(1)) : QByteArray();
     }
-    bool run(const QString& program, const QStringList& args)
-    {
-        QProcess process;
-        process.start(program, args);
-        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0;
-    }
-    QByteArray output(const QString& program, const QStringList& args)
-    {
-        QProcess process;
-        process.start(program, args);
-        process.waitForFinished(10000);
-        return process.readAllStandardOutput();
-    }
-
     QTemporaryDir m_dir;
     bool m_started = false;
 };

@@ -2,10 +2,9 @@
 // the engine's sound through Qt Multimedia's QAudioSink. Skipped where pulseaudio is not installed.
 #include "AudioFixtures.h"
 #include "MessageBoxes.h"
+#include "support/PrivatePulseServer.h"
 #include "TAudioPlayer.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,18 +15,10 @@ class TestPulseSmoke : public QObject
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty())
+        if (!pulse::installed())
             QSKIP("pulseaudio is not installed");
         QVERIFY(m_dir.isValid());
-        // A server of our own: its socket lives in a private runtime folder, so no desktop session is touched.
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
-        qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(m_dir.filePath("pulse")));
-        qunsetenv("PULSE_SERVER");
-        qunsetenv("RFPA_AUDIO_OUTPUT"); // the system default device
-        QVERIFY(run("pulseaudio",
-            { "--daemonize=yes", "--exit-idle-time=-1", "-n", "--use-pid-file=yes",
-                "--load=module-null-sink sink_name=rfpa_test", "--load=module-native-protocol-unix" }));
-        QTRY_VERIFY_WITH_TIMEOUT(run("pactl", { "info" }), 10000);
+        QVERIFY(pulse::startServer(m_dir, { "module-null-sink sink_name=rfpa_test" }));
         m_started = true;
         QVERIFY(fixtures::writeToneWav(m_dir.filePath("tone.wav"), 1000, 0.6, 0.1));
     }
@@ -35,7 +26,7 @@ private slots:
     void cleanupTestCase()
     {
         if (m_started)
-            run("pulseaudio", { "--kill" });
+            pulse::stopServer();
     }
 
     void playsThroughTheDefaultDevice()
@@ -53,7 +44,7 @@ private slots:
             QVERIFY(engine.Open(m_dir.filePath("tone.wav")));
             engine.Play();
             QTRY_VERIFY(engine.Position() > 100);
-            QVERIFY(output("pactl", { "list", "short", "sink-inputs" }).contains("\t"));
+            QVERIFY(pulse::output("pactl", { "list", "short", "sink-inputs" }).contains("\t"));
             QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 5000);
             QCOMPARE(engine.Mode(), pmStopped);
         }
@@ -62,21 +53,6 @@ private slots:
     }
 
 private:
-    bool run(const QString& program, const QStringList& args)
-    {
-        QProcess process;
-        process.start(program, args);
-        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0;
-    }
-    QByteArray output(const QString& program, const QStringList& args)
-    {
-        QProcess process;
-        process.start(program, args);
-        process.waitForFinished(10000);
-        return process.readAllStandardOutput();
-    }
-
     QTemporaryDir m_dir;
     bool m_started = false;
 };
