@@ -1,6 +1,6 @@
 #include "Globals.h"
 #include "LinkPort.h"
-#include "TBZQDM.h"
+#include "TransmitterLink.h"
 
 #include <QCoreApplication>
 #include <QIODevice>
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ScheduleSwitching = data[0] & 4;
     const QByteArray input(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
 
-    TBZQDM link;
+    TransmitterLink link;
     auto* wire = new Wire;
     link.Ports.append(new LinkPort(wire, QStringLiteral("fuzz"), 0, &link));
     for (const QByteArray& chunk : input.split('\xff'))

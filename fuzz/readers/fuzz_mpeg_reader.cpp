@@ -1,5 +1,5 @@
 #include "MemorySource.h"
-#include "TMpegAudioReader.h"
+#include "MpegAudioReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     MemorySource source(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
-    TMpegAudioReader reader;
+    MpegAudioReader reader;
     reader.read(source);
     return 0;
 }

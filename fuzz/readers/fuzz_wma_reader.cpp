@@ -1,5 +1,5 @@
 #include "MemorySource.h"
-#include "TWmaReader.h"
+#include "WmaReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     MemorySource source(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
-    TWmaReader reader;
+    WmaReader reader;
     reader.read(source);
     return 0;
 }

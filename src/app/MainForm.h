@@ -107,7 +107,7 @@ public:
     bool zoneCapable() const;          // the transmitter reports zone capability
     // The link data module (ports, protocol, transmitter status); made on first use, so that every
     // subsystem may connect to it during creation, whatever the order. Lives as long as the window.
-    class TBZQDM& link();
+    class TransmitterLink& link();
     void BtnConnectionClick();
 private:
     void setupLink();                  // creation: start the serial link
@@ -115,7 +115,7 @@ private:
     void closeLink();                  // close: desyCOM, nothing sent
     void applyLinkLanguage();          // BtnConnection caption
     void hideToolbarWidget(QWidget* widget);
-    class TBZQDM* m_link = nullptr;
+    class TransmitterLink* m_link = nullptr;
     class StatusPoll* m_statusPoll = nullptr;
     class StatusPanel* m_statusPanel = nullptr;
     // ---- end link ----
@@ -198,7 +198,7 @@ private:
     // ---- schedule (MainFormSchedule.cpp) ----
 public:
     class PlanTable* m_planTable = nullptr;     // the plans, saved to Scheduled_tasks.lst after each change
-    class GrdPlayTime* m_planGrid = nullptr;    // GrdPlayTime, the view of m_planTable
+    class PlanGrid* m_planGrid = nullptr;    // PlanGrid, the view of m_planTable
     class QPushButton* spSkinButton13 = nullptr; // header bar "播放计划"; disabled, only a caption
     class QPushButton* Btn10 = nullptr;         // "新计划"
     class QPushButton* Btn13 = nullptr;         // schedule start/stop; property "Tag" is 1 while running
@@ -218,7 +218,7 @@ public:
     void editCheckedPlan(const QString& plan);  // a double click in the plan check window
 private:
     void setupSchedule();              // creation: ScheduleEnabled, Btn13, plan grid
-    void layoutPlanGrid();             // first show: GrdPlayTime widths
+    void layoutPlanGrid();             // first show: PlanGrid widths
     void loadSchedule();               // first show: the schedule table
     void scheduleSteps();              // schedule steps of the main tick
     void applyScheduleLanguage();

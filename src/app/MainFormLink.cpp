@@ -4,7 +4,7 @@
 #include "StatusPanel.h"
 #include "StatusPoll.h"
 #include "StatusTexts.h"
-#include "TBZQDM.h"
+#include "TransmitterLink.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,10 +13,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TBZQDM& MainForm::link()
+TransmitterLink& MainForm::link()
 {
     if (!m_link)
-        m_link = new TBZQDM(this);
+        m_link = new TransmitterLink(this);
     return *m_link;
 }
 
@@ -27,7 +27,7 @@ bool MainForm::zoneCapable() const
 
 void MainForm::setupLink()
 {
-    TBZQDM& dm = link();
+    TransmitterLink& dm = link();
     m_statusPoll = new StatusPoll(dm, this);
     m_statusPanel = new StatusPanel(m_statusArea);
     areaLayout(m_statusArea)->addWidget(m_statusPanel);
@@ -36,7 +36,7 @@ void MainForm::setupLink()
     // grow the status bar, so line ends and other control bytes show as spaces.
     Mess->setSizePolicy(QSizePolicy::Ignored, Mess->sizePolicy().verticalPolicy());
     Mess->setTextFormat(Qt::PlainText);
-    connect(&dm, &TBZQDM::messTextChanged, this, [this](const QString& text) {
+    connect(&dm, &TransmitterLink::messTextChanged, this, [this](const QString& text) {
         QString shown = text;
         for (QChar& c : shown) {
             if (c.unicode() < 0x20 || c.unicode() == 0x7f)
@@ -45,14 +45,14 @@ void MainForm::setupLink()
         Mess->setText(shown);
     });
     PlayMemo->setTextFormat(Qt::PlainText);
-    connect(&dm, &TBZQDM::playMemoTextChanged, PlayMemo, &QLabel::setText);
-    connect(&dm, &TBZQDM::handshakeReceived, this, [this] {
+    connect(&dm, &TransmitterLink::playMemoTextChanged, PlayMemo, &QLabel::setText);
+    connect(&dm, &TransmitterLink::handshakeReceived, this, [this] {
         BtnConnection->setText(GetLangText(10079, QStringLiteral("重新联接")));
         BtnConnection->setAccessibleName(BtnConnection->text());
         setImageIndex(BtnConnection, 0);
     });
-    connect(&dm, &TBZQDM::pageButtonEnabledChanged, BtnPlay, &QWidget::setEnabled);
-    connect(&dm, &TBZQDM::zoneControlsHidden, this, [this] {
+    connect(&dm, &TransmitterLink::pageButtonEnabledChanged, BtnPlay, &QWidget::setEnabled);
+    connect(&dm, &TransmitterLink::zoneControlsHidden, this, [this] {
         for (QWidget* w :
             { static_cast<QWidget*>(BtnPlay), static_cast<QWidget*>(CboList), static_cast<QWidget*>(BtnFA),
                 static_cast<QWidget*>(BtnEditBM), static_cast<QWidget*>(BtnSave), static_cast<QWidget*>(BtnLock) })

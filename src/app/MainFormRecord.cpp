@@ -9,7 +9,7 @@
 #include "PlaybackControl.h"
 #include "RecordWindow.h"
 #include "ScheduleRuntime.h"
-#include "TBZQDM.h"
+#include "TransmitterLink.h"
 #include "TransmitterLog.h"
 
 #include <QStatusBar>
@@ -29,11 +29,11 @@ public:
         , m_plans(store)
         , m_asRun(store)
     {
-        TBZQDM& link = form.link();
-        connect(&link, &TBZQDM::statusReceived, this,
+        TransmitterLink& link = form.link();
+        connect(&link, &TransmitterLink::statusReceived, this,
             [this, &link] { m_transmitter.statusReceived(link.TransmitterStatus); });
-        connect(&link, &TBZQDM::chunkHandled, this, [this](const QByteArray& text) { m_transmitter.replyChunk(text); });
-        connect(&link, &TBZQDM::commandSent, this, [this](const QString& command) {
+        connect(&link, &TransmitterLink::chunkHandled, this, [this](const QByteArray& text) { m_transmitter.replyChunk(text); });
+        connect(&link, &TransmitterLink::commandSent, this, [this](const QString& command) {
             if (ScheduleSwitching && command == QLatin1String("$ON"))
                 m_plans.switchedOn();
             m_transmitter.commandSent(command);

@@ -1,6 +1,6 @@
 #include "AudioEngine.h"
 #include "Globals.h"
-#include "GrdPlayTime.h"
+#include "PlanGrid.h"
 #include "LangText.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
@@ -11,9 +11,9 @@
 #include "PreflightCheck.h"
 #include "ScheduleRuntime.h"
 #include "ScheduleSwitch.h"
-#include "TBZQDM.h"
-#include "TFrmCloseing.h"
-#include "TFrmPlayTime.h"
+#include "TransmitterLink.h"
+#include "CountdownDialog.h"
+#include "PlanDialog.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -29,7 +29,7 @@ namespace {
 class ScheduleHooks : public QObject, public TransmitterSwitch, public PlanPlayer, public SwitchOffCountdown
 {
 public:
-    ScheduleHooks(MainForm* form, TBZQDM& link, PlaybackControl& playback)
+    ScheduleHooks(MainForm* form, TransmitterLink& link, PlaybackControl& playback)
         : QObject(form)
         , m_form(form)
         , m_link(link)
@@ -37,7 +37,7 @@ public:
     {
     }
 
-    void sendCommand(const QString& command) override { m_link.SaveComSet(command, TBZQDM::SendAndRelease); }
+    void sendCommand(const QString& command) override { m_link.SaveComSet(command, TransmitterLink::SendAndRelease); }
 
     void setHoldAdvance(bool hold) override { m_playback.setHoldAdvance(hold); }
     void playPlanAlbum(const QString& album, int planOrder) override
@@ -63,14 +63,14 @@ public:
 
     bool proceed() override
     {
-        TFrmCloseing countdown(m_form);
+        CountdownDialog countdown(m_form);
         countdown.exec();
         return countdown.proceeded();
     }
 
 private:
     MainForm* m_form;
-    TBZQDM& m_link;
+    TransmitterLink& m_link;
     PlaybackControl& m_playback;
 };
 
@@ -142,7 +142,7 @@ void MainForm::setupSchedule()
     header->addWidget(Btn13);
     areaLayout(m_scheduleArea)->addLayout(header);
 
-    m_planGrid = new GrdPlayTime(m_scheduleArea);
+    m_planGrid = new PlanGrid(m_scheduleArea);
     m_planGrid->setTable(m_planTable);
     areaLayout(m_scheduleArea)->addWidget(m_planGrid, 1);
 
@@ -165,8 +165,8 @@ void MainForm::setupSchedule()
     connect(MenuItem2, &QAction::triggered, this, &MainForm::deletePlanByMenu);
     connect(BtnCheckPlans, &QPushButton::clicked, this, &MainForm::checkPlansClick);
     connect(MenuCheckPlans, &QAction::triggered, this, &MainForm::checkPlansClick);
-    connect(m_planGrid, &GrdPlayTime::modifyRequested, this, &MainForm::modifyPlanClick);
-    connect(m_planGrid, &GrdPlayTime::deleteKeyPressed, this, &MainForm::deletePlanByKey);
+    connect(m_planGrid, &PlanGrid::modifyRequested, this, &MainForm::modifyPlanClick);
+    connect(m_planGrid, &PlanGrid::deleteKeyPressed, this, &MainForm::deletePlanByKey);
     connect(m_planGrid, &QWidget::customContextMenuRequested, this,
         [this](const QPoint& at) { PlanMenu->popup(m_planGrid->viewport()->mapToGlobal(at)); });
 
@@ -240,7 +240,7 @@ void MainForm::Btn13Click()
 
 void MainForm::addPlanClick()
 {
-    TFrmPlayTime dialog(*m_planTable, streamInfo, m_musicLibrary->songFileTypes(), this);
+    PlanDialog dialog(*m_planTable, streamInfo, m_musicLibrary->songFileTypes(), this);
     dialog.exec();
     if (!dialog.isSaved())
         return;
@@ -254,7 +254,7 @@ void MainForm::modifyPlanClick()
     const int row = m_planGrid->selectedPlanRow();
     if (row < 1)
         return;
-    TFrmPlayTime dialog(*m_planTable, streamInfo, m_musicLibrary->songFileTypes(), this);
+    PlanDialog dialog(*m_planTable, streamInfo, m_musicLibrary->songFileTypes(), this);
     dialog.preload(m_planTable->plan(row));
     dialog.exec();
     if (!dialog.isSaved())

@@ -3,7 +3,7 @@
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "SchemeBox.h"
-#include "TBZQDM.h"
+#include "TransmitterLink.h"
 #include "TransmitterCommands.h"
 #include "TransmitterSettings.h"
 #include "ZoneModel.h"
@@ -32,7 +32,7 @@ void showToolbarWidget(QWidget* widget)
 
 void MainForm::setupSchemeBox()
 {
-    TBZQDM& dm = link();
+    TransmitterLink& dm = link();
     m_zoneModel = new ZoneModel(this);
     m_transmitterCommands = new TransmitterCommands(dm, this);
     m_schemeBox = new SchemeBox(CboList, *m_zoneModel, dm, *m_transmitterCommands, this);
@@ -40,7 +40,7 @@ void MainForm::setupSchemeBox()
     connect(BtnSave, &QToolButton::clicked, m_schemeBox, &SchemeBox::BtnSaveClick);
     connect(BtnFA, &QToolButton::clicked, m_schemeBox, &SchemeBox::BtnFAClick);
     connect(BtnEditBM, &QToolButton::clicked, m_schemeBox, &SchemeBox::BtnEditBMClick);
-    connect(&dm, &TBZQDM::idButtonShown, this, [this] {
+    connect(&dm, &TransmitterLink::idButtonShown, this, [this] {
         showToolbarWidget(BtnEditBM);
         BtnEditBM->setEnabled(true);
     });
@@ -51,7 +51,7 @@ void MainForm::setupSchemeBox()
     m_transmitterSettings->bindLink(dm);
     connect(m_transmitterSettings, &TransmitterSettings::statusMessage, Mess, &QLabel::setText);
     connect(BtnCloseSend, &QToolButton::clicked, this, &MainForm::BtnCloseSendClick);
-    connect(&dm, &TBZQDM::transmitterSwitched, this, &MainForm::showTransmitterSwitched);
+    connect(&dm, &TransmitterLink::transmitterSwitched, this, &MainForm::showTransmitterSwitched);
 }
 
 void MainForm::buildZonePanel()

@@ -4,7 +4,7 @@
 #include "SingleInstance.h"
 #include "SkinnedMessageBoxes.h"
 #include "StaleSaveFiles.h"
-#include "TFrmSplash.h"
+#include "SplashScreen.h"
 
 #include <QApplication>
 
@@ -34,7 +34,7 @@ int main(int argc, char* argv[])
     // The splash closes before the main window exists; that must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     {
-        TFrmSplash splash; // also reads the language and title
+        SplashScreen splash; // also reads the language and title
         splash.exec();
     }
     MainForm form;

@@ -3,7 +3,7 @@
 #include "Gbk.h"
 #include "MessageBoxes.h"
 #include "RoundHalfEven.h"
-#include "TMpegAudioReader.h"
+#include "MpegAudioReader.h"
 #include "TMpegTagInfo.h"
 
 #include <QCoreApplication>
@@ -546,12 +546,12 @@ void TAudioPlayer::onDownloadNotice(HCHANNEL channel)
     const QString ext = urlExtension(m_openedName);
     if (ext == QLatin1String(".MP3") || ext == QLatin1String(".MP2") || ext == QLatin1String(".MP1")) {
         QByteArray block = AUD_StreamGetTags(m_handle, AUD_TAG_ID3);
-        auto type = TMpegAudioReader::TagBlock::Id3v1;
+        auto type = MpegAudioReader::TagBlock::Id3v1;
         if (block.isNull()) {
             block = AUD_StreamGetTags(m_handle, AUD_TAG_ID3V2);
-            type = TMpegAudioReader::TagBlock::Id3v2;
+            type = MpegAudioReader::TagBlock::Id3v2;
         }
-        TMpegAudioReader reader;
+        MpegAudioReader reader;
         TMpegTagInfo tags;
         if (!block.isNull() && reader.readTagBlock(type, block, tags)) {
             m_streamInfo.title = tags.title;

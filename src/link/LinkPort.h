@@ -29,7 +29,7 @@ public:
     ~LinkPort() override;
 
     QString name() const { return m_name; }
-    // Index of this port in TBZQDM::Ports.
+    // Index of this port in TransmitterLink::Ports.
     int Tag = 0;
 
     // Hands the bytes to the device on the port's thread; false without sending when the port is closed

@@ -1,7 +1,7 @@
 #include "StatusPoll.h"
 
 #include "Globals.h"
-#include "TBZQDM.h"
+#include "TransmitterLink.h"
 
 bool StatusPoll::step()
 {

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class TBZQDM;
+class TransmitterLink;
 
 // The status step of the main timer's tick: counts ticks and on every 31st asks the transmitter for
 // its status ("$MESS=?", held back while CommandBusy). With the 30 ms timer that is about every 0.93 s.
@@ -11,7 +11,7 @@ class StatusPoll : public QObject
     Q_OBJECT
 
 public:
-    explicit StatusPoll(TBZQDM& link, QObject* parent = nullptr)
+    explicit StatusPoll(TransmitterLink& link, QObject* parent = nullptr)
         : QObject(parent)
         , m_link(link)
     {
@@ -24,5 +24,5 @@ public:
     int PollCounter = 0;
 
 private:
-    TBZQDM& m_link;
+    TransmitterLink& m_link;
 };

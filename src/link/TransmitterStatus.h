@@ -14,7 +14,7 @@ inline double currencyToDouble(Currency value)
 }
 
 // The program's picture of the transmitter. Fields change only through the transmitter's replies
-// and acknowledgements (TBZQDM::ReadComData, TBZQDM::readData) and through a new connection search,
+// and acknowledgements (TransmitterLink::ReadComData, TransmitterLink::readData) and through a new connection search,
 // which empties MachineName. Nothing is aged or cleared by time.
 struct TTransmitterStatus
 {

@@ -6,7 +6,7 @@
 #include "MusicLibrary.h"
 #include "PlaybackControl.h"
 #include "SongGrid.h"
-#include "TFrmReName.h"
+#include "RenameAlbumDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -215,7 +215,7 @@ void SongListWidget::renameSongClick()
     const int row = songs.currentRow();
     if (row < 1)
         return;
-    TFrmReName dialog(songs.title(row), songs.cell(SongList::ColArtist, row), window());
+    RenameAlbumDialog dialog(songs.title(row), songs.cell(SongList::ColArtist, row), window());
     dialog.exec();
     m_library.renameSong(dialog.accepted(), dialog.title(), dialog.artist());
 }

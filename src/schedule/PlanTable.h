@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-// The schedule table behind GrdPlayTime: one plan per data row (row 0 is an empty header row),
+// The schedule table behind PlanGrid: one plan per data row (row 0 is an empty header row),
 // ten text columns, written to PlayListDir + "Scheduled_tasks.lst" in the grid file format after every
 // change. It is the only store of the plans; the view and the runtime read it.
 class PlanTable : public QObject

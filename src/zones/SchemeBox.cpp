@@ -1,8 +1,8 @@
 #include "SchemeBox.h"
 
 #include "SchemeStore.h"
-#include "TBZQDM.h"
-#include "TFrmEditId.h"
+#include "TransmitterLink.h"
+#include "SchemeIdDialog.h"
 #include "TransmitterCommands.h"
 #include "ZoneModel.h"
 #include "ZonePanel.h"
@@ -11,7 +11,7 @@
 #include <QCoreApplication>
 #include <QSignalBlocker>
 
-SchemeBox::SchemeBox(QComboBox* cboList, ZoneModel& zones, TBZQDM& link, TransmitterCommands& commands, QObject* parent)
+SchemeBox::SchemeBox(QComboBox* cboList, ZoneModel& zones, TransmitterLink& link, TransmitterCommands& commands, QObject* parent)
     : QObject(parent)
     , m_cboList(cboList)
     , m_zones(zones)
@@ -19,7 +19,7 @@ SchemeBox::SchemeBox(QComboBox* cboList, ZoneModel& zones, TBZQDM& link, Transmi
     , m_commands(commands)
 {
     connect(m_cboList, &QComboBox::currentIndexChanged, this, &SchemeBox::CboListChange);
-    connect(&m_link, &TBZQDM::schemeEntryRenamed, this, &SchemeBox::renameEntry);
+    connect(&m_link, &TransmitterLink::schemeEntryRenamed, this, &SchemeBox::renameEntry);
 }
 
 void SchemeBox::LoadSchemeList()
@@ -65,7 +65,7 @@ void SchemeBox::BtnFAClick()
 
 void SchemeBox::BtnEditBMClick()
 {
-    TFrmEditId dialog(m_link.TransmitterStatus.IdName, m_cboList->window());
+    SchemeIdDialog dialog(m_link.TransmitterStatus.IdName, m_cboList->window());
     if (dialog.exec() == QDialog::Accepted)
         m_commands.renameActiveScheme(dialog.newName());
 }

@@ -4,7 +4,7 @@
 
 class QComboBox;
 class QWidget;
-class TBZQDM;
+class TransmitterLink;
 class TransmitterCommands;
 class ZoneModel;
 class ZonePanel;
@@ -19,7 +19,7 @@ class SchemeBox : public QObject
 
 public:
     SchemeBox(
-        QComboBox* cboList, ZoneModel& zones, TBZQDM& link, TransmitterCommands& commands, QObject* parent = nullptr);
+        QComboBox* cboList, ZoneModel& zones, TransmitterLink& link, TransmitterCommands& commands, QObject* parent = nullptr);
 
     // The panel must exist before a selection change loads a scheme into it.
     void setZonePanel(const ZonePanel* panel) { m_panel = panel; }
@@ -40,7 +40,7 @@ public slots:
 private:
     QComboBox* m_cboList;
     ZoneModel& m_zones;
-    TBZQDM& m_link;
+    TransmitterLink& m_link;
     TransmitterCommands& m_commands;
     const ZonePanel* m_panel = nullptr;
 };

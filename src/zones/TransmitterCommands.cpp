@@ -4,7 +4,7 @@
 #include "Delay.h"
 #include "Globals.h"
 #include "SchemeStore.h"
-#include "TBZQDM.h"
+#include "TransmitterLink.h"
 #include "ZoneCommands.h"
 #include "ZoneModel.h"
 
@@ -27,7 +27,7 @@ private:
 };
 } // namespace
 
-TransmitterCommands::TransmitterCommands(TBZQDM& link, QObject* parent)
+TransmitterCommands::TransmitterCommands(TransmitterLink& link, QObject* parent)
     : QObject(parent)
     , m_link(link)
 {
@@ -68,7 +68,7 @@ void TransmitterCommands::setFrequency(double mhz)
 {
     CommandBusy = true;
     Delay(100);
-    m_link.SaveComSet(ZoneCommands::setFrequency(mhz), TBZQDM::SendAndHold);
+    m_link.SaveComSet(ZoneCommands::setFrequency(mhz), TransmitterLink::SendAndHold);
     CommandBusy = false;
 }
 
@@ -79,19 +79,19 @@ bool TransmitterCommands::setPower(double watts)
         return false;
     CommandBusy = true;
     Delay(100);
-    m_link.SaveComSet(*command, TBZQDM::SendAndHold);
+    m_link.SaveComSet(*command, TransmitterLink::SendAndHold);
     CommandBusy = false;
     return true;
 }
 
 void TransmitterCommands::setStereoMode(int index)
 {
-    m_link.SaveComSet(ZoneCommands::setStereoMode(index), TBZQDM::SendAndRelease);
+    m_link.SaveComSet(ZoneCommands::setStereoMode(index), TransmitterLink::SendAndRelease);
 }
 
 void TransmitterCommands::setPreEmphasis(int index)
 {
-    m_link.SaveComSet(ZoneCommands::setPreEmphasis(index), TBZQDM::SendAndRelease);
+    m_link.SaveComSet(ZoneCommands::setPreEmphasis(index), TransmitterLink::SendAndRelease);
 }
 
 void TransmitterCommands::switchOn()
@@ -102,8 +102,8 @@ void TransmitterCommands::switchOn()
     CommandBusy = true;
     // The transmitter needs the pause before "$ON"; it deliberately handles no events.
     Clock::instance().sleep(200);
-    m_link.SaveComSet(QStringLiteral("$ON"), TBZQDM::SendAlways);
-    m_link.SaveComSet(QStringLiteral("$ON"), TBZQDM::SendAlways);
+    m_link.SaveComSet(QStringLiteral("$ON"), TransmitterLink::SendAlways);
+    m_link.SaveComSet(QStringLiteral("$ON"), TransmitterLink::SendAlways);
     CommandBusy = false;
 }
 
@@ -114,9 +114,9 @@ void TransmitterCommands::switchOff()
     RunningGuard guard(m_switching);
     CommandBusy = true;
     Delay(200);
-    m_link.SaveComSet(QStringLiteral("$OFF"), TBZQDM::SendAndRelease);
+    m_link.SaveComSet(QStringLiteral("$OFF"), TransmitterLink::SendAndRelease);
     // The send above has cleared CommandBusy already, so this wait runs without it.
     Delay(200);
-    m_link.SaveComSet(QStringLiteral("$OFF"), TBZQDM::SendAndRelease);
+    m_link.SaveComSet(QStringLiteral("$OFF"), TransmitterLink::SendAndRelease);
     CommandBusy = false;
 }

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-class TBZQDM;
+class TransmitterLink;
 class ZoneModel;
 
 // The command sequences of zone control: which command goes out when, with which waits, and how the
@@ -14,7 +14,7 @@ class ZoneModel;
 class TransmitterCommands : public QObject
 {
 public:
-    explicit TransmitterCommands(TBZQDM& link, QObject* parent = nullptr);
+    explicit TransmitterCommands(TransmitterLink& link, QObject* parent = nullptr);
 
     // Apply of the scheme box entry: "$ZONE=" + n, 200 ms, "$PAR" + n + "=" + the zone states as they are
     // on the panel at that moment, 100 ms, then the "$PS" of the entry's name; "$ZONE=A" alone for RDS off.
@@ -39,7 +39,7 @@ public:
     bool isSwitching() const { return m_switching; }
 
 private:
-    TBZQDM& m_link;
+    TransmitterLink& m_link;
     bool m_applying = false;
     bool m_switching = false;
 };

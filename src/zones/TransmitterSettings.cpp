@@ -1,7 +1,7 @@
 #include "TransmitterSettings.h"
 
 #include "LangText.h"
-#include "TBZQDM.h"
+#include "TransmitterLink.h"
 #include "TransmitterCommands.h"
 
 #include <QComboBox>
@@ -119,13 +119,13 @@ TransmitterSettings::TransmitterSettings(TransmitterCommands& commands, QWidget*
     applyLanguage();
 }
 
-void TransmitterSettings::bindLink(const TBZQDM& link)
+void TransmitterSettings::bindLink(const TransmitterLink& link)
 {
-    connect(&link, &TBZQDM::frequencyBoxFill, this, &TransmitterSettings::fillFrequency);
-    connect(&link, &TBZQDM::powerBoxFill, this, &TransmitterSettings::fillPower);
-    connect(&link, &TBZQDM::preEmphasisBoxFill, this, &TransmitterSettings::fillPreEmphasis);
-    connect(&link, &TBZQDM::frequencyRangeChanged, this, &TransmitterSettings::setFrequencyRange);
-    connect(&link, &TBZQDM::maxPowerChanged, this, &TransmitterSettings::setMaxPower);
+    connect(&link, &TransmitterLink::frequencyBoxFill, this, &TransmitterSettings::fillFrequency);
+    connect(&link, &TransmitterLink::powerBoxFill, this, &TransmitterSettings::fillPower);
+    connect(&link, &TransmitterLink::preEmphasisBoxFill, this, &TransmitterSettings::fillPreEmphasis);
+    connect(&link, &TransmitterLink::frequencyRangeChanged, this, &TransmitterSettings::setFrequencyRange);
+    connect(&link, &TransmitterLink::maxPowerChanged, this, &TransmitterSettings::setMaxPower);
 }
 
 void TransmitterSettings::applyLanguage()

@@ -6,7 +6,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
-class TBZQDM;
+class TransmitterLink;
 class TransmitterCommands;
 
 // The transmitter settings group of the music page: frequency, power, stereo mode and pre-emphasis.
@@ -31,7 +31,7 @@ public:
     QComboBox* CobUs = nullptr;
 
     // The link's reports: first values, ranges and enabling.
-    void bindLink(const TBZQDM& link);
+    void bindLink(const TransmitterLink& link);
     void applyLanguage();
 
 public slots:

@@ -7,11 +7,11 @@
 #include "PreflightCheck.h"
 #include "Settings.h"
 #include "StatusTexts.h"
-#include "TFrmCloseing.h"
-#include "TFrmEditId.h"
-#include "TFrmPlayTime.h"
-#include "TFrmReName.h"
-#include "TFrmSplash.h"
+#include "CountdownDialog.h"
+#include "SchemeIdDialog.h"
+#include "PlanDialog.h"
+#include "RenameAlbumDialog.h"
+#include "SplashScreen.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -165,15 +165,15 @@ private slots:
             cut << cutStatusTexts(form);
         }
         PlanTable table;
-        TFrmPlayTime plan(
+        PlanDialog plan(
             table, [](const QString&) { return std::nullopt; }, "*.wav;");
-        TFrmReName rename("Title", "Artist");
-        TFrmEditId editId("CAMPUS01");
-        TFrmCloseing closing;
+        RenameAlbumDialog rename("Title", "Artist");
+        SchemeIdDialog editId("CAMPUS01");
+        CountdownDialog closing;
         PlanCheckWindow planCheck(table);
         planCheck.refresh();
         QVERIFY(WriteSetting({}, "Device", "Language", language)); // the splash reads it
-        TFrmSplash splash;
+        SplashScreen splash;
         for (QWidget* dialog :
             std::initializer_list<QWidget*> { &plan, &rename, &editId, &closing, &planCheck, &splash }) {
             dialog->show();

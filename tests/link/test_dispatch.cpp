@@ -3,7 +3,7 @@
 #include "Gbk.h"
 #include "Globals.h"
 #include "LinkPort.h"
-#include "TBZQDM.h"
+#include "TransmitterLink.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -49,25 +49,25 @@ protected:
         m_link.TransmitterStatus.IdName = "ABCDEFGH";
 
         auto record = [this](const QString& event) { m_events << event; };
-        QObject::connect(&m_link, &TBZQDM::playMemoTextChanged, [this](const QString& t) { m_playMemo << t; });
-        QObject::connect(&m_link, &TBZQDM::messTextChanged, [this](const QString& t) { m_mess << t; });
-        QObject::connect(&m_link, &TBZQDM::transmitterSwitched,
+        QObject::connect(&m_link, &TransmitterLink::playMemoTextChanged, [this](const QString& t) { m_playMemo << t; });
+        QObject::connect(&m_link, &TransmitterLink::messTextChanged, [this](const QString& t) { m_mess << t; });
+        QObject::connect(&m_link, &TransmitterLink::transmitterSwitched,
             [record](bool on) { record(QString("transmitterSwitched %1").arg(on)); });
-        QObject::connect(&m_link, &TBZQDM::frequencyBoxFill,
+        QObject::connect(&m_link, &TransmitterLink::frequencyBoxFill,
             [record](double v) { record("frequencyBoxFill " + QString::number(v)); });
         QObject::connect(
-            &m_link, &TBZQDM::powerBoxFill, [record](double v) { record("powerBoxFill " + QString::number(v)); });
-        QObject::connect(&m_link, &TBZQDM::preEmphasisBoxFill,
+            &m_link, &TransmitterLink::powerBoxFill, [record](double v) { record("powerBoxFill " + QString::number(v)); });
+        QObject::connect(&m_link, &TransmitterLink::preEmphasisBoxFill,
             [record](int i) { record("preEmphasisBoxFill " + QString::number(i)); });
-        QObject::connect(&m_link, &TBZQDM::frequencyRangeChanged,
+        QObject::connect(&m_link, &TransmitterLink::frequencyRangeChanged,
             [record](double lo, double hi) { record(QString("frequencyRange %1 %2").arg(lo).arg(hi)); });
         QObject::connect(
-            &m_link, &TBZQDM::maxPowerChanged, [record](int w) { record("maxPower " + QString::number(w)); });
-        QObject::connect(&m_link, &TBZQDM::pageButtonEnabledChanged,
+            &m_link, &TransmitterLink::maxPowerChanged, [record](int w) { record("maxPower " + QString::number(w)); });
+        QObject::connect(&m_link, &TransmitterLink::pageButtonEnabledChanged,
             [record](bool on) { record(QString("pageButtonEnabled %1").arg(on)); });
-        QObject::connect(&m_link, &TBZQDM::zoneControlsHidden, [record] { record("zoneControlsHidden"); });
-        QObject::connect(&m_link, &TBZQDM::idButtonShown, [record] { record("idButtonShown"); });
-        QObject::connect(&m_link, &TBZQDM::schemeEntryRenamed,
+        QObject::connect(&m_link, &TransmitterLink::zoneControlsHidden, [record] { record("zoneControlsHidden"); });
+        QObject::connect(&m_link, &TransmitterLink::idButtonShown, [record] { record("idButtonShown"); });
+        QObject::connect(&m_link, &TransmitterLink::schemeEntryRenamed,
             [record](int i, const QString& t) { record(QString("schemeEntryRenamed %1 %2").arg(i).arg(t)); });
     }
 
@@ -81,7 +81,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    TBZQDM m_link;
+    TransmitterLink m_link;
     FakePort* m_port = nullptr;
     QStringList m_events;
     QStringList m_playMemo;
@@ -93,7 +93,7 @@ using Status = TTransmitterStatus;
 struct Case
 {
     const char* name;
-    std::function<void(TBZQDM&)> before; // state (and earlier chunks) before the chunk under test
+    std::function<void(TransmitterLink&)> before; // state (and earlier chunks) before the chunk under test
     QByteArray chunk;
     QList<QByteArray> sent; // frames the link writes in answer, in order
     QStringList events; // control signals, in order
@@ -101,13 +101,13 @@ struct Case
     std::function<void(const Status&)> check;
 };
 
-void feedEarlier(TBZQDM& link, const QByteArray& chunk)
+void feedEarlier(TransmitterLink& link, const QByteArray& chunk)
 {
     link.dispatchChunk(link.Ports[0], chunk);
 }
 
 // The state before the first "$ZONE=" reply: no scheme, no ID.
-void unknownScheme(TBZQDM& link)
+void unknownScheme(TransmitterLink& link)
 {
     link.TransmitterStatus.ActiveScheme = -1;
     link.TransmitterStatus.IdName.clear();
@@ -122,13 +122,13 @@ const Case Cases[] = {
         [](const Status& s) { EXPECT_EQ(s.Frequency, 985000); } },
     { "FreqFiveCharactersIgnored", {}, "$FREQ=98.5\r", { "$UV=?" }, {}, {},
         [](const Status& s) { EXPECT_EQ(s.Frequency, 0); } },
-    { "FreqBoxTakesOnlyTheFirstPositiveValue", [](TBZQDM& l) { feedEarlier(l, "$FREQ=098.500\r"); }, "$FREQ=101.100\r",
+    { "FreqBoxTakesOnlyTheFirstPositiveValue", [](TransmitterLink& l) { feedEarlier(l, "$FREQ=098.500\r"); }, "$FREQ=101.100\r",
         { "$UV=?" }, {}, {}, [](const Status& s) { EXPECT_EQ(s.Frequency, 1011000); } },
-    { "FreqZeroLeavesBoxOpen", [](TBZQDM& l) { feedEarlier(l, "$FREQ=000.000\r"); }, "$FREQ=099.000\r", { "$UV=?" },
+    { "FreqZeroLeavesBoxOpen", [](TransmitterLink& l) { feedEarlier(l, "$FREQ=000.000\r"); }, "$FREQ=099.000\r", { "$UV=?" },
         { "frequencyBoxFill 99" }, {}, {} },
     { "FreqNotANumberReadsZero", {}, "$FREQ=09x.500\r", { "$UV=?" }, { "frequencyBoxFill 0" }, {},
         [](const Status& s) { EXPECT_EQ(s.Frequency, 0); } },
-    { "FreqParsedButChainHeldWhileBusy", [](TBZQDM&) { CommandBusy = true; }, "$FREQ=098.500\r", {},
+    { "FreqParsedButChainHeldWhileBusy", [](TransmitterLink&) { CommandBusy = true; }, "$FREQ=098.500\r", {},
         { "frequencyBoxFill 98.5" }, {}, [](const Status& s) { EXPECT_EQ(s.Frequency, 985000); } },
 
     // Status
@@ -143,18 +143,18 @@ const Case Cases[] = {
             EXPECT_EQ(s.TxState, 1);
             EXPECT_EQ(s.RdsState, 0);
         } },
-    { "MessAsksFrequencyOnceHardwareKnown", [](TBZQDM& l) { l.TransmitterStatus.HwInfoReceived = true; },
+    { "MessAsksFrequencyOnceHardwareKnown", [](TransmitterLink& l) { l.TransmitterStatus.HwInfoReceived = true; },
         "$MESS=25030500120110\r\n", { "$FREQ=?" }, { "powerBoxFill 30.5" }, {},
         [](const Status& s) { EXPECT_EQ(s.AlarmText, "设备工作正常"); } },
-    { "MessNoHardwareQueryWhenNameKnown", [](TBZQDM& l) { l.TransmitterStatus.MachineName = "RFPA-T50"; },
+    { "MessNoHardwareQueryWhenNameKnown", [](TransmitterLink& l) { l.TransmitterStatus.MachineName = "RFPA-T50"; },
         "$MESS=25030500120110\r\n", {}, { "powerBoxFill 30.5" }, {}, {} },
-    { "MessHeldWhileBusy", [](TBZQDM&) { CommandBusy = true; }, "$MESS=25030500123110\r\n", {}, { "powerBoxFill 30.5" },
+    { "MessHeldWhileBusy", [](TransmitterLink&) { CommandBusy = true; }, "$MESS=25030500123110\r\n", {}, { "powerBoxFill 30.5" },
         {}, [](const Status& s) { EXPECT_EQ(s.AlarmText, "设备PLL失锁"); } },
     { "MessFourteenCharactersIgnored", {}, "$MESS=25030500121110", { "$HW=?" }, {}, {},
         [](const Status& s) { EXPECT_EQ(s.Temperature, 0); } },
-    { "MessZeroPowerLeavesPowerBoxOpen", [](TBZQDM& l) { feedEarlier(l, "$MESS=25000000000000\r\n"); },
+    { "MessZeroPowerLeavesPowerBoxOpen", [](TransmitterLink& l) { feedEarlier(l, "$MESS=25000000000000\r\n"); },
         "$MESS=25030500121110\r\n", { "$HW=?" }, { "powerBoxFill 30.5" }, {}, {} },
-    { "MessUnknownAlarmKeepsText", [](TBZQDM& l) { feedEarlier(l, "$MESS=25030500122110\r\n"); },
+    { "MessUnknownAlarmKeepsText", [](TransmitterLink& l) { feedEarlier(l, "$MESS=25030500122110\r\n"); },
         "$MESS=25030500127110\r\n", { "$HW=?" }, {}, {},
         [](const Status& s) {
             EXPECT_EQ(s.AlarmCode, 7);
@@ -173,9 +173,9 @@ const Case Cases[] = {
     { "PrDigitCrIgnored", {}, "$PR=1\r", { "$MODE=?" }, {}, {}, [](const Status& s) { EXPECT_EQ(s.PreEmphasis, 0); } },
     { "PrUnknownCodeClearsBoxOnce", {}, "$PR=7\r\n", { "$MODE=?" }, { "preEmphasisBoxFill -1" }, {},
         [](const Status& s) { EXPECT_EQ(s.PreEmphasis, 0); } },
-    { "PrBoxFilledByUnknownCodeStaysFilled", [](TBZQDM& l) { feedEarlier(l, "$PR=7\r\n"); }, "$PR=0\r\n", { "$MODE=?" },
+    { "PrBoxFilledByUnknownCodeStaysFilled", [](TransmitterLink& l) { feedEarlier(l, "$PR=7\r\n"); }, "$PR=0\r\n", { "$MODE=?" },
         {}, {}, [](const Status& s) { EXPECT_EQ(s.PreEmphasis, 50); } },
-    { "PrLetterLeavesBoxOpen", [](TBZQDM& l) { feedEarlier(l, "$PR=x\r\n"); }, "$PR=2\r\n", { "$MODE=?" },
+    { "PrLetterLeavesBoxOpen", [](TransmitterLink& l) { feedEarlier(l, "$PR=x\r\n"); }, "$PR=2\r\n", { "$MODE=?" },
         { "preEmphasisBoxFill 2" }, {}, [](const Status& s) { EXPECT_EQ(s.PreEmphasis, 100); } },
     { "UvLevelsAndLoads", {}, "$UV=123412\r\n", { "$VOL=?" }, {}, {},
         [](const Status& s) {
@@ -188,7 +188,7 @@ const Case Cases[] = {
     { "VolThreeIgnored", {}, "$VOL=5\r\n", { "$PR=?" }, {}, {}, [](const Status& s) { EXPECT_EQ(s.TxVolume, 0); } },
     { "ModeThenHardwareQuery", {}, "$MODE=2\r\n", { "$HW=?" }, {}, {},
         [](const Status& s) { EXPECT_EQ(s.StereoMode, 2); } },
-    { "ModeNoHardwareQueryWhenNameKnown", [](TBZQDM& l) { l.TransmitterStatus.MachineName = "RFPA-T50"; },
+    { "ModeNoHardwareQueryWhenNameKnown", [](TransmitterLink& l) { l.TransmitterStatus.MachineName = "RFPA-T50"; },
         "$MODE=3\r\n", {}, {}, {}, [](const Status& s) { EXPECT_EQ(s.StereoMode, 3); } },
 
     // Hardware
@@ -202,16 +202,16 @@ const Case Cases[] = {
             EXPECT_EQ(s.FreqMax, 1080);
             EXPECT_TRUE(s.HwInfoReceived);
         } },
-    { "HwWithoutZonesAfterZonesHides", [](TBZQDM& l) { feedEarlier(l, ZoneHw); }, PlainHw, {},
+    { "HwWithoutZonesAfterZonesHides", [](TransmitterLink& l) { feedEarlier(l, ZoneHw); }, PlainHw, {},
         { "zoneControlsHidden", "frequencyRange 76 96", "maxPower 30" }, {},
         [](const Status& s) { EXPECT_FALSE(s.ZoneCapable); } },
     { "HwWithoutZonesAtStartHidesNothing", {}, PlainHw, {}, { "frequencyRange 76 96", "maxPower 30" }, {},
         [](const Status& s) { EXPECT_FALSE(s.ZoneCapable); } },
-    { "HwRepeatedEnablesOnce", [](TBZQDM& l) { feedEarlier(l, ZoneHw); }, ZoneHw, {},
+    { "HwRepeatedEnablesOnce", [](TransmitterLink& l) { feedEarlier(l, ZoneHw); }, ZoneHw, {},
         { "frequencyRange 87.5 108", "maxPower 50" }, {}, {} },
     { "HwUnknownBandKeepsRange", {}, "$HW=RFPA-T50V2.1.0  100509\r\n", {}, { "pageButtonEnabled 1", "maxPower 50" }, {},
         [](const Status& s) { EXPECT_EQ(s.FreqMax, 0); } },
-    { "HwShortIgnoredAndNoZoneQuery", [](TBZQDM& l) { l.TransmitterStatus.ActiveScheme = -1; },
+    { "HwShortIgnoredAndNoZoneQuery", [](TransmitterLink& l) { l.TransmitterStatus.ActiveScheme = -1; },
         "$HW=RFPA-T50V2.1.0  100501", {}, {}, {},
         [](const Status& s) {
             EXPECT_TRUE(s.MachineName.isEmpty());
@@ -233,7 +233,7 @@ const Case Cases[] = {
 
     // Schemes
     { "ZoneWithoutIdAsksForIt",
-        [](TBZQDM& l) {
+        [](TransmitterLink& l) {
             l.TransmitterStatus.ActiveScheme = -1;
             l.TransmitterStatus.IdName.clear();
         },
@@ -244,23 +244,23 @@ const Case Cases[] = {
         [](const Status& s) { EXPECT_EQ(s.ActiveScheme, -1); } },
     { "ZoneShortIgnored", {}, "$ZONE=3", {}, {}, {}, [](const Status& s) { EXPECT_EQ(s.ActiveScheme, 2); } },
     { "WithoutSchemeEveryChunkAsksZoneEvenWhenBusy",
-        [](TBZQDM& l) {
+        [](TransmitterLink& l) {
             l.TransmitterStatus.ActiveScheme = -1;
             CommandBusy = true;
         },
         "#FREQ\r\n", { "$ZONE=?" }, {}, "频率设置成功！", {} },
-    { "PsReplySetsIdAndShowsButton", [](TBZQDM& l) { l.TransmitterStatus.IdName.clear(); }, "$PS2=ABCDEFGH\r\n", {},
+    { "PsReplySetsIdAndShowsButton", [](TransmitterLink& l) { l.TransmitterStatus.IdName.clear(); }, "$PS2=ABCDEFGH\r\n", {},
         { "idButtonShown" }, {}, [](const Status& s) { EXPECT_EQ(s.IdName, "ABCDEFGH"); } },
-    { "PsReplyWithoutSchemeKeepsButton", [](TBZQDM& l) { l.TransmitterStatus.ActiveScheme = -1; }, "$PS2=QWERTYUI\r\n",
+    { "PsReplyWithoutSchemeKeepsButton", [](TransmitterLink& l) { l.TransmitterStatus.ActiveScheme = -1; }, "$PS2=QWERTYUI\r\n",
         { "$ZONE=?" }, {}, {}, [](const Status& s) { EXPECT_EQ(s.IdName, "QWERTYUI"); } },
     { "PsShortIgnored", {}, "$PS2=ABC\r\n", {}, {}, {}, [](const Status& s) { EXPECT_EQ(s.IdName, "ABCDEFGH"); } },
 
     // Acknowledgements
-    { "AckPrShownInEnglishOnly", [](TBZQDM&) { LanguageFlag = 0; }, "#PR=1\r\n", {}, {}, "预加重设置成功！", {} },
+    { "AckPrShownInEnglishOnly", [](TransmitterLink&) { LanguageFlag = 0; }, "#PR=1\r\n", {}, {}, "预加重设置成功！", {} },
     { "AckPrSilentInChinese", {}, "#PR=1\r\n", {}, {}, {}, {} },
     { "AckMode", {}, "#MODE=1\r\n", {}, {}, "立体声设置成功！", {} },
     { "AckOffZeroesPowerSide",
-        [](TBZQDM& l) {
+        [](TransmitterLink& l) {
             feedEarlier(l, ZoneHw);
             feedEarlier(l, "$MESS=25030500121110\r\n");
             feedEarlier(l, "$FREQ=098.500\r");
@@ -281,10 +281,10 @@ const Case Cases[] = {
             EXPECT_EQ(s.ActiveScheme, 2);
             EXPECT_EQ(s.MaxPower, 50);
         } },
-    { "AckOffDuringScheduleSwitchLeavesPlayMemo", [](TBZQDM&) { ScheduleSwitching = true; }, "#OFF\r\n", {},
+    { "AckOffDuringScheduleSwitchLeavesPlayMemo", [](TransmitterLink&) { ScheduleSwitching = true; }, "#OFF\r\n", {},
         { "transmitterSwitched 0" }, {}, {} },
     { "AckOn", {}, "#ON\r\n", {}, { "transmitterSwitched 1" }, "发射机正在启动请稍后！", {} },
-    { "AckOnDuringScheduleSwitch", [](TBZQDM&) { ScheduleSwitching = true; }, "#ON\r\n", {},
+    { "AckOnDuringScheduleSwitch", [](TransmitterLink&) { ScheduleSwitching = true; }, "#ON\r\n", {},
         { "transmitterSwitched 1" }, {}, {} },
     { "AckPower", {}, "#POWER\r\n", {}, {}, "功率设置成功！", {} },
     { "AckParForgetsScheme", {}, "#PAR\r\n", {}, {}, "应用方案成功！",
@@ -292,13 +292,13 @@ const Case Cases[] = {
             EXPECT_EQ(s.ActiveScheme, -1);
             EXPECT_TRUE(s.IdName.isEmpty());
         } },
-    { "AckPsRenamesEntry", [](TBZQDM&) { NewIdName = "NEWNAME1"; }, "#PS\r\n", {},
+    { "AckPsRenamesEntry", [](TransmitterLink&) { NewIdName = "NEWNAME1"; }, "#PS\r\n", {},
         { "schemeEntryRenamed 2 2-NEWNAME1" }, "更名成功！",
         [](const Status& s) {
             EXPECT_EQ(s.ActiveScheme, -1);
             EXPECT_TRUE(s.IdName.isEmpty());
         } },
-    { "AckPsWithoutSchemeLeavesBox", [](TBZQDM& l) { l.TransmitterStatus.ActiveScheme = -1; }, "#PS\r\n", { "$ZONE=?" },
+    { "AckPsWithoutSchemeLeavesBox", [](TransmitterLink& l) { l.TransmitterStatus.ActiveScheme = -1; }, "#PS\r\n", { "$ZONE=?" },
         {}, "更名成功！", {} },
 
     // Several replies in one chunk (a prompt transmitter answers the questions the link asked together):
@@ -321,7 +321,7 @@ const Case Cases[] = {
             EXPECT_EQ(s.IdName, "ABCDEFGH");
         } },
     { "MessAndZone",
-        [](TBZQDM& l) {
+        [](TransmitterLink& l) {
             unknownScheme(l);
             l.TransmitterStatus.HwInfoReceived = true;
         },
@@ -385,7 +385,7 @@ const Case Cases[] = {
             EXPECT_EQ(s.LevelLeft, 55);
             EXPECT_EQ(s.ActiveScheme, 2);
         } },
-    { "ParAndPsAcknowledgedTogether", [](TBZQDM&) { NewIdName = "NEWNAME1"; }, "#PAR\r\n#PS\r\n", {}, {},
+    { "ParAndPsAcknowledgedTogether", [](TransmitterLink&) { NewIdName = "NEWNAME1"; }, "#PAR\r\n#PS\r\n", {}, {},
         "应用方案成功！|更名成功！", [](const Status& s) { EXPECT_EQ(s.ActiveScheme, -1); } },
     { "TwoOnAcknowledgements", {}, "#ON\r\n#ON\r\n", {}, { "transmitterSwitched 1", "transmitterSwitched 1" },
         "发射机正在启动请稍后！|发射机正在启动请稍后！", {} },
@@ -430,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Dispatch, HandshakeChunkIsNotExaminedFurther)
 {
     QStringList handshakes;
-    QObject::connect(&m_link, &TBZQDM::handshakeReceived, [&](const QString& name) { handshakes << name; });
+    QObject::connect(&m_link, &TransmitterLink::handshakeReceived, [&](const QString& name) { handshakes << name; });
     m_link.TransmitterStatus.ActiveScheme = -1;
     feed("$CONNECT\r\n$FREQ=098.500\r#ON\r\n");
     EXPECT_EQ(m_link.TransmitterStatus.Frequency, 0);

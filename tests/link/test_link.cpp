@@ -5,7 +5,7 @@
 #include "Settings.h"
 #include "StatusPoll.h"
 #include "StatusTexts.h"
-#include "TBZQDM.h"
+#include "TransmitterLink.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -20,7 +20,7 @@ class TestLink : public QObject
     QMap<QString, FakePort*> m_ports; // by the name the link opened
     QStringList m_opened;
 
-    void useFakePorts(TBZQDM& link)
+    void useFakePorts(TransmitterLink& link)
     {
         link.setPortOpener([this](const QString& name, qint32 baud, QString* error) -> QIODevice* {
             m_opened << QString("%1@%2").arg(name).arg(baud);
@@ -52,27 +52,27 @@ private slots:
     void portNames()
     {
 #ifdef Q_OS_WIN
-        QCOMPARE(TBZQDM::portNameForEntry("3"), QString("COM3"));
+        QCOMPARE(TransmitterLink::portNameForEntry("3"), QString("COM3"));
 #else
-        QCOMPARE(TBZQDM::portNameForEntry("3"), QString("/dev/ttyS2"));
-        QCOMPARE(TBZQDM::portNameForEntry("1"), QString("/dev/ttyS0"));
+        QCOMPARE(TransmitterLink::portNameForEntry("3"), QString("/dev/ttyS2"));
+        QCOMPARE(TransmitterLink::portNameForEntry("1"), QString("/dev/ttyS0"));
 #endif
-        QCOMPARE(TBZQDM::portNameForEntry("ttyUSB0"), QString("ttyUSB0"));
-        QCOMPARE(TBZQDM::portNameForEntry("/dev/pts/3"), QString("/dev/pts/3"));
-        QCOMPARE(TBZQDM::portNameForEntry(" /tmp/tx link "), QString("/tmp/tx link"));
-        QCOMPARE(TBZQDM::entryForPortName("COM12"), QString("12"));
-        QCOMPARE(TBZQDM::entryForPortName("CNCA0"), QString("CNCA0"));
-        QCOMPARE(TBZQDM::entryForPortName("/dev/serial/by-id/usb-COM_Adapter"),
+        QCOMPARE(TransmitterLink::portNameForEntry("ttyUSB0"), QString("ttyUSB0"));
+        QCOMPARE(TransmitterLink::portNameForEntry("/dev/pts/3"), QString("/dev/pts/3"));
+        QCOMPARE(TransmitterLink::portNameForEntry(" /tmp/tx link "), QString("/tmp/tx link"));
+        QCOMPARE(TransmitterLink::entryForPortName("COM12"), QString("12"));
+        QCOMPARE(TransmitterLink::entryForPortName("CNCA0"), QString("CNCA0"));
+        QCOMPARE(TransmitterLink::entryForPortName("/dev/serial/by-id/usb-COM_Adapter"),
             QString("/dev/serial/by-id/usb-COM_Adapter"));
     }
 
     void storedPortOpenedAloneAndBaudDefaulted()
     {
         WriteSetting({}, "Device", "COM", "3");
-        TBZQDM link;
+        TransmitterLink link;
         useFakePorts(link);
         link.startLink();
-        QCOMPARE(m_opened, QStringList { TBZQDM::portNameForEntry("3") + "@9600" });
+        QCOMPARE(m_opened, QStringList { TransmitterLink::portNameForEntry("3") + "@9600" });
         QCOMPARE(stored("BOUNDRATE"), QString("9600"));
         QCOMPARE(m_ports.first()->takeFrames(), QList<QByteArray> { "$CONNECT" });
         QVERIFY(!link.Connected);
@@ -91,7 +91,7 @@ private slots:
         QFETCH(QString, text);
         WriteSetting({}, "Device", "COM", "ttyUSB0");
         WriteSetting({}, "Device", "BOUNDRATE", text);
-        TBZQDM link;
+        TransmitterLink link;
         useFakePorts(link);
         link.startLink();
         QCOMPARE(link.BaudRate, 9600);
@@ -103,7 +103,7 @@ private slots:
     {
         WriteSetting({}, "Device", "COM", "/dev/pts/7");
         WriteSetting({}, "Device", "BOUNDRATE", "19200");
-        TBZQDM link;
+        TransmitterLink link;
         useFakePorts(link);
         link.startLink();
         QCOMPARE(m_opened, QStringList { "/dev/pts/7@19200" });
@@ -123,14 +123,14 @@ private slots:
         QFETCH(QString, com);
         if (!com.isNull())
             WriteSetting({}, "Device", "COM", com);
-        TBZQDM link;
+        TransmitterLink link;
         useFakePorts(link);
         link.setPortLister([] { return QStringList { "COM1", "busy", "ttyUSB0" }; });
-        QSignalSpy mess(&link, &TBZQDM::messTextChanged);
+        QSignalSpy mess(&link, &TransmitterLink::messTextChanged);
         link.startLink();
         QCOMPARE(mess.first().first().toString(), QString("正在开始查找串口..."));
         // A port that fails does not stop the ones after it.
-        QCOMPARE(m_opened, (QStringList { TBZQDM::portNameForEntry("1") + "@9600", "busy@9600", "ttyUSB0@9600" }));
+        QCOMPARE(m_opened, (QStringList { TransmitterLink::portNameForEntry("1") + "@9600", "busy@9600", "ttyUSB0@9600" }));
         QCOMPARE(link.Ports.size(), 2);
         QCOMPARE(link.Ports[1]->Tag, 1);
         QCOMPARE(link.Ports[1]->name(), QString("ttyUSB0"));
@@ -142,10 +142,10 @@ private slots:
 
     void handshakeStoresThePortThatAnsweredLast()
     {
-        TBZQDM link;
+        TransmitterLink link;
         useFakePorts(link);
         link.setPortLister([] { return QStringList { "ttyS0", "ttyUSB0" }; });
-        QSignalSpy connected(&link, &TBZQDM::connectedChanged);
+        QSignalSpy connected(&link, &TransmitterLink::connectedChanged);
         link.startLink();
         m_ports["ttyUSB0"]->receive("$CONNECT\r\n");
         QTRY_VERIFY(link.Connected);
@@ -164,7 +164,7 @@ private slots:
     void connectionButtonSearchesAgain()
     {
         LanguageFlag = 0; // the button's progress text goes through the language table
-        TBZQDM link;
+        TransmitterLink link;
         useFakePorts(link);
         link.setPortLister([] { return QStringList { "ttyS0" }; });
         link.startLink();
@@ -172,7 +172,7 @@ private slots:
         QTRY_VERIFY(link.Connected);
         link.TransmitterStatus.MachineName = "RFPA-T50";
         link.TransmitterStatus.Temperature = 30;
-        QSignalSpy mess(&link, &TBZQDM::messTextChanged);
+        QSignalSpy mess(&link, &TransmitterLink::messTextChanged);
         link.restartSearch();
         QVERIFY(!link.Connected);
         QVERIFY(link.TransmitterStatus.MachineName.isEmpty());
@@ -185,7 +185,7 @@ private slots:
     // A chunk already on its way from a port that a new search closes is dropped, not handled.
     void chunkOfAClosedPortIsDropped()
     {
-        TBZQDM link;
+        TransmitterLink link;
         useFakePorts(link);
         link.setPortLister([] { return QStringList { "ttyS0" }; });
         link.startLink();
@@ -197,19 +197,19 @@ private slots:
 
     void sendingRespectsConnectedAndBusy()
     {
-        TBZQDM link;
+        TransmitterLink link;
         useFakePorts(link);
         link.initCOM({ "ttyS0" });
         FakePort* port = m_ports["ttyS0"];
         port->takeFrames();
 
         link.SendCommand("$MESS=?");
-        QCOMPARE(link.SaveComSet("$MODE=1", TBZQDM::SendAndRelease), false);
+        QCOMPARE(link.SaveComSet("$MODE=1", TransmitterLink::SendAndRelease), false);
         QVERIFY(!CommandBusy);
-        link.SaveComSet("$FREQ=098.500", TBZQDM::SendAndHold);
+        link.SaveComSet("$FREQ=098.500", TransmitterLink::SendAndHold);
         QVERIFY(CommandBusy);
         QVERIFY(port->takeFrames().isEmpty());
-        link.SaveComSet("$ON", TBZQDM::SendAlways);
+        link.SaveComSet("$ON", TransmitterLink::SendAlways);
         QVERIFY(CommandBusy);
         QCOMPARE(port->m_written, QByteArray("$ON\r"));
         port->takeFrames();
@@ -220,21 +220,21 @@ private slots:
         QVERIFY(!CommandBusy);
         QCOMPARE(port->m_written, QByteArray("$PS1=\xd6\xd0\xce\xc4\xc3\xfb\xb3\xc6\r"));
         port->takeFrames();
-        link.SaveComSet("$OFF", TBZQDM::SendAndRelease);
+        link.SaveComSet("$OFF", TransmitterLink::SendAndRelease);
         QVERIFY(!CommandBusy);
-        link.SaveComSet("$POWER=250", TBZQDM::SendAndHold);
+        link.SaveComSet("$POWER=250", TransmitterLink::SendAndHold);
         QVERIFY(CommandBusy);
         QCOMPARE(port->takeFrames(), (QList<QByteArray> { "$OFF", "$POWER=250" }));
 
         // No port at CurrentPort: nothing is written anywhere, and nothing fails.
         link.CurrentPort = 5;
         link.SendCommand("$MESS=?");
-        link.SaveComSet("$ON", TBZQDM::SendAlways);
+        link.SaveComSet("$ON", TransmitterLink::SendAlways);
         QVERIFY(port->m_written.isEmpty());
         QCOMPARE(link.desyCOM(), 1);
         link.CurrentPort = 0;
         link.SendCommand("$MESS=?");
-        link.SaveComSet("$ON", TBZQDM::SendAlways);
+        link.SaveComSet("$ON", TransmitterLink::SendAlways);
         QVERIFY(link.Ports.isEmpty());
     }
 
@@ -279,7 +279,7 @@ private slots:
 
     void readDataWaitsAndHandlesNestedChunks()
     {
-        TBZQDM link;
+        TransmitterLink link;
         useFakePorts(link);
         link.initCOM({ "ttyS0" });
         link.Connected = true;
@@ -307,7 +307,7 @@ private slots:
 
     void chunksArrivingDuringTheWaitDoNotNestFurtherWaits()
     {
-        TBZQDM link;
+        TransmitterLink link;
         useFakePorts(link);
         link.initCOM({ "ttyS0" });
         FakePort* port = m_ports["ttyS0"];
@@ -331,7 +331,7 @@ private slots:
 
     void pollOnEvery31stTick()
     {
-        TBZQDM link;
+        TransmitterLink link;
         useFakePorts(link);
         link.initCOM({ "ttyS0" });
         link.Connected = true;

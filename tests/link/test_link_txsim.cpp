@@ -6,7 +6,7 @@
 #include "LinkPort.h"
 #include "Settings.h"
 #include "StatusPoll.h"
-#include "TBZQDM.h"
+#include "TransmitterLink.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -81,11 +81,11 @@ private slots:
     {
         WriteSetting({}, "Device", "COM", m_device);
         LanguageFlag = 1;
-        TBZQDM link;
+        TransmitterLink link;
         StatusPoll poll(link);
         QStringList playMemo;
-        connect(&link, &TBZQDM::playMemoTextChanged, [&](const QString& t) { playMemo << t; });
-        QSignalSpy switched(&link, &TBZQDM::transmitterSwitched);
+        connect(&link, &TransmitterLink::playMemoTextChanged, [&](const QString& t) { playMemo << t; });
+        QSignalSpy switched(&link, &TransmitterLink::transmitterSwitched);
 
         link.startLink();
         QCOMPARE(link.Ports.size(), 1);
@@ -136,22 +136,22 @@ private slots:
 
         // Acknowledgements and their texts.
         playMemo.clear();
-        link.SaveComSet("$MODE=1", TBZQDM::SendAndRelease);
+        link.SaveComSet("$MODE=1", TransmitterLink::SendAndRelease);
         QTRY_VERIFY(playMemo.contains("立体声设置成功！"));
         CommandBusy = true;
-        link.SaveComSet("$FREQ=099.100", TBZQDM::SendAndHold);
+        link.SaveComSet("$FREQ=099.100", TransmitterLink::SendAndHold);
         CommandBusy = false;
         QTRY_VERIFY(playMemo.contains("频率设置成功！"));
         CommandBusy = true;
-        link.SaveComSet("$POWER=200", TBZQDM::SendAndHold);
+        link.SaveComSet("$POWER=200", TransmitterLink::SendAndHold);
         CommandBusy = false;
         QTRY_VERIFY(playMemo.contains("功率设置成功！"));
-        link.SaveComSet("$OFF", TBZQDM::SendAndRelease);
+        link.SaveComSet("$OFF", TransmitterLink::SendAndRelease);
         QTRY_VERIFY(playMemo.contains("正在关闭发射机8秒后可正常开机！"));
         QCOMPARE(switched.last().first().toBool(), false);
         CommandBusy = true;
-        link.SaveComSet("$ON", TBZQDM::SendAlways);
-        link.SaveComSet("$ON", TBZQDM::SendAlways);
+        link.SaveComSet("$ON", TransmitterLink::SendAlways);
+        link.SaveComSet("$ON", TransmitterLink::SendAlways);
         CommandBusy = false;
         QTRY_VERIFY(playMemo.contains("发射机正在启动请稍后！"));
         QCOMPARE(switched.last().first().toBool(), true);

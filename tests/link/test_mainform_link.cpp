@@ -5,7 +5,7 @@
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "Settings.h"
-#include "TBZQDM.h"
+#include "TransmitterLink.h"
 
 #include <QAction>
 #include <QComboBox>

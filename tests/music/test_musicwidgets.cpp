@@ -6,7 +6,7 @@
 #include "PositionSlider.h"
 #include "SongGrid.h"
 #include "SongListWidget.h"
-#include "TFrmReName.h"
+#include "RenameAlbumDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,7 +40,7 @@ private slots:
     void renameDialogRefusesAnEmptyTitle()
     {
         MusicFixture f;
-        TFrmReName dialog("Old", "Singer");
+        RenameAlbumDialog dialog("Old", "Singer");
         QCOMPARE(dialog.titleEdit()->text(), QString("Old"));
         dialog.titleEdit()->clear();
         dialog.show();
@@ -62,14 +62,14 @@ private slots:
         PlaybackControl player(f.library);
         SongListWidget widget(f.library, player);
         f.library.AddSongFile(f.song("a.mp3", "Song A", "Singer A"));
-        onDialog<TFrmReName>([](TFrmReName* d) {
+        onDialog<RenameAlbumDialog>([](RenameAlbumDialog* d) {
             d->titleEdit()->setText("Renamed");
             QTest::mouseClick(d->findChild<QPushButton*>("BtnSave"), Qt::LeftButton);
         });
         QTest::keyClick(widget.grid(), Qt::Key_F2);
         QCOMPARE(f.titles(), QStringList { "Renamed" });
 
-        onDialog<TFrmReName>([](TFrmReName* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        onDialog<RenameAlbumDialog>([](RenameAlbumDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
         QFile::remove(f.playList("0000.lst"));
         QTest::keyClick(widget.grid(), Qt::Key_F2);
         QCOMPARE(f.titles(), QStringList { "Renamed" });

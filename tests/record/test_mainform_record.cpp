@@ -7,7 +7,7 @@
 #include "MessageBoxes.h"
 #include "RecordWindow.h"
 #include "Settings.h"
-#include "TBZQDM.h"
+#include "TransmitterLink.h"
 
 #include <QProcess>
 #include <QTableWidget>

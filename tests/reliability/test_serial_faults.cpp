@@ -6,7 +6,7 @@
 #include "LinkPort.h"
 #include "Settings.h"
 #include "StatusPoll.h"
-#include "TBZQDM.h"
+#include "TransmitterLink.h"
 
 #include <QFile>
 #include <QProcess>
@@ -79,7 +79,7 @@ private slots:
         auto sim = std::make_unique<Simulator>(m_dir.path(), "sim1.log", QStringList { "model=TX-FIRST" });
         QVERIFY(sim->started());
 
-        TBZQDM link;
+        TransmitterLink link;
         // The system lists the device while it is there, as it lists a plugged-in adapter.
         link.setPortLister([tty] { return QFile::exists(tty) ? QStringList { tty } : QStringList(); });
         StatusPoll poll(link);

@@ -11,7 +11,7 @@
 #include "PlanListFile.h"
 #include "PlanTable.h"
 #include "Settings.h"
-#include "TFrmPlayTime.h"
+#include "PlanDialog.h"
 #include "TestClock.h"
 
 #include <QApplication>
@@ -90,7 +90,7 @@ private slots:
         // A double click on the line opens the plan's editor; the list is checked again after it.
         bool edited = false;
         QTimer::singleShot(0, [&edited] {
-            auto* editor = qobject_cast<TFrmPlayTime*>(QApplication::activeModalWidget());
+            auto* editor = qobject_cast<PlanDialog*>(QApplication::activeModalWidget());
             QVERIFY(editor);
             edited = editor->EditName->text() == "Morning";
             editor->close();

@@ -4,7 +4,7 @@
 #include "AudioEngine.h"
 #include "AudioFixtures.h"
 #include "Globals.h"
-#include "GrdPlayTime.h"
+#include "PlanGrid.h"
 #include "GridFile.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
@@ -14,8 +14,8 @@
 #include "PlaybackControl.h"
 #include "ScheduleRuntime.h"
 #include "Settings.h"
-#include "TFrmCloseing.h"
-#include "TFrmPlayTime.h"
+#include "CountdownDialog.h"
+#include "PlanDialog.h"
 #include "TestClock.h"
 
 #include <QAction>
@@ -37,10 +37,10 @@ class TestMainFormSchedule : public QObject
 
 private:
     // Runs `fill` on the plan editor as soon as the window opens it modally.
-    static void whenEditorOpens(std::function<void(TFrmPlayTime&)> fill)
+    static void whenEditorOpens(std::function<void(PlanDialog&)> fill)
     {
         QTimer::singleShot(0, [fill] {
-            auto* dialog = qobject_cast<TFrmPlayTime*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<PlanDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             fill(*dialog);
         });
@@ -106,7 +106,7 @@ private slots:
         form.show();
         QTRY_VERIFY(form.Timer_Stat->isActive()); // first show done: schedule and albums loaded
 
-        whenEditorOpens([this](TFrmPlayTime& dialog) {
+        whenEditorOpens([this](PlanDialog& dialog) {
             dialog.EditName->setText("Morning");
             dialog.setFileChooser([this] { return QStringList { m_tone }; });
             dialog.BtnAddSongClick();
@@ -128,7 +128,7 @@ private slots:
         const QString second = m_dir->filePath("second.wav");
         QVERIFY(fixtures::writeToneWav(second, 880, 5, 0.25));
         form.m_planGrid->setCurrentCell(1, 2);
-        whenEditorOpens([second](TFrmPlayTime& dialog) {
+        whenEditorOpens([second](PlanDialog& dialog) {
             QCOMPARE(dialog.EditName->text(), QString("Morning"));
             dialog.EditName->setText("Dawn");
             dialog.setFileChooser([second] { return QStringList { second }; });
@@ -184,7 +184,7 @@ private slots:
         QTimer cancel;
         bool countdownShown = false;
         connect(&cancel, &QTimer::timeout, [&countdownShown] {
-            if (auto* countdown = qobject_cast<TFrmCloseing*>(QApplication::activeModalWidget())) {
+            if (auto* countdown = qobject_cast<CountdownDialog*>(QApplication::activeModalWidget())) {
                 countdownShown = true;
                 countdown->FrmCloseIngClick();
             }

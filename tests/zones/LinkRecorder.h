@@ -2,7 +2,7 @@
 
 #include "Clock.h"
 #include "Globals.h"
-#include "TBZQDM.h"
+#include "TransmitterLink.h"
 
 #include <QIODevice>
 #include <QList>
@@ -72,7 +72,7 @@ private:
 };
 
 // A link with one recording port, connected unless told otherwise. The handshake frame is dropped.
-inline RecordingPort* attachRecorder(TBZQDM& link, bool connected = true)
+inline RecordingPort* attachRecorder(TransmitterLink& link, bool connected = true)
 {
     auto* port = new RecordingPort;
     link.setPortOpener([port](const QString&, qint32, QString*) -> QIODevice* { return port; });

@@ -1,8 +1,8 @@
 // The identification-ID dialog and the countdown before the schedule switches the transmitter off.
 #include "Globals.h"
 #include "Settings.h"
-#include "TFrmCloseing.h"
-#include "TFrmEditId.h"
+#include "CountdownDialog.h"
+#include "SchemeIdDialog.h"
 
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -56,7 +56,7 @@ void TestDialogs::editIdPadsTheNewName()
 {
     QFETCH(QString, typed);
     QFETCH(QString, name);
-    TFrmEditId dialog("CAMPUS01");
+    SchemeIdDialog dialog("CAMPUS01");
     auto* oldName = dialog.findChild<QLineEdit*>("EdtOldName");
     QCOMPARE(oldName->text(), "CAMPUS01");
     QVERIFY(oldName->isReadOnly());
@@ -76,7 +76,7 @@ void TestDialogs::editIdPadsTheNewName()
 void TestDialogs::editIdCancel()
 {
     for (bool escape : { false, true }) {
-        TFrmEditId dialog("CAMPUS01");
+        SchemeIdDialog dialog("CAMPUS01");
         dialog.show();
         dialog.findChild<QLineEdit*>("EdtNewName")->setText("AB");
         if (escape)
@@ -93,7 +93,7 @@ void TestDialogs::editIdCaptions()
     WriteSetting({}, "English", "10501", "Edit ID");
     WriteSetting({}, "English", "10217", "Save");
     LanguageFlag = 0;
-    TFrmEditId dialog("X");
+    SchemeIdDialog dialog("X");
     QCOMPARE(dialog.windowTitle(), "Edit ID");
     QCOMPARE(dialog.findChild<QPushButton*>("BtnSave")->text(), "Save");
     QCOMPARE(dialog.findChild<QPushButton*>("BtnCancel")->text(), "取消");
@@ -102,7 +102,7 @@ void TestDialogs::editIdCaptions()
 
 void TestDialogs::countdownRunsOutAndProceeds()
 {
-    TFrmCloseing dialog;
+    CountdownDialog dialog;
     auto* label = dialog.findChild<QLabel*>("lblTime");
     auto* timer = dialog.findChild<QTimer*>();
     QVERIFY(timer && timer->isActive()); // from creation
@@ -125,7 +125,7 @@ void TestDialogs::countdownRunsOutAndProceeds()
 void TestDialogs::countdownCancelled()
 {
     for (int way = 0; way < 3; ++way) {
-        TFrmCloseing dialog;
+        CountdownDialog dialog;
         dialog.show();
         dialog.Timer1Timer();
         if (way == 0)
@@ -145,7 +145,7 @@ void TestDialogs::countdownTextInEnglish()
     WriteSetting({}, "English", "10305", "The title must not be empty!");
     WriteSetting({}, "English", "10617", "s until the transmitter is switched off!");
     LanguageFlag = 0;
-    TFrmCloseing dialog;
+    CountdownDialog dialog;
     dialog.Timer1Timer();
     QCOMPARE(dialog.findChild<QLabel*>("lblTime")->text(), "9s until the transmitter is switched off!");
 }

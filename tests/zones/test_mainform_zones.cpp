@@ -5,8 +5,8 @@
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "Settings.h"
-#include "TBZQDM.h"
-#include "TFrmEditId.h"
+#include "TransmitterLink.h"
+#include "SchemeIdDialog.h"
 #include "TransmitterSettings.h"
 #include "TxSimProcess.h"
 #include "ZonePanel.h"
@@ -178,7 +178,7 @@ void TestMainFormZones::devicePageAppliesAndRenames()
     // fails the test instead of leaving a modal dialog open.
     QString oldName;
     QTimer::singleShot(0, this, [&oldName] {
-        auto* dialog = qobject_cast<TFrmEditId*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<SchemeIdDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         oldName = dialog->findChild<QLineEdit*>("EdtOldName")->text();

@@ -3,7 +3,7 @@
 #include "LinkRecorder.h"
 #include "SchemeBox.h"
 #include "Settings.h"
-#include "TFrmEditId.h"
+#include "SchemeIdDialog.h"
 #include "TransmitterCommands.h"
 #include "ZoneModel.h"
 #include "ZonePanel.h"
@@ -43,7 +43,7 @@ private:
 
     QTemporaryDir* m_dir = nullptr;
     SteppingClock m_clock;
-    TBZQDM* m_link = nullptr;
+    TransmitterLink* m_link = nullptr;
     RecordingPort* m_port = nullptr;
     TransmitterCommands* m_commands = nullptr;
     ZoneModel* m_zones = nullptr;
@@ -60,7 +60,7 @@ void TestSchemeBox::init()
     CommandBusy = false;
     NewIdName.clear();
     Clock::setInstance(&m_clock);
-    m_link = new TBZQDM;
+    m_link = new TransmitterLink;
     m_port = attachRecorder(*m_link);
     m_commands = new TransmitterCommands(*m_link);
     m_zones = new ZoneModel;
@@ -93,7 +93,7 @@ void TestSchemeBox::start()
 void TestSchemeBox::answerDialog(const QString& text)
 {
     QTimer::singleShot(0, this, [text] {
-        auto* dialog = qobject_cast<TFrmEditId*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<SchemeIdDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         if (text.isNull()) {
             QTest::keyClick(dialog, Qt::Key_Escape);

@@ -39,7 +39,7 @@ private:
 
     QTemporaryDir* m_dir = nullptr;
     SteppingClock m_clock;
-    TBZQDM* m_link = nullptr;
+    TransmitterLink* m_link = nullptr;
     RecordingPort* m_port = nullptr;
     TransmitterCommands* m_commands = nullptr;
     TransmitterSettings* m_settings = nullptr;
@@ -52,7 +52,7 @@ void TestTransmitterSettings::init()
     LanguageFlag = 1;
     CommandBusy = false;
     Clock::setInstance(&m_clock);
-    m_link = new TBZQDM;
+    m_link = new TransmitterLink;
     m_port = attachRecorder(*m_link);
     m_commands = new TransmitterCommands(*m_link);
     m_settings = new TransmitterSettings(*m_commands);
@@ -217,7 +217,7 @@ void TestTransmitterSettings::switchOnAndOff()
 // 100 ms later, is not glued to it.
 void TestTransmitterSettings::replyDuringThePauseBeforeOnStaysOneChunk()
 {
-    TBZQDM link;
+    TransmitterLink link;
     FakePort* port = nullptr;
     link.setPortOpener([&port](const QString&, qint32, QString*) -> QIODevice* { return port = new FakePort; });
     link.initCOM({ "tx" });

@@ -3,7 +3,7 @@
 #include "Globals.h"
 #include "SchemeBox.h"
 #include "Settings.h"
-#include "TBZQDM.h"
+#include "TransmitterLink.h"
 #include "TransmitterCommands.h"
 #include "TransmitterSettings.h"
 #include "TxSimProcess.h"
@@ -33,7 +33,7 @@ private:
     QTemporaryDir m_dir;
     TxSimProcess m_sim;
     QString m_pty;
-    TBZQDM* m_link = nullptr;
+    TransmitterLink* m_link = nullptr;
     TransmitterCommands* m_commands = nullptr;
     QStringList m_memo;
 };
@@ -51,10 +51,10 @@ void TestTxSimPty::init()
     setExeDir(m_dir.path());
     LanguageFlag = 1;
     CommandBusy = false;
-    m_link = new TBZQDM;
+    m_link = new TransmitterLink;
     m_commands = new TransmitterCommands(*m_link);
     m_memo.clear();
-    connect(m_link, &TBZQDM::playMemoTextChanged, this, [this](const QString& text) { m_memo += text; });
+    connect(m_link, &TransmitterLink::playMemoTextChanged, this, [this](const QString& text) { m_memo += text; });
     m_link->initCOM({ m_pty });
     QTRY_VERIFY_WITH_TIMEOUT(m_link->Connected, 5000);
     // Let the exchange that the handshake sets off die down.
@@ -127,7 +127,7 @@ void TestTxSimPty::settingsCommands()
 
 void TestTxSimPty::switchOffAndOn()
 {
-    QSignalSpy switched(m_link, &TBZQDM::transmitterSwitched);
+    QSignalSpy switched(m_link, &TransmitterLink::transmitterSwitched);
     m_commands->switchOff();
     const QList<TxSimProcess::Received> off = m_sim.waitForCommands({ "$OFF" }, 2);
     QCOMPARE(off.size(), 2);
@@ -152,11 +152,11 @@ void TestTxSimPty::malformedCommandsAreCounted()
     TxSimProcess strict;
     const QString pty = strict.start({});
     QVERIFY(!pty.isEmpty());
-    TBZQDM link;
+    TransmitterLink link;
     link.initCOM({ pty });
     QTRY_VERIFY_WITH_TIMEOUT(link.Connected, 5000);
     QStringList memo;
-    connect(&link, &TBZQDM::playMemoTextChanged, this, [&memo](const QString& text) { memo += text; });
+    connect(&link, &TransmitterLink::playMemoTextChanged, this, [&memo](const QString& text) { memo += text; });
     link.SendCommand("$POWER=25");
     link.SendCommand("$PS1=ABC");
     QTRY_COMPARE_WITH_TIMEOUT(strict.errorCount(), 2, 5000);

@@ -2,10 +2,10 @@
 
 #include "ReaderUtil.h"
 #include "RoundHalfEven.h"
-#include "TMpegAudioReader.h"
-#include "TOggVorbisReader.h"
-#include "TWavReader.h"
-#include "TWmaReader.h"
+#include "MpegAudioReader.h"
+#include "OggVorbisReader.h"
+#include "WavReader.h"
+#include "WmaReader.h"
 
 #include <limits>
 
@@ -61,10 +61,10 @@ int trackNumber(const QString& text)
 } // namespace
 
 StreamInfoReader::StreamInfoReader()
-    : m_mpeg(std::make_unique<TMpegAudioReader>())
-    , m_ogg(std::make_unique<TOggVorbisReader>())
-    , m_wma(std::make_unique<TWmaReader>())
-    , m_wav(std::make_unique<TWavReader>())
+    : m_mpeg(std::make_unique<MpegAudioReader>())
+    , m_ogg(std::make_unique<OggVorbisReader>())
+    , m_wma(std::make_unique<WmaReader>())
+    , m_wav(std::make_unique<WavReader>())
 {
 }
 
@@ -95,7 +95,7 @@ bool StreamInfoReader::read(const QString& name, TStreamInfo& info)
         info.bitRate = quint32(m_mpeg->bitRate());
         info.duration = toMs(m_mpeg->duration());
         info.channels = m_mpeg->channelMode() == u"Mono" ? 1 : 2;
-        if (const TId3v1Tag& v1 = m_mpeg->id3v1(); v1.exists) {
+        if (const Id3v1Tag& v1 = m_mpeg->id3v1(); v1.exists) {
             info.title = v1.title;
             info.artist = v1.artist;
             info.album = v1.album;
@@ -104,7 +104,7 @@ bool StreamInfoReader::read(const QString& name, TStreamInfo& info)
             info.genre = v1.genre;
             info.genreId = toByte(v1.genreId);
             info.track = toByte(v1.track);
-        } else if (const TId3v2Tag& v2 = m_mpeg->id3v2(); v2.exists) {
+        } else if (const Id3v2Tag& v2 = m_mpeg->id3v2(); v2.exists) {
             info.title = v2.title;
             info.artist = v2.artist;
             info.album = v2.album;

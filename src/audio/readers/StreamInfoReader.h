@@ -4,10 +4,10 @@
 
 #include <memory>
 
-class TMpegAudioReader;
-class TOggVorbisReader;
-class TWmaReader;
-class TWavReader;
+class MpegAudioReader;
+class OggVorbisReader;
+class WmaReader;
+class WavReader;
 
 // Fills a TStreamInfo from a local file's headers and tags, choosing the reader by the extension
 // (.WAV, .MP1/.MP2/.MP3, .OGG, .WMA in any case). Holds one reader of each kind and reuses them.
@@ -22,8 +22,8 @@ public:
     bool read(const QString& name, TStreamInfo& info);
 
 private:
-    std::unique_ptr<TMpegAudioReader> m_mpeg;
-    std::unique_ptr<TOggVorbisReader> m_ogg;
-    std::unique_ptr<TWmaReader> m_wma;
-    std::unique_ptr<TWavReader> m_wav;
+    std::unique_ptr<MpegAudioReader> m_mpeg;
+    std::unique_ptr<OggVorbisReader> m_ogg;
+    std::unique_ptr<WmaReader> m_wma;
+    std::unique_ptr<WavReader> m_wav;
 };

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The texts of a tag block that the audio library hands over once an internet file stream has finished
-// downloading (TMpegAudioReader::readTagBlock).
+// downloading (MpegAudioReader::readTagBlock).
 struct TMpegTagInfo
 {
     QString title;

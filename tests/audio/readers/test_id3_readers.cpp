@@ -1,27 +1,27 @@
 #include "Gbk.h"
 #include "MemorySource.h"
 #include "ReaderFixtures.h"
-#include "TId3v1Reader.h"
-#include "TId3v2Reader.h"
-#include "TMpegAudioReader.h"
+#include "Id3v1Reader.h"
+#include "Id3v2Reader.h"
+#include "MpegAudioReader.h"
 
 #include <gtest/gtest.h>
 
 using namespace fixtures;
 
 namespace {
-TId3v1Tag readV1(const QByteArray& fileBytes)
+Id3v1Tag readV1(const QByteArray& fileBytes)
 {
     MemorySource source(fileBytes);
-    TId3v1Reader reader;
+    Id3v1Reader reader;
     EXPECT_TRUE(reader.read(source));
     return reader.tag();
 }
 
-TId3v2Tag readV2(const QByteArray& fileBytes)
+Id3v2Tag readV2(const QByteArray& fileBytes)
 {
     MemorySource source(fileBytes);
-    TId3v2Reader reader;
+    Id3v2Reader reader;
     EXPECT_TRUE(reader.read(source));
     return reader.tag();
 }
@@ -33,7 +33,7 @@ const QByteArray Audio(2000, '\x55');
 
 TEST(Id3v1, ReadsVersion10Fields)
 {
-    const TId3v1Tag t = readV1(Audio + id3v1("Title  ", "Artist", "Album", "1999", QByteArray(30, 'c'), -1, 17));
+    const Id3v1Tag t = readV1(Audio + id3v1("Title  ", "Artist", "Album", "1999", QByteArray(30, 'c'), -1, 17));
     EXPECT_TRUE(t.exists);
     EXPECT_EQ(t.version, 1);
     EXPECT_EQ(t.title, "Title");
@@ -48,7 +48,7 @@ TEST(Id3v1, ReadsVersion10Fields)
 
 TEST(Id3v1, ReadsVersion11TrackAndShortComment)
 {
-    const TId3v1Tag t = readV1(Audio + id3v1("T", "A", {}, {}, "comment", 7, 0));
+    const Id3v1Tag t = readV1(Audio + id3v1("T", "A", {}, {}, "comment", 7, 0));
     EXPECT_EQ(t.version, 2);
     EXPECT_EQ(t.track, 7);
     EXPECT_EQ(t.comment, "comment");
@@ -74,7 +74,7 @@ TEST(Id3v1, TellsVersionsByBytes125And126)
 
 TEST(Id3v1, DecodesGbkAndEndsTextsAtTheirFirstZero)
 {
-    const TId3v1Tag t = readV1(id3v1(gbk::encode(QStringLiteral("默认列表")), QByteArray("abc\0xyz", 7)));
+    const Id3v1Tag t = readV1(id3v1(gbk::encode(QStringLiteral("默认列表")), QByteArray("abc\0xyz", 7)));
     EXPECT_EQ(t.title, QStringLiteral("默认列表"));
     EXPECT_EQ(t.artist, "abc");
 }
@@ -104,7 +104,7 @@ TEST(Id3v2, ReadsVersion3Frames)
         + id3v2Text(3, "TCON", 0, "(17)Rock")
         + id3v2Frame(3, "COMM", QByteArray("\0eng", 4) + QByteArray("desc\0text here", 14));
     const QByteArray tag = id3v2Tag(3, frames, 64);
-    const TId3v2Tag t = readV2(tag + Audio);
+    const Id3v2Tag t = readV2(tag + Audio);
     EXPECT_TRUE(t.exists);
     EXPECT_EQ(t.version, 3);
     EXPECT_EQ(t.size, tag.size());
@@ -122,7 +122,7 @@ TEST(Id3v2, ReadsVersion2Frames)
     const QByteArray frames = id3v2Text(2, "TT2", 0, "Song") + id3v2Text(2, "TP1", 0, "Singer")
         + id3v2Text(2, "TAL", 0, "Record") + id3v2Text(2, "TRK", 0, "9") + id3v2Text(2, "TYE", 0, "1988")
         + id3v2Text(2, "TCO", 0, "(8)Jazz") + id3v2Frame(2, "COM", QByteArray("\0eng\0note", 9));
-    const TId3v2Tag t = readV2(id3v2Tag(2, frames) + Audio);
+    const Id3v2Tag t = readV2(id3v2Tag(2, frames) + Audio);
     EXPECT_EQ(t.title, "Song");
     EXPECT_EQ(t.artist, "Singer");
     EXPECT_EQ(t.album, "Record");
@@ -134,14 +134,14 @@ TEST(Id3v2, ReadsVersion2Frames)
 
 TEST(Id3v2, FallsBackToTheSecondFrameOfEachText)
 {
-    const TId3v2Tag v3 = readV2(id3v2Tag(3,
+    const Id3v2Tag v3 = readV2(id3v2Tag(3,
         id3v2Text(3, "TIT1", 0, "Group") + id3v2Text(3, "TOPE", 0, "Original") + id3v2Text(3, "TOAL", 0, "OrigAlbum")
             + id3v2Text(3, "TDRC", 0, "2021-05-01")));
     EXPECT_EQ(v3.title, "Group");
     EXPECT_EQ(v3.artist, "Original");
     EXPECT_EQ(v3.album, "OrigAlbum");
     EXPECT_EQ(v3.year, "2021");
-    const TId3v2Tag v2 = readV2(id3v2Tag(2,
+    const Id3v2Tag v2 = readV2(id3v2Tag(2,
         id3v2Text(2, "TT1", 0, "Group") + id3v2Text(2, "TOA", 0, "Original") + id3v2Text(2, "TOT", 0, "OrigAlbum")
             + id3v2Text(2, "TOR", 0, "19770101")));
     EXPECT_EQ(v2.title, "Group");
@@ -154,7 +154,7 @@ TEST(Id3v2, DecodesUtf16WithEitherByteOrderAndGbk)
 {
     // U+4EFF (仿) ends in 0xFF: only the byte-order mark may be dropped, never a character.
     const QString chinese = QStringLiteral("仿古歌曲");
-    const TId3v2Tag t = readV2(id3v2Tag(3,
+    const Id3v2Tag t = readV2(id3v2Tag(3,
         id3v2Text(3, "TIT2", 1, utf16WithBom(chinese)) + id3v2Text(3, "TPE1", 1, utf16WithBom(chinese, true))
             + id3v2Text(3, "TALB", 0, gbk::encode(QStringLiteral("专辑")))
             + id3v2Frame(3, "COMM",
@@ -170,7 +170,7 @@ TEST(Id3v2, DecodesUtf16WithEitherByteOrderAndGbk)
 
 TEST(Id3v2, IgnoresUtf8AndOtherEncodings)
 {
-    const TId3v2Tag t = readV2(id3v2Tag(4,
+    const Id3v2Tag t = readV2(id3v2Tag(4,
         id3v2Text(4, "TIT2", 3, QStringLiteral("标题").toUtf8()) + id3v2Text(4, "TIT1", 0, "Fallback")
             + id3v2Text(4, "TPE1", 2, QByteArray("\0A", 2))));
     EXPECT_EQ(t.title, "Fallback");
@@ -201,14 +201,14 @@ TEST(Id3v2, SkipsCompressedFramesAndTheExtendedHeader)
 
 TEST(Id3v2, LooksAtTheFirst500BytesOfAFrame)
 {
-    const TId3v2Tag t = readV2(id3v2Tag(3, id3v2Text(3, "TIT2", 0, QByteArray(800, 'a'))));
+    const Id3v2Tag t = readV2(id3v2Tag(3, id3v2Text(3, "TIT2", 0, QByteArray(800, 'a'))));
     EXPECT_EQ(t.title, QString(499, u'a'));
 }
 
 TEST(Id3v2, StopsAtPaddingAndKeepsTheFirstOfEachFrame)
 {
     const QByteArray frames = id3v2Text(3, "TIT2", 0, "First") + id3v2Text(3, "TIT2", 0, "Second");
-    const TId3v2Tag t = readV2(id3v2Tag(3, frames + QByteArray(10, '\0') + id3v2Text(3, "TPE1", 0, "Hidden")));
+    const Id3v2Tag t = readV2(id3v2Tag(3, frames + QByteArray(10, '\0') + id3v2Text(3, "TPE1", 0, "Hidden")));
     EXPECT_EQ(t.title, "First");
     EXPECT_TRUE(t.artist.isEmpty());
 }
@@ -235,7 +235,7 @@ TEST(Id3v2, DamagedTagsYieldFewerTexts)
     // Claims to be larger than the file: size 0, no frames.
     QByteArray tooBig = id3v2Tag(3, id3v2Text(3, "TIT2", 0, "X"));
     tooBig.replace(6, 4, syncSafe(1000000));
-    const TId3v2Tag big = readV2(tooBig + Audio);
+    const Id3v2Tag big = readV2(tooBig + Audio);
     EXPECT_TRUE(big.exists);
     EXPECT_EQ(big.size, 0);
     EXPECT_TRUE(big.title.isEmpty());
@@ -246,7 +246,7 @@ TEST(Id3v2, DamagedTagsYieldFewerTexts)
     EXPECT_EQ(readV2(id3v2Tag(3, frame) + Audio).title, "Cut");
 
     // Unknown versions are measured but not read.
-    const TId3v2Tag v5 = readV2(id3v2Tag(5, id3v2Text(3, "TIT2", 0, "V5")) + Audio);
+    const Id3v2Tag v5 = readV2(id3v2Tag(5, id3v2Text(3, "TIT2", 0, "V5")) + Audio);
     EXPECT_TRUE(v5.exists);
     EXPECT_TRUE(v5.title.isEmpty());
 
@@ -258,9 +258,9 @@ TEST(Id3v2, DamagedTagsYieldFewerTexts)
 
 TEST(TagBlock, DecodesId3v1AndId3v2Blocks)
 {
-    TMpegAudioReader reader;
+    MpegAudioReader reader;
     TMpegTagInfo info;
-    ASSERT_TRUE(reader.readTagBlock(TMpegAudioReader::TagBlock::Id3v1,
+    ASSERT_TRUE(reader.readTagBlock(MpegAudioReader::TagBlock::Id3v1,
         id3v1(gbk::encode(QStringLiteral("电台")), "DJ", "Alb", "2001", "c", 4, 13), info));
     EXPECT_EQ(info.title, QStringLiteral("电台"));
     EXPECT_EQ(info.artist, "DJ");
@@ -270,14 +270,14 @@ TEST(TagBlock, DecodesId3v1AndId3v2Blocks)
     EXPECT_EQ(info.track, 4);
     EXPECT_EQ(info.genre, "Pop");
 
-    ASSERT_TRUE(reader.readTagBlock(TMpegAudioReader::TagBlock::Id3v2,
+    ASSERT_TRUE(reader.readTagBlock(MpegAudioReader::TagBlock::Id3v2,
         id3v2Tag(3, id3v2Text(3, "TIT2", 1, utf16WithBom(QStringLiteral("新闻"))) + id3v2Text(3, "TRCK", 0, "2")),
         info));
     EXPECT_EQ(info.title, QStringLiteral("新闻"));
     EXPECT_EQ(info.track, 2);
 
-    EXPECT_FALSE(reader.readTagBlock(TMpegAudioReader::TagBlock::Id3v1, QByteArray(128, 'x'), info));
+    EXPECT_FALSE(reader.readTagBlock(MpegAudioReader::TagBlock::Id3v1, QByteArray(128, 'x'), info));
     EXPECT_TRUE(info.title.isEmpty());
-    EXPECT_FALSE(reader.readTagBlock(TMpegAudioReader::TagBlock::Id3v1, id3v1("T", "A").left(100), info));
-    EXPECT_FALSE(reader.readTagBlock(TMpegAudioReader::TagBlock::Id3v2, "ID", info));
+    EXPECT_FALSE(reader.readTagBlock(MpegAudioReader::TagBlock::Id3v1, id3v1("T", "A").left(100), info));
+    EXPECT_FALSE(reader.readTagBlock(MpegAudioReader::TagBlock::Id3v2, "ID", info));
 }

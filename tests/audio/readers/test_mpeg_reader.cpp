@@ -1,13 +1,13 @@
 #include "MemorySource.h"
 #include "ReaderFixtures.h"
-#include "TMpegAudioReader.h"
+#include "MpegAudioReader.h"
 
 #include <gtest/gtest.h>
 
 using namespace fixtures;
 
 namespace {
-bool readMpeg(TMpegAudioReader& reader, const QByteArray& bytes)
+bool readMpeg(MpegAudioReader& reader, const QByteArray& bytes)
 {
     MemorySource source(bytes);
     return reader.read(source);
@@ -22,7 +22,7 @@ TEST(MpegReader, CbrDurationFromFileSize)
     // 4 000 000 bytes at 128 kbit/s, no tags, first frame at 0: 250 s.
     QByteArray file = mpegFrames(L3At48k, 384, 4);
     file.append(QByteArray(4000000 - file.size(), '\0'));
-    TMpegAudioReader reader;
+    MpegAudioReader reader;
     ASSERT_TRUE(readMpeg(reader, file));
     EXPECT_EQ(reader.fileSize(), 4000000);
     EXPECT_EQ(reader.sampleRate(), 48000);
@@ -36,7 +36,7 @@ TEST(MpegReader, DurationLeavesOutTagsAndBytesBeforeTheFirstFrame)
     const QByteArray v2 = id3v2Tag(3, id3v2Text(3, "TIT2", 0, "T"), 100);
     const QByteArray junk(16, '\x01');
     const QByteArray audio = mpegFrames(L3At48k, 384, 250); // 96 000 bytes: 6 s
-    TMpegAudioReader reader;
+    MpegAudioReader reader;
     ASSERT_TRUE(readMpeg(reader, v2 + junk + audio + id3v1("T", "A")));
     EXPECT_DOUBLE_EQ(reader.duration(), 6.0);
     EXPECT_TRUE(reader.id3v1().exists);
@@ -62,7 +62,7 @@ TEST_P(MpegFrames, FindsConsecutiveFrames)
 {
     const FrameCase& c = GetParam();
     const QByteArray file = mpegFrames(c.header, c.frameLength, 3000 / c.frameLength + 200);
-    TMpegAudioReader reader;
+    MpegAudioReader reader;
     ASSERT_TRUE(readMpeg(reader, file)) << c.name;
     EXPECT_EQ(reader.sampleRate(), c.sampleRate);
     EXPECT_EQ(reader.bitRate(), c.bitRate);
@@ -102,7 +102,7 @@ TEST(MpegReader, RefusesBadHeaderFields)
     for (const Case& c : cases) {
         QByteArray header = L3At48k;
         header[c.byte] = c.value;
-        TMpegAudioReader reader;
+        MpegAudioReader reader;
         EXPECT_FALSE(readMpeg(reader, mpegFrames(header, 384, 100))) << c.name;
         EXPECT_FALSE(reader.valid());
     }
@@ -111,7 +111,7 @@ TEST(MpegReader, RefusesBadHeaderFields)
 TEST(MpegReader, NeedsTwoHeadersOneFrameApart)
 {
     QByteArray file = L3At48k + QByteArray(40000, '\0');
-    TMpegAudioReader reader;
+    MpegAudioReader reader;
     EXPECT_FALSE(readMpeg(reader, file));
     file.replace(384, 4, L3At48k);
     EXPECT_TRUE(readMpeg(reader, file));
@@ -121,7 +121,7 @@ TEST(MpegReader, NeedsTwoHeadersOneFrameApart)
 
 TEST(MpegReader, ShortFileNeverUsesBytesItDidNotRead)
 {
-    TMpegAudioReader reader;
+    MpegAudioReader reader;
     const QByteArray good = mpegFrames(L3At48k, 384, 100);
     ASSERT_TRUE(readMpeg(reader, good));
     // The same reader, now on files that end before the second header is complete: its earlier block held
@@ -138,7 +138,7 @@ TEST(MpegReader, ShortFileNeverUsesBytesItDidNotRead)
 TEST(MpegReader, LooksInTheMiddleWhenTheStartIsJunk)
 {
     const QByteArray file = QByteArray(8000, '\x20') + mpegFrames(L3At48k, 384, 100);
-    TMpegAudioReader reader;
+    MpegAudioReader reader;
     ASSERT_TRUE(readMpeg(reader, file));
     EXPECT_EQ(reader.bitRate(), 128);
 
@@ -176,12 +176,12 @@ TEST(MpegReader, XingAndVbriHeadersGiveAverageRateAndLength)
     for (const Case& c : cases) {
         const QByteArray file
             = xingFrame(c.frame, c.frameLength, c.offset, 1000, 400000, c.tag) + mpegFrames(c.frame, c.frameLength, 50);
-        TMpegAudioReader reader;
+        MpegAudioReader reader;
         ASSERT_TRUE(readMpeg(reader, file)) << c.name;
         EXPECT_EQ(reader.bitRate(), c.bitRate) << c.name;
         EXPECT_NEAR(reader.duration(), c.duration, 1e-9) << c.name;
     }
-    TMpegAudioReader reader;
+    MpegAudioReader reader;
     ASSERT_TRUE(readMpeg(reader, vbriFrame(mpeg1, 417, 1000, 400000) + mpegFrames(mpeg1, 417, 50)));
     EXPECT_EQ(reader.bitRate(), 122);
     EXPECT_NEAR(reader.duration(), 1000 * 1152 / 44100.0, 1e-9);
@@ -217,7 +217,7 @@ TEST(MpegReader, RealEncodersFiles)
     for (const Case& c : cases) {
         const QString path = dir + "/rfpa_" + c.name;
         ASSERT_TRUE(ffmpeg(c.args, path)) << c.name;
-        TMpegAudioReader reader;
+        MpegAudioReader reader;
         ASSERT_TRUE(reader.readFromFile(path)) << c.name;
         EXPECT_EQ(reader.sampleRate(), c.sampleRate) << c.name;
         EXPECT_EQ(reader.channelMode() == "Mono", c.mono) << c.name;

@@ -1,6 +1,6 @@
 #include "MemorySource.h"
 #include "ReaderFixtures.h"
-#include "TOggVorbisReader.h"
+#include "OggVorbisReader.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ QByteArray oggFile(const OggSpec& s)
     return file;
 }
 
-bool readOgg(TOggVorbisReader& reader, const QByteArray& bytes)
+bool readOgg(OggVorbisReader& reader, const QByteArray& bytes)
 {
     MemorySource source(bytes);
     return reader.read(source);
@@ -46,7 +46,7 @@ TEST(OggReader, ReadsHeadersCommentsAndLength)
     spec.comments = { "TITLE=Song", QStringLiteral("artist= 歌手 ").toUtf8(), "Album=Record", "DATE=2020", "GENRE=Pop",
         "COMMENT=Nice", "TRACKNUMBER=4/9", "FOO=bar", "NOEQUALS", "=empty" };
     const QByteArray file = oggFile(spec);
-    TOggVorbisReader reader;
+    OggVorbisReader reader;
     ASSERT_TRUE(readOgg(reader, file));
     EXPECT_EQ(reader.fileSize(), file.size());
     EXPECT_EQ(reader.channels(), 2);
@@ -69,7 +69,7 @@ TEST(OggReader, PerformerAndDescriptionStandInForArtistAndComment)
 {
     OggSpec spec;
     spec.comments = { "PERFORMER=Band", "DESCRIPTION=About" };
-    TOggVorbisReader reader;
+    OggVorbisReader reader;
     ASSERT_TRUE(readOgg(reader, oggFile(spec)));
     EXPECT_EQ(reader.tags().artist, "Band");
     EXPECT_EQ(reader.tags().comment, "About");
@@ -83,7 +83,7 @@ TEST(OggReader, LongCommentsAreCutWithoutHalfACharacter)
 {
     OggSpec spec;
     spec.comments = { "TITLE=" + QString(300, QChar(0x4E2D)).toUtf8(), "ARTIST=After" };
-    TOggVorbisReader reader;
+    OggVorbisReader reader;
     ASSERT_TRUE(readOgg(reader, oggFile(spec)));
     // 250 bytes: "TITLE=" and 244 bytes, which is 81 whole characters.
     EXPECT_EQ(reader.tags().title, QString(81, QChar(0x4E2D)));
@@ -97,7 +97,7 @@ TEST(OggReader, CommentPacketRunningOverPages)
     file += oggPage({ comments.left(510) }, -1, 1, 0, true);
     file += oggPage({ comments.mid(510), SetupHeader }, 0, 2, 0x01);
     file += oggPage({ QByteArray(3000, 'a') }, 48000 * 2, 3, 0x04);
-    TOggVorbisReader reader;
+    OggVorbisReader reader;
     ASSERT_TRUE(readOgg(reader, file));
     EXPECT_EQ(reader.tags().title, "Far");
     EXPECT_DOUBLE_EQ(reader.duration(), 2.0);
@@ -109,7 +109,7 @@ TEST(OggReader, SkipsAnId3v2TagInFront)
     spec.comments = { "TITLE=Tagged" };
     const QByteArray tag = id3v2Tag(3, id3v2Text(3, "TIT2", 0, "Other"), 500);
     const QByteArray file = tag + oggFile(spec);
-    TOggVorbisReader reader;
+    OggVorbisReader reader;
     ASSERT_TRUE(readOgg(reader, file));
     EXPECT_EQ(reader.id3v2Size(), tag.size());
     EXPECT_EQ(reader.tags().title, "Tagged");
@@ -125,7 +125,7 @@ TEST(OggReader, LengthFromTheNominalRateWhenNoLastPageIsFound)
         spec.channels = channels;
         spec.nominal = 64000;
         const QByteArray file = oggFile(spec) + QByteArray(13000, '\0');
-        TOggVorbisReader reader;
+        OggVorbisReader reader;
         ASSERT_TRUE(readOgg(reader, file)) << channels;
         EXPECT_EQ(reader.totalSamples(), 0);
         EXPECT_DOUBLE_EQ(reader.duration(), file.size() * 8.0 / 64000) << channels;
@@ -133,7 +133,7 @@ TEST(OggReader, LengthFromTheNominalRateWhenNoLastPageIsFound)
     // Within the last 4 KiB, and within the last 12 060 bytes only.
     for (const int trailing : { 500, 5000 }) {
         const QByteArray file = oggFile(OggSpec()) + QByteArray(trailing, '\0');
-        TOggVorbisReader reader;
+        OggVorbisReader reader;
         ASSERT_TRUE(readOgg(reader, file));
         EXPECT_DOUBLE_EQ(reader.duration(), 3.0) << trailing;
     }
@@ -144,7 +144,7 @@ TEST(OggReader, PassesOverAPageOnWhichNoPacketEnds)
     OggSpec spec;
     spec.lastGranule = 44100 * 5;
     const QByteArray file = oggFile(spec) + oggPage({ QByteArray(255, 'z') }, -1, 9, 0, true);
-    TOggVorbisReader reader;
+    OggVorbisReader reader;
     ASSERT_TRUE(readOgg(reader, file));
     EXPECT_DOUBLE_EQ(reader.duration(), 5.0);
 }
@@ -178,7 +178,7 @@ TEST(OggReader, RefusesWhatDoesNotPlay)
         { "empty", {} },
     };
     for (const Case& c : cases) {
-        TOggVorbisReader reader;
+        OggVorbisReader reader;
         EXPECT_FALSE(readOgg(reader, c.bytes)) << c.name;
         EXPECT_FALSE(reader.valid()) << c.name;
     }
@@ -192,7 +192,7 @@ TEST(OggReader, DamagedCommentsGiveFewerTexts)
     QByteArray file = oggPage({ vorbisIdentification(2, 44100, 128000) }, 0, 0, 0x02);
     file += oggPage({ packet }, 0, 1);
     file += oggPage({ QByteArray(3000, 'a') }, 44100 * 3, 2, 0x04);
-    TOggVorbisReader reader;
+    OggVorbisReader reader;
     ASSERT_TRUE(readOgg(reader, file));
     EXPECT_EQ(reader.tags().title, "Yes");
 }

@@ -1,13 +1,13 @@
 #include "MemorySource.h"
 #include "ReaderFixtures.h"
-#include "TWavReader.h"
+#include "WavReader.h"
 
 #include <gtest/gtest.h>
 
 using namespace fixtures;
 
 namespace {
-bool readWav(TWavReader& reader, const QByteArray& bytes)
+bool readWav(WavReader& reader, const QByteArray& bytes)
 {
     MemorySource source(bytes);
     return reader.read(source);
@@ -17,7 +17,7 @@ bool readWav(TWavReader& reader, const QByteArray& bytes)
 TEST(WavReader, ReadsTheFormatAndTheLengthFromTheRiffSize)
 {
     // The RIFF size, not the length on disk, gives the file size: 700 000 000 bytes of 44.1 kHz 16-bit stereo.
-    TWavReader reader;
+    WavReader reader;
     ASSERT_TRUE(readWav(reader, wavHeader(2, 44100, 16, 700000000 - 8)));
     EXPECT_EQ(reader.channels(), 2);
     EXPECT_EQ(reader.sampleRate(), 44100u);
@@ -48,7 +48,7 @@ TEST(WavReader, RefusesWhatDoesNotPlay)
         { "no sample size", wavHeader(2, 44100, 0, 1000) }, { "not WAVE", notWave }, { "fmt not first", noFmt },
         { "43 bytes", wavHeader(2, 44100, 16, 1000).left(43) }, { "empty", {} } };
     for (const Case& c : cases) {
-        TWavReader reader;
+        WavReader reader;
         EXPECT_FALSE(readWav(reader, c.bytes)) << c.name;
         EXPECT_FALSE(reader.valid()) << c.name;
     }

@@ -1,13 +1,13 @@
 #include "MemorySource.h"
 #include "ReaderFixtures.h"
-#include "TWmaReader.h"
+#include "WmaReader.h"
 
 #include <gtest/gtest.h>
 
 using namespace fixtures;
 
 namespace {
-bool readWma(TWmaReader& reader, const QByteArray& bytes)
+bool readWma(WmaReader& reader, const QByteArray& bytes)
 {
     MemorySource source(bytes);
     return reader.read(source);
@@ -28,7 +28,7 @@ TEST(WmaReader, ReadsFormatAndTexts)
     h.author = QStringLiteral("Singer");
     h.description = QStringLiteral("About it");
     const QByteArray file = wmaFile(h);
-    TWmaReader reader;
+    WmaReader reader;
     ASSERT_TRUE(readWma(reader, file));
     EXPECT_EQ(reader.fileSize(), file.size());
     EXPECT_EQ(reader.channels(), 2);
@@ -45,7 +45,7 @@ TEST(WmaReader, WithoutAPlayDurationTheLengthComesFromTheMaximumRate)
     AsfHeader h;
     h.maxBitRate = 64000;
     const QByteArray file = wmaFile(h);
-    TWmaReader reader;
+    WmaReader reader;
     ASSERT_TRUE(readWma(reader, file));
     EXPECT_DOUBLE_EQ(reader.duration(), file.size() * 8.0 / 64000);
     EXPECT_TRUE(reader.title().isEmpty());
@@ -73,12 +73,12 @@ TEST(WmaReader, RefusesWhatDoesNotPlay)
         { "40000 bytes per second", with([](AsfHeader& h) { h.bytesPerSecond = 40000; }) },
         { "video only", with([](AsfHeader& h) { h.audioStream = false; }) } };
     for (const Case& c : cases) {
-        TWmaReader reader;
+        WmaReader reader;
         EXPECT_FALSE(readWma(reader, wmaFile(c.h))) << c.name;
         EXPECT_FALSE(reader.valid()) << c.name;
     }
     const QByteArray good = wmaFile(AsfHeader());
-    TWmaReader reader;
+    WmaReader reader;
     EXPECT_FALSE(readWma(reader, "RIFF" + good.mid(4)));
     // Cut inside the stream properties: what follows cannot be read.
     EXPECT_FALSE(readWma(reader, good.left(200)));
@@ -91,7 +91,7 @@ TEST(WmaReader, DamagedObjectSizesEndTheWalk)
     // Object count far beyond the objects there are.
     QByteArray manyObjects = good;
     manyObjects.replace(24, 4, QByteArray("\xFF\xFF\xFF\xFF", 4));
-    TWmaReader reader;
+    WmaReader reader;
     EXPECT_TRUE(readWma(reader, manyObjects));
     // A first object of size 0 or larger than the header hides everything after it.
     for (const QByteArray& size : { QByteArray(8, '\0'), QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 8) }) {
@@ -117,7 +117,7 @@ TEST(WmaReader, RealEncodersFile)
     ASSERT_TRUE(ffmpeg({ "-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-ac", "2", "-c:a", "wmav2", "-b:a",
                            "128k", "-metadata", QStringLiteral("title=标题"), "-metadata", "artist=Singer" },
         path));
-    TWmaReader reader;
+    WmaReader reader;
     ASSERT_TRUE(reader.readFromFile(path));
     EXPECT_EQ(reader.channels(), 2);
     EXPECT_EQ(reader.sampleRate(), 44100u);

@@ -1,4 +1,4 @@
-#include "TWmaReader.h"
+#include "WmaReader.h"
 
 #include "FileSource.h"
 #include "ReaderUtil.h"
@@ -24,19 +24,19 @@ bool isGuid(const char* bytes, const char* guid)
 }
 } // namespace
 
-void TWmaReader::reset()
+void WmaReader::reset()
 {
-    *this = TWmaReader();
+    *this = WmaReader();
 }
 
-bool TWmaReader::readFromFile(const QString& fileName)
+bool WmaReader::readFromFile(const QString& fileName)
 {
     reset();
     FileSource source;
     return source.open(fileName) && read(source);
 }
 
-bool TWmaReader::read(ByteSource& source)
+bool WmaReader::read(ByteSource& source)
 {
     reset();
     m_fileSize = source.size();
@@ -74,7 +74,7 @@ bool TWmaReader::read(ByteSource& source)
     return true;
 }
 
-void TWmaReader::readFileProperties(ByteSource& source, qint64 pos, qint64 size)
+void WmaReader::readFileProperties(ByteSource& source, qint64 pos, qint64 size)
 {
     char props[104];
     if (size < qint64(sizeof props) || !source.readExact(pos, props, sizeof props))
@@ -85,7 +85,7 @@ void TWmaReader::readFileProperties(ByteSource& source, qint64 pos, qint64 size)
     m_playDuration = play > 0 ? play : 0;
 }
 
-void TWmaReader::readStreamProperties(ByteSource& source, qint64 pos, qint64 size)
+void WmaReader::readStreamProperties(ByteSource& source, qint64 pos, qint64 size)
 {
     char props[90];
     // Only the first audio stream counts; a video stream's properties are something else.
@@ -98,7 +98,7 @@ void TWmaReader::readStreamProperties(ByteSource& source, qint64 pos, qint64 siz
     m_bytesPerSecond = le32(props + 86);
 }
 
-void TWmaReader::readContentDescription(ByteSource& source, qint64 pos, qint64 size)
+void WmaReader::readContentDescription(ByteSource& source, qint64 pos, qint64 size)
 {
     char lengths[10];
     if (size < ObjectHeaderSize + 10 || !source.readExact(pos + ObjectHeaderSize, lengths, sizeof lengths))

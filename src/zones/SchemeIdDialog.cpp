@@ -1,4 +1,4 @@
-#include "TFrmEditId.h"
+#include "SchemeIdDialog.h"
 
 #include "GbkByteLimit.h"
 #include "LangText.h"
@@ -12,10 +12,10 @@ namespace {
 constexpr int kIdNameBytes = 8;
 }
 
-TFrmEditId::TFrmEditId(const QString& oldName, QWidget* parent)
+SchemeIdDialog::SchemeIdDialog(const QString& oldName, QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("TFrmEditId"));
+    setObjectName(QStringLiteral("SchemeIdDialog"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(324, 150);
     setWindowTitle(GetLangText(10501, QStringLiteral("修改识别ID")));
@@ -58,12 +58,12 @@ TFrmEditId::TFrmEditId(const QString& oldName, QWidget* parent)
     m_cancel->setAutoDefault(false);
 
     // Escape rejects through QDialog, the same as "取消".
-    connect(m_save, &QPushButton::clicked, this, &TFrmEditId::BtnSaveClick);
+    connect(m_save, &QPushButton::clicked, this, &SchemeIdDialog::BtnSaveClick);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_newNameEdit->setFocus();
 }
 
-void TFrmEditId::BtnSaveClick()
+void SchemeIdDialog::BtnSaveClick()
 {
     m_newName = ZoneCommands::padIdName(m_newNameEdit->text());
     accept();

@@ -1,4 +1,4 @@
-#include "TFrmPlayTime.h"
+#include "PlanDialog.h"
 
 #include "LangText.h"
 #include "MessageBoxes.h"
@@ -111,13 +111,13 @@ QLabel* label(const QString& text, QWidget* buddy, QWidget* parent)
 }
 } // namespace
 
-TFrmPlayTime::TFrmPlayTime(const PlanTable& schedule, StreamInfoFn info, QString extensions, QWidget* parent)
+PlanDialog::PlanDialog(const PlanTable& schedule, StreamInfoFn info, QString extensions, QWidget* parent)
     : QDialog(parent)
     , m_schedule(schedule)
     , m_info(std::move(info))
     , m_extensions(std::move(extensions))
 {
-    setObjectName(QStringLiteral("TFrmPlayTime"));
+    setObjectName(QStringLiteral("PlanDialog"));
     setWindowTitle(GetLangText(10210, QStringLiteral("添加播放计划")));
     setAccessibleName(windowTitle());
     setModal(true);
@@ -131,7 +131,7 @@ TFrmPlayTime::TFrmPlayTime(const PlanTable& schedule, StreamInfoFn info, QString
     showSongs();
 }
 
-void TFrmPlayTime::buildControls()
+void PlanDialog::buildControls()
 {
     EditName = new QLineEdit(this);
     EditName->setObjectName(QStringLiteral("EditName"));
@@ -252,15 +252,15 @@ void TFrmPlayTime::buildControls()
         m_editor.setAutoEnd(checked);
         showTimes();
     });
-    connect(BtnAddSong, &QPushButton::clicked, this, &TFrmPlayTime::BtnAddSongClick);
-    connect(BtnAddDir, &QPushButton::clicked, this, &TFrmPlayTime::BtnAddDirClick);
-    connect(BtnClear, &QPushButton::clicked, this, &TFrmPlayTime::BtnClearClick);
-    connect(BtnDelete, &QPushButton::clicked, this, &TFrmPlayTime::BtnDeleteClick);
-    connect(BtnSave, &QPushButton::clicked, this, &TFrmPlayTime::BtnSaveClick);
+    connect(BtnAddSong, &QPushButton::clicked, this, &PlanDialog::BtnAddSongClick);
+    connect(BtnAddDir, &QPushButton::clicked, this, &PlanDialog::BtnAddDirClick);
+    connect(BtnClear, &QPushButton::clicked, this, &PlanDialog::BtnClearClick);
+    connect(BtnDelete, &QPushButton::clicked, this, &PlanDialog::BtnDeleteClick);
+    connect(BtnSave, &QPushButton::clicked, this, &PlanDialog::BtnSaveClick);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TFrmPlayTime::preload(const PlanTable::Plan& plan)
+void PlanDialog::preload(const PlanTable::Plan& plan)
 {
     m_editor.preload(plan);
     // The edit keeps at most 28 characters of a longer (hand-edited) name.
@@ -271,7 +271,7 @@ void TFrmPlayTime::preload(const PlanTable::Plan& plan)
     showSongs();
 }
 
-void TFrmPlayTime::showTimes()
+void PlanDialog::showTimes()
 {
     const QSignalBlocker blockStart(TimeStart);
     const QSignalBlocker blockEnd(TimeEnd);
@@ -280,7 +280,7 @@ void TFrmPlayTime::showTimes()
     TimeTotal->setTime(TimeText::parse(m_editor.totalText()));
 }
 
-void TFrmPlayTime::showWeekdaysAndOrder()
+void PlanDialog::showWeekdaysAndOrder()
 {
     for (int day = 0; day < 7; ++day) {
         const QSignalBlocker block(ChkWeek[day]);
@@ -295,7 +295,7 @@ void TFrmPlayTime::showWeekdaysAndOrder()
     m_orderGroup->setExclusive(true);
 }
 
-void TFrmPlayTime::showSongs()
+void PlanDialog::showSongs()
 {
     const GridTable& songs = m_editor.songs();
     const int keep = GrdSong->currentRow();
@@ -320,7 +320,7 @@ void TFrmPlayTime::showSongs()
     TimeTotal->setTime(TimeText::parse(m_editor.totalText()));
 }
 
-int TFrmPlayTime::checkedWeekdays() const
+int PlanDialog::checkedWeekdays() const
 {
     int mask = 0;
     for (int day = 0; day < 7; ++day) {
@@ -330,12 +330,12 @@ int TFrmPlayTime::checkedWeekdays() const
     return mask;
 }
 
-int TFrmPlayTime::checkedOrder() const
+int PlanDialog::checkedOrder() const
 {
     return m_orderGroup->checkedId();
 }
 
-QString TFrmPlayTime::fileFilter() const
+QString PlanDialog::fileFilter() const
 {
     QString patterns = m_extensions;
     patterns.replace(u';', u' ');
@@ -343,7 +343,7 @@ QString TFrmPlayTime::fileFilter() const
     return QStringLiteral("All playable files (%1);;Native files (%1)").arg(patterns);
 }
 
-void TFrmPlayTime::BtnAddSongClick()
+void PlanDialog::BtnAddSongClick()
 {
     const QStringList files = m_chooseFiles();
     if (files.isEmpty())
@@ -352,7 +352,7 @@ void TFrmPlayTime::BtnAddSongClick()
     showSongs();
 }
 
-void TFrmPlayTime::BtnAddDirClick()
+void PlanDialog::BtnAddDirClick()
 {
     const QString folder = m_chooseFolder();
     if (folder.isEmpty())
@@ -361,13 +361,13 @@ void TFrmPlayTime::BtnAddDirClick()
     showSongs();
 }
 
-void TFrmPlayTime::BtnClearClick()
+void PlanDialog::BtnClearClick()
 {
     m_editor.clearSongs();
     showSongs();
 }
 
-void TFrmPlayTime::BtnDeleteClick()
+void PlanDialog::BtnDeleteClick()
 {
     const int row = GrdSong->currentRow();
     if (row < 1 || GrdSong->selectedItems().isEmpty())
@@ -376,7 +376,7 @@ void TFrmPlayTime::BtnDeleteClick()
     showSongs();
 }
 
-void TFrmPlayTime::GrdSongDragDrop(int targetRow)
+void PlanDialog::GrdSongDragDrop(int targetRow)
 {
     const int from = GrdSong->currentRow();
     if (from < 1 || targetRow < 1 || GrdSong->selectedItems().isEmpty())
@@ -386,7 +386,7 @@ void TFrmPlayTime::GrdSongDragDrop(int targetRow)
     GrdSong->setCurrentCell(targetRow, PlanEditor::SongTitle);
 }
 
-QWidget* TFrmPlayTime::focusTarget(PlanEditor::Focus focus) const
+QWidget* PlanDialog::focusTarget(PlanEditor::Focus focus) const
 {
     switch (focus) {
     case PlanEditor::Focus::Name:
@@ -405,7 +405,7 @@ QWidget* TFrmPlayTime::focusTarget(PlanEditor::Focus focus) const
     return nullptr;
 }
 
-void TFrmPlayTime::BtnSaveClick()
+void PlanDialog::BtnSaveClick()
 {
     if (const auto failure = m_editor.check(m_schedule)) {
         ShowInfo(failure->message);

@@ -1,9 +1,9 @@
-#include "TOggVorbisReader.h"
+#include "OggVorbisReader.h"
 
 #include "FileSource.h"
 #include "ReaderUtil.h"
 #include "RoundHalfEven.h"
-#include "TId3v2Reader.h"
+#include "Id3v2Reader.h"
 
 #include <QVarLengthArray>
 
@@ -160,19 +160,19 @@ qint64 lastGranuleIn(const char* bytes, qint64 length)
 }
 } // namespace
 
-void TOggVorbisReader::reset()
+void OggVorbisReader::reset()
 {
-    *this = TOggVorbisReader();
+    *this = OggVorbisReader();
 }
 
-bool TOggVorbisReader::readFromFile(const QString& fileName)
+bool OggVorbisReader::readFromFile(const QString& fileName)
 {
     reset();
     FileSource source;
     return source.open(fileName) && read(source);
 }
 
-bool TOggVorbisReader::read(ByteSource& source)
+bool OggVorbisReader::read(ByteSource& source)
 {
     reset();
     m_fileSize = source.size();
@@ -191,11 +191,11 @@ bool TOggVorbisReader::read(ByteSource& source)
     return m_valid;
 }
 
-bool TOggVorbisReader::readHeaders(ByteSource& source)
+bool OggVorbisReader::readHeaders(ByteSource& source)
 {
-    char id3[TId3v2Reader::HeaderSize];
+    char id3[Id3v2Reader::HeaderSize];
     if (source.readAt(0, id3, sizeof id3) == sizeof id3)
-        m_id3v2Size = TId3v2Reader::tagSize(id3, m_fileSize);
+        m_id3v2Size = Id3v2Reader::tagSize(id3, m_fileSize);
 
     char header[PageHeaderSize];
     uchar lacing[255];
@@ -223,7 +223,7 @@ bool TOggVorbisReader::readHeaders(ByteSource& source)
     return true;
 }
 
-qint64 TOggVorbisReader::lastGranulePosition(ByteSource& source) const
+qint64 OggVorbisReader::lastGranulePosition(ByteSource& source) const
 {
     const qint64 regionStart = qMax<qint64>(0, m_fileSize - LastPageRegion);
     QVarLengthArray<char, LastPageFirstTry> bytes;

@@ -1,4 +1,4 @@
-#include "TFrmCloseing.h"
+#include "CountdownDialog.h"
 
 #include "LangText.h"
 
@@ -15,10 +15,10 @@ QString countdownText(int seconds)
 }
 } // namespace
 
-TFrmCloseing::TFrmCloseing(QWidget* parent)
+CountdownDialog::CountdownDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("TFrmCloseing"));
+    setObjectName(QStringLiteral("CountdownDialog"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(353, 153);
     move(440, 302);
@@ -40,16 +40,16 @@ TFrmCloseing::TFrmCloseing(QWidget* parent)
     m_cancel->setObjectName(QStringLiteral("FrmCloseIng"));
     m_cancel->setAccessibleName(m_cancel->text());
     m_cancel->setGeometry(251, 110, 84, 28);
-    connect(m_cancel, &QPushButton::clicked, this, &TFrmCloseing::FrmCloseIngClick);
+    connect(m_cancel, &QPushButton::clicked, this, &CountdownDialog::FrmCloseIngClick);
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, &TFrmCloseing::Timer1Timer);
+    connect(m_timer, &QTimer::timeout, this, &CountdownDialog::Timer1Timer);
     m_timer->start();
 }
 
-void TFrmCloseing::Timer1Timer()
+void CountdownDialog::Timer1Timer()
 {
     if (m_counter <= 0) {
         m_timer->stop();
@@ -61,12 +61,12 @@ void TFrmCloseing::Timer1Timer()
     m_lblTime->setText(countdownText(m_counter));
 }
 
-void TFrmCloseing::FrmCloseIngClick()
+void CountdownDialog::FrmCloseIngClick()
 {
     reject();
 }
 
-void TFrmCloseing::reject()
+void CountdownDialog::reject()
 {
     m_timer->stop();
     m_proceed = false;

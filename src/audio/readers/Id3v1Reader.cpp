@@ -1,4 +1,4 @@
-#include "TId3v1Reader.h"
+#include "Id3v1Reader.h"
 
 #include "FileSource.h"
 #include "Id3Genres.h"
@@ -16,14 +16,14 @@ QString field(const char* block, int offset, int length)
 }
 } // namespace
 
-bool TId3v1Reader::readFromFile(const QString& fileName)
+bool Id3v1Reader::readFromFile(const QString& fileName)
 {
     reset();
     FileSource source;
     return source.open(fileName) && read(source);
 }
 
-bool TId3v1Reader::read(ByteSource& source)
+bool Id3v1Reader::read(ByteSource& source)
 {
     reset();
     if (source.size() < TagSize)
@@ -35,7 +35,7 @@ bool TId3v1Reader::read(ByteSource& source)
     return true;
 }
 
-bool TId3v1Reader::readBlock(const char* block, qint64 size)
+bool Id3v1Reader::readBlock(const char* block, qint64 size)
 {
     reset();
     if (size != TagSize || std::memcmp(block, "TAG", 3) != 0)

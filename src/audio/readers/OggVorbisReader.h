@@ -19,7 +19,7 @@ struct TVorbisTags
 
 // Format and comments of an Ogg Vorbis file (an ID3v2 tag in front of it is skipped): the identification
 // and comment headers from the start of the file, the length from the last page's granule position.
-class TOggVorbisReader
+class OggVorbisReader
 {
 public:
     void reset();

@@ -6,7 +6,7 @@ class ByteSource;
 
 // What an ID3v2 tag at the start of a file says. Only the frames below are read, and of each only text in
 // the 8-bit code page (encoding 0) or UTF-16 (encoding 1); frames in other encodings are passed over.
-struct TId3v2Tag
+struct Id3v2Tag
 {
     bool exists = false;
     int version = 0; // 2, 3 or 4 for the versions whose frames are read
@@ -20,7 +20,7 @@ struct TId3v2Tag
     QString comment;
 };
 
-class TId3v2Reader
+class Id3v2Reader
 {
 public:
     void reset() { m_tag = {}; }
@@ -29,7 +29,7 @@ public:
     bool readFromFile(const QString& fileName);
     bool read(ByteSource& source);
 
-    const TId3v2Tag& tag() const { return m_tag; }
+    const Id3v2Tag& tag() const { return m_tag; }
 
     static constexpr int HeaderSize = 10;
     // Size of the tag whose first 10 bytes are header (header and footer included); 0 when these bytes do
@@ -39,5 +39,5 @@ public:
 private:
     void readFrames(ByteSource& source, quint8 flags);
 
-    TId3v2Tag m_tag;
+    Id3v2Tag m_tag;
 };

@@ -3,7 +3,7 @@
 #include "MessageBoxes.h"
 #include "PlanListFile.h"
 #include "PlanTable.h"
-#include "TFrmPlayTime.h"
+#include "PlanDialog.h"
 #include "TestClock.h"
 
 #include <QApplication>
@@ -34,20 +34,20 @@ std::optional<SongInfo> fakeInfo(const QString& path)
 }
 } // namespace
 
-class TestTFrmPlayTime : public QObject
+class TestPlanDialog : public QObject
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TFrmPlayTime> makeDialog()
+    std::unique_ptr<PlanDialog> makeDialog()
     {
-        auto dialog = std::make_unique<TFrmPlayTime>(*m_table, fakeInfo, "*.wav;*.mp3;*.ogg;");
+        auto dialog = std::make_unique<PlanDialog>(*m_table, fakeInfo, "*.wav;*.mp3;*.ogg;");
         dialog->setFileChooser([this] { return m_files; });
         dialog->setFolderChooser([] { return QString(); });
         return dialog;
     }
     // Shows the dialog and clicks Save; the message shown, if any.
-    QString clickSave(TFrmPlayTime& dialog)
+    QString clickSave(PlanDialog& dialog)
     {
         m_messages.clear();
         QTest::mouseClick(dialog.BtnSave, Qt::LeftButton);
@@ -237,5 +237,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTFrmPlayTime)
-#include "test_tfrmplaytime.moc"
+QTEST_MAIN(TestPlanDialog)
+#include "test_plandialog.moc"

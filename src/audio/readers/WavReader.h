@@ -5,10 +5,10 @@
 class ByteSource;
 
 // Format of a WAV file from its first 44 bytes (RIFF header and a "fmt " chunk right after it).
-class TWavReader
+class WavReader
 {
 public:
-    void reset() { *this = TWavReader(); }
+    void reset() { *this = WavReader(); }
     // False when the file cannot be read or is not a WAV file that plays (valid() tells the same).
     bool readFromFile(const QString& fileName);
     bool read(ByteSource& source);

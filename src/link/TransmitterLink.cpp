@@ -1,4 +1,4 @@
-#include "TBZQDM.h"
+#include "TransmitterLink.h"
 
 #include "Clock.h"
 #include "Delay.h"
@@ -123,29 +123,29 @@ QStringList systemPortNames()
 
 } // namespace
 
-TBZQDM::TBZQDM(QObject* parent)
+TransmitterLink::TransmitterLink(QObject* parent)
     : QObject(parent)
     , m_portOpener(openSerialPort)
     , m_portLister(systemPortNames)
 {
 }
 
-TBZQDM::~TBZQDM()
+TransmitterLink::~TransmitterLink()
 {
     desyCOM();
 }
 
-void TBZQDM::setPortOpener(PortOpener opener)
+void TransmitterLink::setPortOpener(PortOpener opener)
 {
     m_portOpener = std::move(opener);
 }
 
-void TBZQDM::setPortLister(std::function<QStringList()> lister)
+void TransmitterLink::setPortLister(std::function<QStringList()> lister)
 {
     m_portLister = std::move(lister);
 }
 
-QString TBZQDM::portNameForEntry(const QString& entry)
+QString TransmitterLink::portNameForEntry(const QString& entry)
 {
     QString text = entry.trimmed();
     bool ok = false;
@@ -160,14 +160,14 @@ QString TBZQDM::portNameForEntry(const QString& entry)
     return text;
 }
 
-QString TBZQDM::entryForPortName(const QString& name)
+QString TransmitterLink::entryForPortName(const QString& name)
 {
     static const QRegularExpression comName(QStringLiteral("^COM([0-9]+)$"));
     const QRegularExpressionMatch match = comName.match(name);
     return match.hasMatch() ? match.captured(1) : name;
 }
 
-void TBZQDM::startLink()
+void TransmitterLink::startLink()
 {
     const QString stored = ReadSetting({}, DeviceSection, QStringLiteral("COM"), QString()).trimmed();
     bool ok = false;
@@ -185,7 +185,7 @@ void TBZQDM::startLink()
         initCOM({ stored });
 }
 
-void TBZQDM::FindAndConnect(bool fromButton)
+void TransmitterLink::FindAndConnect(bool fromButton)
 {
     const QString searching = QStringLiteral("正在开始查找串口...");
     emit messTextChanged(fromButton ? GetLangText(10003, searching) : searching);
@@ -197,18 +197,18 @@ void TBZQDM::FindAndConnect(bool fromButton)
     initCOM(numbers);
 }
 
-void TBZQDM::restartSearch()
+void TransmitterLink::restartSearch()
 {
     TransmitterStatus.MachineName.clear();
     FindAndConnect(true);
 }
 
-QStringList TBZQDM::ReadCommList() const
+QStringList TransmitterLink::ReadCommList() const
 {
     return m_portLister ? m_portLister() : QStringList();
 }
 
-void TBZQDM::initCOM(const QStringList& numbers)
+void TransmitterLink::initCOM(const QStringList& numbers)
 {
     if (!Ports.isEmpty())
         desyCOM();
@@ -242,7 +242,7 @@ void TBZQDM::initCOM(const QStringList& numbers)
     }
 }
 
-int TBZQDM::desyCOM()
+int TransmitterLink::desyCOM()
 {
     const QList<LinkPort*> ports = Ports;
     Ports.clear();
@@ -253,7 +253,7 @@ int TBZQDM::desyCOM()
     return int(ports.size());
 }
 
-void TBZQDM::writeFrame(const QString& command)
+void TransmitterLink::writeFrame(const QString& command)
 {
     if (CurrentPort < 0 || CurrentPort >= Ports.size())
         return;
@@ -261,13 +261,13 @@ void TBZQDM::writeFrame(const QString& command)
     emit commandSent(command);
 }
 
-void TBZQDM::SendCommand(const QString& command)
+void TransmitterLink::SendCommand(const QString& command)
 {
     if (Connected)
         writeFrame(command);
 }
 
-bool TBZQDM::SaveComSet(const QString& command, int mode)
+bool TransmitterLink::SaveComSet(const QString& command, int mode)
 {
     CommandBusy = true;
     if (mode == SendAlways || Connected)
@@ -277,7 +277,7 @@ bool TBZQDM::SaveComSet(const QString& command, int mode)
     return false;
 }
 
-void TBZQDM::readData(LinkPort* sender, const QByteArray& bytes)
+void TransmitterLink::readData(LinkPort* sender, const QByteArray& bytes)
 {
     ++m_readDepth;
     if (!bytes.isEmpty()) {
@@ -293,7 +293,7 @@ void TBZQDM::readData(LinkPort* sender, const QByteArray& bytes)
     --m_readDepth;
 }
 
-void TBZQDM::handshakeReply(LinkPort* sender)
+void TransmitterLink::handshakeReply(LinkPort* sender)
 {
     const QString name = sender ? sender->name() : QString();
     emit messTextChanged(name + GetLangText(10078, QStringLiteral("与设备握手成功")));
@@ -307,7 +307,7 @@ void TBZQDM::handshakeReply(LinkPort* sender)
     emit connectedChanged(true);
 }
 
-void TBZQDM::dispatchChunk(LinkPort* sender, const QByteArray& bytes)
+void TransmitterLink::dispatchChunk(LinkPort* sender, const QByteArray& bytes)
 {
     const qsizetype zero = bytes.indexOf('\0');
     const QByteArray text = zero < 0 ? bytes : bytes.left(zero);
@@ -325,7 +325,7 @@ void TBZQDM::dispatchChunk(LinkPort* sender, const QByteArray& bytes)
     emit chunkHandled(text);
 }
 
-QList<QByteArray> TBZQDM::splitReplies(const QByteArray& text)
+QList<QByteArray> TransmitterLink::splitReplies(const QByteArray& text)
 {
     QList<QByteArray> replies;
     qsizetype start = 0;
@@ -340,7 +340,7 @@ QList<QByteArray> TBZQDM::splitReplies(const QByteArray& text)
     return replies;
 }
 
-void TBZQDM::dispatchReply(const QByteArray& text, bool hardwareChunk, bool& zoneAsked)
+void TransmitterLink::dispatchReply(const QByteArray& text, bool hardwareChunk, bool& zoneAsked)
 {
     TTransmitterStatus& st = TransmitterStatus;
     auto askHardware = [&] {
@@ -437,13 +437,13 @@ void TBZQDM::dispatchReply(const QByteArray& text, bool hardwareChunk, bool& zon
     }
 }
 
-void TBZQDM::setPageButtonEnabled(bool enabled)
+void TransmitterLink::setPageButtonEnabled(bool enabled)
 {
     m_pageButtonEnabled = enabled;
     emit pageButtonEnabledChanged(enabled);
 }
 
-void TBZQDM::ReadComData(const QByteArray& text, int kind)
+void TransmitterLink::ReadComData(const QByteArray& text, int kind)
 {
     // The value is everything after the reply's first "=", line ends included. A reply without "=" has
     // no value and so meets no length condition.

@@ -7,11 +7,11 @@ class QTimer;
 
 // The start-up picture with four progress texts; it closes itself after about two seconds.
 // Its creation also reads the first settings: program paths, language and title.
-class TFrmSplash : public QDialog
+class SplashScreen : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmSplash(QWidget* parent = nullptr);
+    explicit SplashScreen(QWidget* parent = nullptr);
 
     QLabel* LblTitle = nullptr;
     QTimer* Timer1 = nullptr;

@@ -1,4 +1,4 @@
-#include "TMpegAudioReader.h"
+#include "MpegAudioReader.h"
 
 #include "FileSource.h"
 #include "MemorySource.h"
@@ -32,7 +32,7 @@ constexpr const char* ModeNames[4] = { "Stereo", "Joint Stereo", "Dual Channel",
 
 // Positions searched for the first frame: a frame of up to 1728 bytes followed by the next header still
 // fits into the block.
-constexpr int LastSearchPosition = TMpegAudioReader::SearchBlockSize - 1 - 1728;
+constexpr int LastSearchPosition = MpegAudioReader::SearchBlockSize - 1 - 1728;
 
 bool parseHeader(const char* bytes, FrameHeader& h)
 {
@@ -129,18 +129,18 @@ bool findVbrHeader(const char* block, qint64 got, int p, const FrameHeader& h, V
     return false;
 }
 
-void fillFromId3v1(const TId3v1Tag& t, TMpegTagInfo& info)
+void fillFromId3v1(const Id3v1Tag& t, TMpegTagInfo& info)
 {
     info = { t.title, t.artist, t.album, t.year, t.comment, t.track, t.genre };
 }
 
-void fillFromId3v2(const TId3v2Tag& t, TMpegTagInfo& info)
+void fillFromId3v2(const Id3v2Tag& t, TMpegTagInfo& info)
 {
     info = { t.title, t.artist, t.album, t.year, t.comment, t.track, t.genre };
 }
 } // namespace
 
-void TMpegAudioReader::reset()
+void MpegAudioReader::reset()
 {
     m_id3v1.reset();
     m_id3v2.reset();
@@ -152,14 +152,14 @@ void TMpegAudioReader::reset()
     m_channelMode.clear();
 }
 
-bool TMpegAudioReader::readFromFile(const QString& fileName)
+bool MpegAudioReader::readFromFile(const QString& fileName)
 {
     reset();
     FileSource source;
     return source.open(fileName) && read(source);
 }
 
-bool TMpegAudioReader::read(ByteSource& source)
+bool MpegAudioReader::read(ByteSource& source)
 {
     reset();
     if (!m_id3v2.read(source))
@@ -188,7 +188,7 @@ bool TMpegAudioReader::read(ByteSource& source)
 
     m_sampleRate = h.sampleRate;
     m_channelMode = QString::fromLatin1(ModeNames[h.mode]);
-    const qint64 audioBytes = m_fileSize - audioStart - (m_id3v1.tag().exists ? TId3v1Reader::TagSize : 0) - p;
+    const qint64 audioBytes = m_fileSize - audioStart - (m_id3v1.tag().exists ? Id3v1Reader::TagSize : 0) - p;
     VbrHeader vbr;
     if (findVbrHeader(block, got, p, h, vbr)) {
         const double bytes = vbr.bytes >= 0 ? double(vbr.bytes) : double(audioBytes);
@@ -204,18 +204,18 @@ bool TMpegAudioReader::read(ByteSource& source)
     return m_valid;
 }
 
-bool TMpegAudioReader::readTagBlock(TagBlock type, QByteArrayView block, TMpegTagInfo& info)
+bool MpegAudioReader::readTagBlock(TagBlock type, QByteArrayView block, TMpegTagInfo& info)
 {
     info = {};
     if (type == TagBlock::Id3v1) {
-        TId3v1Reader reader;
+        Id3v1Reader reader;
         if (!reader.readBlock(block.data(), block.size()))
             return false;
         fillFromId3v1(reader.tag(), info);
         return true;
     }
     MemorySource source(block);
-    TId3v2Reader reader;
+    Id3v2Reader reader;
     if (!reader.read(source) || !reader.tag().exists)
         return false;
     fillFromId3v2(reader.tag(), info);

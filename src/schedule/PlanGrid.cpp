@@ -1,14 +1,14 @@
-#include "GrdPlayTime.h"
+#include "PlanGrid.h"
 
 #include "PlanTable.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 
-GrdPlayTime::GrdPlayTime(QWidget* parent)
+PlanGrid::PlanGrid(QWidget* parent)
     : QTableWidget(parent)
 {
-    setObjectName(QStringLiteral("GrdPlayTime"));
+    setObjectName(QStringLiteral("PlanGrid"));
     setAccessibleName(QStringLiteral("播放计划"));
     setColumnCount(PlanTable::ColumnCount);
     horizontalHeader()->hide();
@@ -26,23 +26,23 @@ GrdPlayTime::GrdPlayTime(QWidget* parent)
     });
 }
 
-void GrdPlayTime::setTable(const PlanTable* table)
+void PlanGrid::setTable(const PlanTable* table)
 {
     if (m_table)
         disconnect(m_table, nullptr, this, nullptr);
     m_table = table;
     if (m_table)
-        connect(m_table, &PlanTable::changed, this, &GrdPlayTime::refresh);
+        connect(m_table, &PlanTable::changed, this, &PlanGrid::refresh);
     refresh();
 }
 
-int GrdPlayTime::selectedPlanRow() const
+int PlanGrid::selectedPlanRow() const
 {
     const int row = currentRow();
     return row >= 1 && row < rowCount() && !selectedItems().isEmpty() ? row : 0;
 }
 
-void GrdPlayTime::keyPressEvent(QKeyEvent* event)
+void PlanGrid::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete) {
         emit deleteKeyPressed();
@@ -51,7 +51,7 @@ void GrdPlayTime::keyPressEvent(QKeyEvent* event)
     QTableWidget::keyPressEvent(event);
 }
 
-void GrdPlayTime::refresh()
+void PlanGrid::refresh()
 {
     const int keep = currentRow();
     clearContents();

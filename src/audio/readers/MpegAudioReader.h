@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TId3v1Reader.h"
-#include "TId3v2Reader.h"
+#include "Id3v1Reader.h"
+#include "Id3v2Reader.h"
 #include "TMpegTagInfo.h"
 
 #include <QByteArrayView>
@@ -11,7 +11,7 @@ class ByteSource;
 
 // Format of an MPEG audio file (MPEG-1, 2 and 2.5, Layers I-III) from its first frame header and its Xing
 // or VBRI header, with the file's ID3v1 and ID3v2 tags.
-class TMpegAudioReader
+class MpegAudioReader
 {
 public:
     enum class TagBlock { Id3v1 = 1, Id3v2 = 2 };
@@ -28,8 +28,8 @@ public:
     double duration() const { return m_duration; } // seconds
     // "Stereo", "Joint Stereo", "Dual Channel" or "Mono"; empty when no frame was found.
     QString channelMode() const { return m_channelMode; }
-    const TId3v1Tag& id3v1() const { return m_id3v1.tag(); }
-    const TId3v2Tag& id3v2() const { return m_id3v2.tag(); }
+    const Id3v1Tag& id3v1() const { return m_id3v1.tag(); }
+    const Id3v2Tag& id3v2() const { return m_id3v2.tag(); }
 
     // Decodes a tag block: a 128-byte ID3v1 block or a whole ID3v2 tag. False when the block is not a tag
     // of that kind; info is then cleared.
@@ -39,8 +39,8 @@ public:
     static constexpr int SearchBlockSize = 3458;
 
 private:
-    TId3v1Reader m_id3v1;
-    TId3v2Reader m_id3v2;
+    Id3v1Reader m_id3v1;
+    Id3v2Reader m_id3v2;
     bool m_valid = false;
     qint64 m_fileSize = 0;
     int m_sampleRate = 0;

@@ -1,4 +1,4 @@
-#include "TId3v2Reader.h"
+#include "Id3v2Reader.h"
 
 #include "FileSource.h"
 #include "Id3Genres.h"
@@ -83,7 +83,7 @@ QString genreText(const QString& text)
 }
 } // namespace
 
-qint64 TId3v2Reader::tagSize(const char* header, qint64 sourceSize)
+qint64 Id3v2Reader::tagSize(const char* header, qint64 sourceSize)
 {
     if (std::memcmp(header, "ID3", 3) != 0)
         return 0;
@@ -93,14 +93,14 @@ qint64 TId3v2Reader::tagSize(const char* header, qint64 sourceSize)
     return size > sourceSize ? 0 : size;
 }
 
-bool TId3v2Reader::readFromFile(const QString& fileName)
+bool Id3v2Reader::readFromFile(const QString& fileName)
 {
     reset();
     FileSource source;
     return source.open(fileName) && read(source);
 }
 
-bool TId3v2Reader::read(ByteSource& source)
+bool Id3v2Reader::read(ByteSource& source)
 {
     reset();
     char header[HeaderSize];
@@ -117,7 +117,7 @@ bool TId3v2Reader::read(ByteSource& source)
     return true;
 }
 
-void TId3v2Reader::readFrames(ByteSource& source, quint8 flags)
+void Id3v2Reader::readFrames(ByteSource& source, quint8 flags)
 {
     const bool v2 = m_tag.version == 2;
     const qint64 frameHeaderSize = v2 ? 6 : 10;

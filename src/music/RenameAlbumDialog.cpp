@@ -1,4 +1,4 @@
-#include "TFrmReName.h"
+#include "RenameAlbumDialog.h"
 
 #include "LangText.h"
 #include "MessageBoxes.h"
@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFrmReName::TFrmReName(const QString& title, const QString& artist, QWidget* parent)
+RenameAlbumDialog::RenameAlbumDialog(const QString& title, const QString& artist, QWidget* parent)
     : QDialog(parent)
     , m_title(title)
     , m_artist(artist)
@@ -55,11 +55,11 @@ TFrmReName::TFrmReName(const QString& title, const QString& artist, QWidget* par
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(320);
 
-    connect(save, &QPushButton::clicked, this, &TFrmReName::saveClick);
+    connect(save, &QPushButton::clicked, this, &RenameAlbumDialog::saveClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject); // Escape rejects as well
 }
 
-void TFrmReName::saveClick()
+void RenameAlbumDialog::saveClick()
 {
     if (m_titleEdit->text().isEmpty()) {
         ShowInfo(GetLangText(10305, QStringLiteral("歌曲名不能为空!")));

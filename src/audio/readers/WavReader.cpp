@@ -1,4 +1,4 @@
-#include "TWavReader.h"
+#include "WavReader.h"
 
 #include "FileSource.h"
 #include "ReaderUtil.h"
@@ -7,14 +7,14 @@
 
 using namespace readerutil;
 
-bool TWavReader::readFromFile(const QString& fileName)
+bool WavReader::readFromFile(const QString& fileName)
 {
     reset();
     FileSource source;
     return source.open(fileName) && read(source);
 }
 
-bool TWavReader::read(ByteSource& source)
+bool WavReader::read(ByteSource& source)
 {
     reset();
     char h[HeaderSize];

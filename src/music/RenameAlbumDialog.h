@@ -6,12 +6,12 @@ class QLineEdit;
 
 // The song rename dialog: title and artist in, title and artist out. "保存" refuses an empty title and
 // keeps the dialog open; "取消", Escape and closing the window leave accepted() false.
-class TFrmReName : public QDialog
+class RenameAlbumDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    TFrmReName(const QString& title, const QString& artist, QWidget* parent = nullptr);
+    RenameAlbumDialog(const QString& title, const QString& artist, QWidget* parent = nullptr);
 
     bool accepted() const { return m_accepted; }
     QString title() const { return m_title; }

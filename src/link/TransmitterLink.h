@@ -23,7 +23,7 @@ class QIODevice;
 //
 // Commands leave only through SendCommand and SaveComSet. Text goes on the wire as GBK, each command
 // followed by one carriage return.
-class TBZQDM : public QObject
+class TransmitterLink : public QObject
 {
     Q_OBJECT
 
@@ -42,8 +42,8 @@ public:
     // takes it over) or nullptr with a reason. Replaceable so that tests can stand in for a port.
     using PortOpener = std::function<QIODevice*(const QString& name, qint32 baudRate, QString* error)>;
 
-    explicit TBZQDM(QObject* parent = nullptr);
-    ~TBZQDM() override;
+    explicit TransmitterLink(QObject* parent = nullptr);
+    ~TransmitterLink() override;
 
     // --- Ports and connection ---
 

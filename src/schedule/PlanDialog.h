@@ -19,14 +19,14 @@ class QTimeEdit;
 
 // The plan editor dialog, shown modally for one add or modify. It checks the input, writes the plan's
 // song list and hands the plan's fields back; the caller writes the schedule row.
-class TFrmPlayTime : public QDialog
+class PlanDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     // `schedule` decides whether a new plan's name is free; `info` reads a file's title, artist and
     // duration; `extensions` is the engine's type mask ("*.wav;*.mp3;...;").
-    TFrmPlayTime(const PlanTable& schedule, StreamInfoFn info, QString extensions, QWidget* parent = nullptr);
+    PlanDialog(const PlanTable& schedule, StreamInfoFn info, QString extensions, QWidget* parent = nullptr);
 
     // Switches to modifying the given plan; call before showing.
     void preload(const PlanTable::Plan& plan);

@@ -5,7 +5,7 @@
 class ByteSource;
 
 // What an ID3v1 tag (the last 128 bytes of a file) says.
-struct TId3v1Tag
+struct Id3v1Tag
 {
     bool exists = false;
     int version = 0; // 1, or 2 for ID3v1.1 (which carries a track number)
@@ -19,7 +19,7 @@ struct TId3v1Tag
     QString genre; // name of genreId; empty past the known list
 };
 
-class TId3v1Reader
+class Id3v1Reader
 {
 public:
     void reset() { m_tag = {}; }
@@ -29,10 +29,10 @@ public:
     // Decodes a 128-byte tag block; false when it is not one.
     bool readBlock(const char* block, qint64 size);
 
-    const TId3v1Tag& tag() const { return m_tag; }
+    const Id3v1Tag& tag() const { return m_tag; }
 
     static constexpr int TagSize = 128;
 
 private:
-    TId3v1Tag m_tag;
+    Id3v1Tag m_tag;
 };

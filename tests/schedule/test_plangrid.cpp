@@ -1,12 +1,12 @@
 #include "Globals.h"
-#include "GrdPlayTime.h"
+#include "PlanGrid.h"
 #include "PlanTable.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestGrdPlayTime : public QObject
+class TestPlanGrid : public QObject
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ private slots:
         setExeDir(dir.path());
         LanguageFlag = 1;
         PlanTable table;
-        GrdPlayTime grid;
+        PlanGrid grid;
         grid.setTable(&table);
         QCOMPARE(grid.rowCount(), 1);
         QCOMPARE(grid.selectedPlanRow(), 0);
@@ -35,8 +35,8 @@ private slots:
 
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        QSignalSpy deletes(&grid, &GrdPlayTime::deleteKeyPressed);
-        QSignalSpy modifies(&grid, &GrdPlayTime::modifyRequested);
+        QSignalSpy deletes(&grid, &PlanGrid::deleteKeyPressed);
+        QSignalSpy modifies(&grid, &PlanGrid::modifyRequested);
         grid.setCurrentCell(2, 2);
         QCOMPARE(grid.selectedPlanRow(), 2);
         QTest::keyClick(&grid, Qt::Key_Delete);
@@ -54,5 +54,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGrdPlayTime)
-#include "test_grdplaytime.moc"
+QTEST_MAIN(TestPlanGrid)
+#include "test_plangrid.moc"

@@ -1,4 +1,4 @@
-#include "TFrmSplash.h"
+#include "SplashScreen.h"
 
 #include "Globals.h"
 #include "LangText.h"
@@ -40,10 +40,10 @@ QPixmap builtInPicture(qreal pixelRatio)
 }
 } // namespace
 
-TFrmSplash::TFrmSplash(QWidget* parent)
+SplashScreen::SplashScreen(QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::SplashScreen)
 {
-    setObjectName("TFrmSplash");
+    setObjectName("SplashScreen");
     setAccessibleName("启动画面");
     setFixedSize(589, 374);
     setWindowOpacity(245.0 / 255.0);
@@ -69,25 +69,25 @@ TFrmSplash::TFrmSplash(QWidget* parent)
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
-    connect(Timer1, &QTimer::timeout, this, &TFrmSplash::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, &SplashScreen::Timer1Timer);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 }
 
-void TFrmSplash::showEvent(QShowEvent* event)
+void SplashScreen::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     Timer1->start();
 }
 
-void TFrmSplash::paintEvent(QPaintEvent*)
+void SplashScreen::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.drawPixmap(rect(), m_picture);
 }
 
-void TFrmSplash::Timer1Timer()
+void SplashScreen::Timer1Timer()
 {
     Timer1->stop();
     ++m_steps;

@@ -5,7 +5,7 @@
 class ByteSource;
 
 // Format and descriptive texts of a WMA file from the objects of its ASF header.
-class TWmaReader
+class WmaReader
 {
 public:
     void reset();
