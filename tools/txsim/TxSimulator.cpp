@@ -173,6 +173,9 @@ TxSimulator::TxSimulator(const TxSimOptions& options, QObject* parent)
     m_clock.start();
     m_forward = m_options.on ? m_options.power / 10.0 : 0.0;
     connect(&m_garbage, &QTimer::timeout, this, &TxSimulator::sendGarbage);
+    m_lineTimer.setSingleShot(true);
+    m_lineTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_lineTimer, &QTimer::timeout, this, &TxSimulator::sendDueAnswers);
     m_dribble.setTimerType(Qt::PreciseTimer);
     connect(&m_dribble, &QTimer::timeout, this, &TxSimulator::dribbleByte);
     if (m_options.garbageEveryMs > 0)
@@ -220,16 +223,31 @@ void TxSimulator::handle(const QByteArray& command)
     }
     if (reply.isEmpty() || m_options.silent)
         return;
-    const qint64 now = m_clock.elapsed();
-    const qint64 due = qMax(now + m_options.replyDelayMs, m_lineFreeAtMs);
-    // The next answer waits until this one is on the line, whatever the gap: answers never interleave.
-    qint64 sending = 0;
-    if (m_options.split)
-        sending = SplitPauseMs;
-    else if (m_options.dribbleMs > 0)
-        sending = qint64(m_options.dribbleMs) * (reply.size() - 1) + 1;
-    m_lineFreeAtMs = due + sending + m_options.replyGapMs;
-    QTimer::singleShot(int(due - now), this, [this, reply] { send(reply); });
+    m_answers.append({ reply, m_clock.elapsed() + m_options.replyDelayMs });
+    sendDueAnswers();
+}
+
+// One queue, and the gap counted from when an answer really left: a late timer under load must not
+// let two answers run together that the gap should keep apart, nor reorder them.
+void TxSimulator::sendDueAnswers()
+{
+    while (!m_answers.isEmpty() && !m_lineTimer.isActive()) {
+        const qint64 now = m_clock.elapsed();
+        const qint64 due = qMax(m_answers.first().notBeforeMs, m_lineFreeAtMs);
+        if (due > now) {
+            m_lineTimer.start(int(due - now));
+            return;
+        }
+        const QByteArray reply = m_answers.takeFirst().bytes;
+        // The next answer waits until this one is on the line, whatever the gap: answers never interleave.
+        qint64 sending = 0;
+        if (m_options.split)
+            sending = SplitPauseMs;
+        else if (m_options.dribbleMs > 0)
+            sending = qint64(m_options.dribbleMs) * (reply.size() - 1) + 1;
+        m_lineFreeAtMs = now + sending + m_options.replyGapMs;
+        send(reply);
+    }
 }
 
 void TxSimulator::send(const QByteArray& reply)

@@ -75,6 +75,7 @@ signals:
 
 private:
     void handle(const QByteArray& command);
+    void sendDueAnswers();
     void send(const QByteArray& reply);
     void dribbleByte();
     void sendGarbage();
@@ -92,7 +93,14 @@ private:
     double m_forward = 0.0; // W
     QElapsedTimer m_clock;
     qint64 m_lastUpdateMs = 0;
-    qint64 m_lineFreeAtMs = 0; // when the previous answer (with its gap) is done
+    struct PendingAnswer
+    {
+        QByteArray bytes;
+        qint64 notBeforeMs;
+    };
+    QList<PendingAnswer> m_answers; // waiting for the line, oldest first
+    QTimer m_lineTimer;
+    qint64 m_lineFreeAtMs = 0; // when the previous answer (with its gap) is done, counted from its real send
     int m_errors = 0;
     QTimer m_garbage;
     QTimer m_dribble;
