@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -156,6 +157,8 @@ static QString filledFolder(QTemporaryDir& dir, const char* table, qint64 rows, 
                        " avg(reflected), max(reflected), min(swr), avg(swr), max(swr), max(alarm) FROM telemetry"
                        " GROUP BY t / 60000");
         }
+        // The hour rows are made by the writer from the minute rows when it opens a file without them.
+        query.exec("DROP TABLE telemetry_hour");
         db.commit();
     }
     QSqlDatabase::removeDatabase("fill");
@@ -163,18 +166,27 @@ static QString filledFolder(QTemporaryDir& dir, const char* table, qint64 rows, 
 }
 
 // What the record window's chart asks for when it opens on the month (over 2.6 million one-second rows
-// and their minute rows) or on two years of minute rows.
+// and their minute rows) or on the year (over two years of minute rows and their hour rows). For the
+// year, hours_made_ms is what the writer takes to make the hour rows of a file from before them.
 static void BM_ChartQuery(benchmark::State& state)
 {
     const bool month = state.range(0) == 0;
     const qint64 end = QDateTime(QDate(2026, 12, 1), QTime(0, 0)).toMSecsSinceEpoch();
-    const qint64 span = month ? 31 * 24 * 3600 * 1000LL : 2 * 365 * 24 * 3600 * 1000LL;
+    const qint64 span = month ? 31 * 24 * 3600 * 1000LL : 365 * 24 * 3600 * 1000LL;
     QTemporaryDir dir;
     SettableClock clock;
     clock.m_ms = end;
     Clock::setInstance(&clock);
     const QString folder = month ? filledFolder(dir, "telemetry", 31LL * 24 * 3600, 1000, end)
                                  : filledFolder(dir, "telemetry_minute", 2LL * 365 * 24 * 60, 60000, end);
+    QElapsedTimer made;
+    made.start();
+    {
+        HistoryStore store(folder);
+        store.flush();
+    }
+    if (!month)
+        state.counters["hours_made_ms"] = double(made.elapsed());
     HistoryQuery query(folder);
     for (auto _ : state)
         benchmark::DoNotOptimize(query.telemetry(end - span, end, 720));

@@ -27,6 +27,9 @@ void MainForm::setupDeadAir()
     DeadAirState = new QLabel(statusBar());
     DeadAirState->setObjectName("DeadAirState");
     DeadAirState->setStyleSheet(QStringLiteral("QLabel { background: #d00000; color: white; padding: 0 4px; }"));
+    // Its text's width is what it asks for, not what it insists on: crowded by the other notes it gives
+    // up room, as the device message does, rather than widen the window.
+    DeadAirState->setMinimumWidth(1);
     DeadAirState->hide();
     statusBar()->addPermanentWidget(DeadAirState);
 }
@@ -77,6 +80,5 @@ void MainForm::showDeadAirState()
                                        .arg(m_deadAirSince.toString(QStringLiteral("HH:mm:ss")))
                                  : QString());
     DeadAirState->setAccessibleName(active ? DeadAirState->text() : GetLangText(10904, QStringLiteral("静音")));
-    DeadAirState->setMinimumWidth(DeadAirState->sizeHint().width()); // never cut short by the other notes
     DeadAirState->setVisible(active);
 }

@@ -1,3 +1,4 @@
+#include "AlbumList.h"
 #include "AsRunTracker.h"
 #include "AudioEngine.h"
 #include "Clock.h"
@@ -5,6 +6,7 @@
 #include "HistoryStore.h"
 #include "LangText.h"
 #include "MainForm.h"
+#include "MusicLibrary.h"
 #include "PlanWatch.h"
 #include "PlaybackControl.h"
 #include "RecordWindow.h"
@@ -38,10 +40,9 @@ public:
                 m_plans.switchedOn();
             m_transmitter.commandSent(command);
         });
-        connect(form.m_scheduleRuntime, &ScheduleRuntime::planEnded, this, [this] {
-            m_plans.ended();
-            m_asRun.end(AsRunEnd::PlanEnd);
-        });
+        // The song ends with the plan's end step, before its fade: a 40 s plan played 40 s.
+        connect(form.m_scheduleRuntime, &ScheduleRuntime::planEnding, this, [this] { m_asRun.end(AsRunEnd::PlanEnd); });
+        connect(form.m_scheduleRuntime, &ScheduleRuntime::planEnded, this, [this] { m_plans.ended(); });
         connect(form.m_player, &PlaybackControl::songStarted, this, &RecordHooks::songStarted);
         connect(form.m_player, &PlaybackControl::songFailed, this, [this](const QString& path) {
             followSchedule();
@@ -81,10 +82,12 @@ private:
         followSchedule();
         AsRunRow song;
         song.plan = m_plans.currentPlan();
+        // The album as the music page shows it, a plan's as "*" + its name: the list the song came from.
+        const AlbumList& albums = m_form.m_musicLibrary->albums();
+        song.album = albums.name(albums.selected());
         song.file = path;
         if (AudioPlayer) {
             const TStreamInfo info = AudioPlayer->StreamInfo();
-            song.album = info.album;
             song.title = info.title;
             song.artist = info.artist;
         }

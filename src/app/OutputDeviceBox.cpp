@@ -30,7 +30,7 @@ QString OutputDeviceBox::storedDevice()
 void OutputDeviceBox::applyLanguage()
 {
     setItemText(0, GetLangText(10741, QStringLiteral("默认输出设备")));
-    setAccessibleName(GetLangText(10742, QStringLiteral("输出设备")));
+    setAccessibleName(GetLangText(10742, QStringLiteral("输出设备：")));
     setToolTip(accessibleName());
 }
 

@@ -7,7 +7,10 @@
 #include <QVariant>
 
 namespace {
-constexpr qint64 kFullResolutionSpanMs = 6 * 3600 * 1000LL;
+constexpr qint64 kHourMs = 3600 * 1000LL;
+constexpr qint64 kFullResolutionSpanMs = 6 * kHourMs;
+// From this bucket width on, a bucket holds several hour rows and reads those.
+constexpr qint64 kHourRowsWidthMs = 6 * kHourMs;
 } // namespace
 
 HistoryQuery::HistoryQuery(const QString& folder)
@@ -34,12 +37,17 @@ QList<HistoryQuery::Point> HistoryQuery::telemetry(qint64 from, qint64 to, int b
     // One range query per bucket: each walks its part of the time key, where grouping the whole range
     // by bucket would sort every row of it.
     QSqlQuery query(m_db);
-    const bool full = to - from <= kFullResolutionSpanMs;
-    query.prepare(full ? QStringLiteral("SELECT count(*), avg(temperature), avg(forward), avg(reflected), max(alarm)"
-                                        " FROM telemetry WHERE t >= ? AND t < ?")
-                       : QStringLiteral("SELECT sum(rows), sum(temperature_mean * rows) / sum(rows),"
-                                        " sum(forward_mean * rows) / sum(rows), sum(reflected_mean * rows) / sum(rows),"
-                                        " max(alarm) FROM telemetry_minute WHERE t >= ? AND t < ?"));
+    if (to - from <= kFullResolutionSpanMs) {
+        query.prepare(QStringLiteral("SELECT count(*), avg(temperature), avg(forward), avg(reflected), max(alarm)"
+                                     " FROM telemetry WHERE t >= ? AND t < ?"));
+    } else {
+        const QString table
+            = width >= kHourRowsWidthMs ? QStringLiteral("telemetry_hour") : QStringLiteral("telemetry_minute");
+        query.prepare(QStringLiteral("SELECT sum(rows), sum(temperature_mean * rows) / sum(rows),"
+                                     " sum(forward_mean * rows) / sum(rows), sum(reflected_mean * rows) / sum(rows),"
+                                     " max(alarm) FROM %1 WHERE t >= ? AND t < ?")
+                          .arg(table));
+    }
     for (qint64 start = from; start < to; start += width) {
         query.bindValue(0, start);
         query.bindValue(1, qMin(to, start + width));

@@ -18,8 +18,9 @@ public:
     HistoryQuery& operator=(const HistoryQuery&) = delete;
 
     // One point per bucket of the range: means of temperature and powers, the highest alarm code. A
-    // range of a few hours reads the full-resolution rows; a longer one the minute rows, so that a month
-    // or two years open as fast as an hour.
+    // range of a few hours reads the full-resolution rows; a longer one the minute rows, and one whose
+    // buckets span six hours or more (a year) the hour rows, so that a month or a year open as fast as
+    // an hour.
     struct Point
     {
         qint64 time = 0; // start of the bucket

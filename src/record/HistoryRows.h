@@ -70,7 +70,7 @@ struct AsRunRow
     qint64 start = 0;
     qint64 end = 0;
     QString plan;
-    QString album;
+    QString album; // the album on the music page, as shown there: a plan's is "*" + its name
     QString title;
     QString artist;
     QString file;

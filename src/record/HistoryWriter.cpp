@@ -24,6 +24,17 @@ const char* const kMinutesFrom
       " min(reflected), avg(reflected), max(reflected), min(swr), avg(swr), max(swr), max(alarm)"
       " FROM telemetry WHERE t >= ? / 60000 * 60000 GROUP BY t / 60000";
 
+// The hours from the given time on, made again from their minute rows, so that a year's chart reads
+// some nine thousand rows instead of half a million. Means weigh each minute by its replies; the SWR
+// mean only over the minutes that have one.
+const char* const kHoursFrom
+    = "INSERT OR REPLACE INTO telemetry_hour SELECT t / 3600000 * 3600000, sum(rows),"
+      " min(temperature_min), sum(temperature_mean * rows) / sum(rows), max(temperature_max),"
+      " min(forward_min), sum(forward_mean * rows) / sum(rows), max(forward_max),"
+      " min(reflected_min), sum(reflected_mean * rows) / sum(rows), max(reflected_max),"
+      " min(swr_min), sum(swr_mean * rows) / sum(rows * (swr_mean IS NOT NULL)), max(swr_max), max(alarm)"
+      " FROM telemetry_minute WHERE t >= ? / 3600000 * 3600000 GROUP BY t / 3600000";
+
 const char* const kSchema[] = {
     // The time is the row's key: no separate index, a third less disk. Two replies in the same
     // millisecond (a clock set back) keep the first.
@@ -32,6 +43,12 @@ const char* const kSchema[] = {
     " level_right INTEGER, frequency REAL, volume INTEGER, stereo INTEGER, pre_emphasis INTEGER)",
     // One row per minute of telemetry; alarm is the highest code.
     "CREATE TABLE IF NOT EXISTS telemetry_minute (t INTEGER PRIMARY KEY, rows INTEGER,"
+    " temperature_min REAL, temperature_mean REAL, temperature_max REAL,"
+    " forward_min REAL, forward_mean REAL, forward_max REAL,"
+    " reflected_min REAL, reflected_mean REAL, reflected_max REAL,"
+    " swr_min REAL, swr_mean REAL, swr_max REAL, alarm INTEGER)",
+    // One row per hour of minute rows, the same columns.
+    "CREATE TABLE IF NOT EXISTS telemetry_hour (t INTEGER PRIMARY KEY, rows INTEGER,"
     " temperature_min REAL, temperature_mean REAL, temperature_max REAL,"
     " forward_min REAL, forward_mean REAL, forward_max REAL,"
     " reflected_min REAL, reflected_mean REAL, reflected_max REAL,"
@@ -176,11 +193,26 @@ bool HistoryWriter::open()
 
 bool HistoryWriter::createSchema(QSqlQuery& query)
 {
-    for (const char* statement : kSchema) {
-        if (!query.exec(QString::fromLatin1(statement)))
-            return false;
+    // A file from before the hour rows gets them made from its minute rows, in the same transaction
+    // as the table, so that a kill in between cannot leave the table there but empty.
+    if (!m_db.transaction())
+        return false;
+    bool ok
+        = query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'telemetry_hour'"));
+    const bool hadHours = ok && query.next();
+    query.finish();
+    for (const char* statement : kSchema)
+        ok = ok && query.exec(QString::fromLatin1(statement));
+    if (ok && !hadHours) {
+        ok = query.prepare(QString::fromLatin1(kHoursFrom));
+        query.bindValue(0, 0);
+        ok = ok && query.exec();
     }
-    return true;
+    if (ok && m_db.commit())
+        return true;
+    query.finish();
+    m_db.rollback();
+    return false;
 }
 
 bool HistoryWriter::isCorrupt(const QString& nativeCode) const
@@ -234,6 +266,11 @@ bool HistoryWriter::writeDatabase()
             earliest = qMin(earliest, r.time);
         if (ok) {
             ok = query.prepare(QString::fromLatin1(kMinutesFrom));
+            query.bindValue(0, earliest);
+            ok = ok && query.exec();
+        }
+        if (ok) {
+            ok = query.prepare(QString::fromLatin1(kHoursFrom));
             query.bindValue(0, earliest);
             ok = ok && query.exec();
         }
@@ -301,6 +338,7 @@ void HistoryWriter::maintain(qint64 now)
     };
     const bool ok = m_db.transaction() && run(QStringLiteral("DELETE FROM telemetry WHERE t < ?"), cutoff)
         && run(QStringLiteral("DELETE FROM telemetry_minute WHERE t < ?"), oldest)
+        && run(QStringLiteral("DELETE FROM telemetry_hour WHERE t < ?"), oldest)
         && run(QStringLiteral("DELETE FROM events WHERE t < ?"), oldest)
         && run(QStringLiteral("DELETE FROM asrun WHERE start < ?"), oldest) && m_db.commit();
     if (!ok) {

@@ -35,8 +35,8 @@ public:
     void addAsRun(const AsRunRow& row);
     // Writes whatever waits now (when the last fault's retry time has passed, or force).
     void commit(bool force = false);
-    // Retention at time now: full-resolution telemetry older than 31 days goes (its minute rows,
-    // written with it, stay); minute rows, events and as-run rows older than two years go.
+    // Retention at time now: full-resolution telemetry older than 31 days goes (its minute and hour
+    // rows, written with it, stay); minute and hour rows, events and as-run rows older than two years go.
     void maintain(qint64 now);
     void stop();
 

@@ -27,7 +27,13 @@
 namespace {
 constexpr int kChartPoints = 720;
 constexpr qint64 kHourMs = 3600 * 1000LL;
-const qint64 kRangeMs[] = { kHourMs, 24 * kHourMs, 7 * 24 * kHourMs, 31 * 24 * kHourMs };
+// The chart's ranges, in the order of the range box, with the time axis's labels for each.
+const struct
+{
+    qint64 ms;
+    const char* axisFormat;
+} kRanges[] = { { kHourMs, "HH:mm" }, { 24 * kHourMs, "MM-dd HH:mm" }, { 7 * 24 * kHourMs, "MM-dd HH:mm" },
+    { 31 * 24 * kHourMs, "MM-dd HH:mm" }, { 365 * 24 * kHourMs, "yyyy-MM-dd" } };
 
 struct KindName
 {
@@ -118,9 +124,9 @@ RecordWindow::RecordWindow(const QString& folder, QWidget* parent)
     m_range = new QComboBox(chartPage);
     m_range->setObjectName(QStringLiteral("RecordRange"));
     m_range->setAccessibleName(GetLangText(10815, QStringLiteral("时间范围")));
-    m_range->addItems(
-        { GetLangText(10807, QStringLiteral("最近一小时")), GetLangText(10808, QStringLiteral("最近一天")),
-            GetLangText(10809, QStringLiteral("最近一周")), GetLangText(10810, QStringLiteral("最近一月")) });
+    m_range->addItems({ GetLangText(10807, QStringLiteral("最近一小时")),
+        GetLangText(10808, QStringLiteral("最近一天")), GetLangText(10809, QStringLiteral("最近一周")),
+        GetLangText(10810, QStringLiteral("最近一月")), GetLangText(10850, QStringLiteral("最近一年")) });
     m_chartView = new QChartView(chartPage);
     m_chartView->setObjectName(QStringLiteral("RecordChart"));
     m_chartView->setAccessibleName(GetLangText(10804, QStringLiteral("曲线")));
@@ -202,7 +208,8 @@ void RecordWindow::refresh()
 void RecordWindow::showChart()
 {
     const qint64 to = Clock::instance().now().toMSecsSinceEpoch();
-    const qint64 from = to - kRangeMs[qBound(0, m_range->currentIndex(), 3)];
+    const auto& range = kRanges[qBound(0, m_range->currentIndex(), int(std::size(kRanges)) - 1)];
+    const qint64 from = to - range.ms;
     const QList<HistoryQuery::Point> points = m_query->telemetry(from, to, kChartPoints);
 
     auto* chart = new QChart;
@@ -232,7 +239,7 @@ void RecordWindow::showChart()
              static_cast<QAbstractSeries*>(reflected), static_cast<QAbstractSeries*>(alarms) })
         chart->addSeries(s);
     auto* timeAxis = new QDateTimeAxis(chart);
-    timeAxis->setFormat(m_range->currentIndex() == 0 ? QStringLiteral("HH:mm") : QStringLiteral("MM-dd HH:mm"));
+    timeAxis->setFormat(QString::fromLatin1(range.axisFormat));
     timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
     auto* valueAxis = new QValueAxis(chart);
     chart->addAxis(timeAxis, Qt::AlignBottom);

@@ -11,7 +11,7 @@ class QTabWidget;
 class QTableWidget;
 
 // The operations record on screen, opened from the toolbar: charts of temperature and forward and
-// reflected power over the last hour, day, week or month with alarms marked, the events of a day
+// reflected power over the last hour, day, week, month or year with alarms marked, the events of a day
 // filtered by kind, the as-run log of a day, and the tab's rows exported as CSV. Reads History.db
 // through its own read-only connection; never writes it.
 class RecordWindow : public QDialog

@@ -109,6 +109,7 @@ void ScheduleRuntime::endPlan()
 {
     m_player.setHoldAdvance(true);
     m_playing = false;
+    emit planEnding();
     fadeOut();
     m_player.stopPlayback();
     emit planEnded();

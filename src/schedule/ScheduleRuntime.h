@@ -72,6 +72,9 @@ public:
 signals:
     // The schedule's line in the status bar (PlayMemo).
     void planMemo(const QString& text);
+    // The plan on air has reached its end step; its fade-out follows at once. The programme ends here:
+    // the fade is the end step's own half second.
+    void planEnding();
     // The plan on air has been faded out and stopped; its switch-off follows.
     void planEnded();
 

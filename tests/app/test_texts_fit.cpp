@@ -106,6 +106,33 @@ QStringList cutStatusTexts(MainForm& form)
     return cut;
 }
 
+// The red dead-air note beside the status bar's other texts at their longest: it shows whole while there
+// is room for it, and once the output's note takes that room too, it gives up its own rather than ask
+// for a window wider than 1024 px.
+QStringList crowdedByDeadAir(MainForm& form)
+{
+    const QDateTime now(QDate(2026, 12, 14), QTime(18, 30, 5));
+    form.StTime->setText(StatusTexts::clock(now, GetLangText(10613, {})));
+    form.PlayMemo->setText(GetLangText(10082, {}));
+    form.Mess->setText(GetLangText(10616, {}));
+    form.DeadAirState->setText(GetLangText(10900, QStringLiteral("静音！始于%1")).arg("18:30:05"));
+    form.DeadAirState->show();
+    QCoreApplication::processEvents();
+    QStringList cut;
+    QString text;
+    if (const int need = widthNeeded(form.DeadAirState, &text); need > form.DeadAirState->width())
+        cut << cutLine(form.DeadAirState, text, need);
+    form.OutputState->setText(
+        GetLangText(10740, QStringLiteral("没有音频输出设备：节目在静音中播放，设备接入后自动转到该设备")));
+    form.OutputState->show();
+    QCoreApplication::processEvents();
+    if (const int need = form.minimumSizeHint().width(); need > 1024)
+        cut << QStringLiteral("the status bar with the dead-air note needs a window of %1 px").arg(need);
+    form.OutputState->hide();
+    form.DeadAirState->hide();
+    return cut;
+}
+
 QStringList cutTexts(QWidget* root)
 {
     QStringList cut;
@@ -163,6 +190,7 @@ private slots:
                 cut << cutTexts(&form);
             }
             cut << cutStatusTexts(form);
+            cut << crowdedByDeadAir(form);
         }
         PlanTable table;
         PlanDialog plan(

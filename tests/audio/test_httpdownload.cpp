@@ -1,17 +1,14 @@
 // An internet file held in memory while it downloads: memory follows what arrives, not what the server
-// declares, and stops at the cap with an error that says so. Served by a QTcpServer on a thread.
+// declares, and stops at the cap with an error that says so. Served by the local HTTP server of the tests.
 #include "HttpDownload.h"
+#include "LocalHttpServer.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
 }
 
 #include <QFile>
-#include <QMutex>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
-#include <QThread>
 
 namespace {
 
@@ -25,57 +22,15 @@ QByteArray body(qint64 size)
 
 // Answers every request with the declared Content-Length and then the given number of bytes (i % 251),
 // and closes the connection.
-class LengthServer : public QThread
+LocalHttpServer::Answer lengthAnswer(qint64 declared, qint64 sent)
 {
-public:
-    LengthServer(qint64 declared, qint64 sent)
-        : m_declared(declared)
-        , m_sent(sent)
-    {
-    }
-    ~LengthServer() override
-    {
-        quit();
-        wait();
-    }
-    quint16 port()
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_port;
-    }
-
-protected:
-    void run() override
-    {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost);
-        {
-            QMutexLocker lock(&m_mutex);
-            m_port = server.serverPort();
-        }
-        QObject::connect(&server, &QTcpServer::newConnection, [&server, this] {
-            while (QTcpSocket* socket = server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (socket->property("answered").toBool() || !socket->readAll().contains("\r\n\r\n"))
-                        return;
-                    socket->setProperty("answered", true);
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
-                        + QByteArray::number(m_declared) + "\r\nConnection: close\r\n\r\n");
-                    socket->write(body(m_sent));
-                    socket->disconnectFromHost();
-                });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        exec();
-    }
-
-private:
-    const qint64 m_declared;
-    const qint64 m_sent;
-    QMutex m_mutex;
-    quint16 m_port = 0;
-};
+    return [declared, sent](QTcpSocket* socket, const QString&) {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+            + QByteArray::number(declared) + "\r\nConnection: close\r\n\r\n");
+        socket->write(body(sent));
+        socket->disconnectFromHost();
+    };
+}
 
 // Size of the process's address space in KiB.
 qint64 virtualKib()
@@ -120,9 +75,7 @@ private slots:
         QFETCH(qint64, cap);
         QFETCH(qint64, kept);
         QFETCH(bool, overCap);
-        LengthServer server(declared, sent);
-        server.start();
-        QTRY_VERIFY(server.port() != 0);
+        LocalHttpServer server(lengthAnswer(declared, sent));
 
         const qint64 before = virtualKib();
         AVIOContext* http = nullptr;

@@ -139,16 +139,34 @@ private slots:
     }
 
     // A silent file played by the operator: dead air once the silence is longer than 15 s, shown in red
-    // with the time it began, in both languages, and recorded; stopping ends it. With
-    // RFPA_SCREENSHOT=<file.png> it saves a picture of the window (and <file>-english.png).
+    // with the time it began, in a window started in either language and after a change of language,
+    // and recorded; stopping ends it. With RFPA_SCREENSHOT=<file.png> it saves a picture of the Chinese
+    // window as the file and of the English one as <file>-english.png.
+    void silencePlayedIsDeadAir_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("otherNote");
+        QTest::addColumn<QString>("pictureEnd");
+        QTest::newRow("Chinese") << 1 << QStringLiteral("静音！始于08:00:00") << "Dead air since 08:00:00" << ".png";
+        QTest::newRow("English") << 0 << "Dead air since 08:00:00" << QStringLiteral("静音！始于08:00:00")
+                                 << "-english.png";
+    }
+
     void silencePlayedIsDeadAir()
     {
+        QFETCH(int, language);
+        QFETCH(QString, note);
+        QFETCH(QString, otherNote);
+        QFETCH(QString, pictureEnd);
         qputenv("RFPA_AUDIO_OUTPUT", "null");
         const QString ini = m_dir.filePath("Setting.ini");
         QFile::remove(ini); // what the earlier windows stored
+        for (const char* end : { "", "-wal", "-shm" }) // the record of the earlier windows
+            QFile::remove(m_dir.filePath("History.db") + end);
         QVERIFY(QFile::copy(RFPA_SOURCE_DIR "/share/Setting.ini", ini));
         QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
-        LanguageFlag = 1;
+        LanguageFlag = language;
         QVERIFY(fixtures::writeToneWav(m_dir.filePath("silent.wav"), 440, 60, 0.0));
         MainForm form;
         form.show();
@@ -164,18 +182,15 @@ private slots:
         clock.advance(2'000);
         form.Timer_StatTimer();
         QVERIFY(form.DeadAirState->isVisibleTo(&form));
-        QVERIFY2(form.DeadAirState->text().contains("08:00:00"), qPrintable(form.DeadAirState->text()));
+        QVERIFY2(form.DeadAirState->text().startsWith(note), qPrintable(form.DeadAirState->text()));
         QVERIFY(form.DeadAirState->styleSheet().contains("#d00000"));
         QCOMPARE(events(form, "dead air").size(), 1);
         const QString screenshot = qEnvironmentVariable("RFPA_SCREENSHOT");
         if (!screenshot.isEmpty())
-            QVERIFY(form.grab().save(screenshot));
-        LanguageFlag = 0;
+            QVERIFY(form.grab().save(QString(screenshot).replace(QRegularExpression("\\.png$"), pictureEnd)));
+        LanguageFlag = 1 - language;
         form.ApplyLanguage();
-        QVERIFY2(form.DeadAirState->text().startsWith("Dead air since 08:00:00"),
-            qPrintable(form.DeadAirState->text()));
-        if (!screenshot.isEmpty())
-            QVERIFY(form.grab().save(QString(screenshot).replace(QRegularExpression("\\.png$"), "-english.png")));
+        QVERIFY2(form.DeadAirState->text().startsWith(otherNote), qPrintable(form.DeadAirState->text()));
         LanguageFlag = 1;
 
         AudioPlayer->Stop();

@@ -1,15 +1,12 @@
 // Internet file streams and internet radio, served by a small HTTP server on a thread of the test.
 #include "AudioFixtures.h"
+#include "LocalHttpServer.h"
 #include "MessageBoxes.h"
 #include "TAudioPlayer.h"
 
-#include <QMutex>
 #include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -17,59 +14,20 @@ namespace {
 // Serves GET /NAME from a table of files, paced in 32 KiB pieces every 20 ms, and GET /radio as an
 // endless ICY stream of one MP3 file with a metadata block every 8192 bytes: "First" in the first
 // three blocks, "Second" after them.
-class HttpServer : public QThread
+LocalHttpServer::Answer filesAndRadio(QMap<QString, QByteArray> files, QByteArray radioAudio)
 {
-public:
-    explicit HttpServer(QMap<QString, QByteArray> files, QByteArray radioAudio)
-        : m_files(std::move(files))
-        , m_radioAudio(std::move(radioAudio))
-    {
-    }
-    ~HttpServer() override
-    {
-        quit();
-        wait();
-    }
-    quint16 port()
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_port;
-    }
-
-protected:
-    void run() override
-    {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost);
-        {
-            QMutexLocker lock(&m_mutex);
-            m_port = server.serverPort();
-        }
-        QObject::connect(&server, &QTcpServer::newConnection, [&server, this] {
-            while (QTcpSocket* socket = server.nextPendingConnection())
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { request(socket); });
-        });
-        exec();
-    }
-
-private:
-    void request(QTcpSocket* socket)
-    {
-        if (socket->property("answered").toBool() || !socket->canReadLine())
-            return;
-        socket->setProperty("answered", true);
-        const QString path = QString::fromLatin1(socket->readLine().split(' ').value(1));
+    return [files = std::move(files), radioAudio = std::move(radioAudio)](QTcpSocket* socket, const QString& path) {
         if (path == "/radio") {
             socket->write("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nicy-br:128\r\nicy-name:Test FM\r\n"
                           "icy-metaint:8192\r\n\r\n");
             auto* timer = new QTimer(socket);
             auto offset = std::make_shared<qsizetype>(0);
             auto blocks = std::make_shared<int>(0);
-            QObject::connect(timer, &QTimer::timeout, socket, [=, this] {
+            QObject::connect(timer, &QTimer::timeout, socket, [=] {
                 while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 32768) {
                     QByteArray chunk;
                     for (int i = 0; i < 8192; ++i, ++*offset)
-                        chunk += m_radioAudio[*offset % m_radioAudio.size()];
+                        chunk += radioAudio[*offset % radioAudio.size()];
                     QByteArray meta = ++*blocks <= 3 ? "StreamTitle='First';" : "StreamTitle='Second';";
                     meta.append(QByteArray((16 - meta.size() % 16) % 16, '\0'));
                     socket->write(chunk + char(meta.size() / 16) + meta);
@@ -78,7 +36,7 @@ private:
             timer->start(10);
             return;
         }
-        const QByteArray body = m_files.value(path.mid(1));
+        const QByteArray body = files.value(path.mid(1));
         if (body.isEmpty()) {
             socket->write("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n");
             socket->disconnectFromHost();
@@ -97,13 +55,8 @@ private:
             }
         });
         timer->start(20);
-    }
-
-    QMap<QString, QByteArray> m_files;
-    QByteArray m_radioAudio;
-    QMutex m_mutex;
-    quint16 m_port = 0;
-};
+    };
+}
 
 QByteArray readAll(const QString& path)
 {
@@ -132,7 +85,7 @@ private:
     }
 
     QTemporaryDir m_dir;
-    std::unique_ptr<HttpServer> m_server;
+    std::unique_ptr<LocalHttpServer> m_server;
     QStringList m_boxes;
 };
 
@@ -152,9 +105,7 @@ void TestNetStreams::initTestCase()
     id3v1.replace(3, 9, "Net Title");
     id3v1.replace(33, 10, "Net Artist");
     files["songs/evening.mp3"] = tagged + id3v1;
-    m_server = std::make_unique<HttpServer>(files, readAll(mp3));
-    m_server->start();
-    QTRY_VERIFY(m_server->port() != 0);
+    m_server = std::make_unique<LocalHttpServer>(filesAndRadio(files, readAll(mp3)));
 }
 
 void TestNetStreams::init()

@@ -122,11 +122,14 @@ private slots:
         const qint64 now = HistoryStore::now();
         const qint64 day = 24 * 3600 * 1000LL;
         const qint64 minuteStart = (now - 40 * day) / 60000 * 60000;
+        const qint64 twoYearsAgo = QDateTime::fromMSecsSinceEpoch(now).addYears(-2).toMSecsSinceEpoch();
         {
             HistoryStore store(m_dir->path());
-            // Three rows in one minute 40 days ago, one in the next minute, one yesterday.
+            // Three rows in one minute 40 days ago, one in the next minute, one yesterday, and one from
+            // before two years.
             const QList<QPair<qint64, int>> rows { { minuteStart + 1000, 30 }, { minuteStart + 2000, 36 },
-                { minuteStart + 59000, 33 }, { minuteStart + 61000, 50 }, { now - day, 45 } };
+                { minuteStart + 59000, 33 }, { minuteStart + 61000, 50 }, { now - day, 45 },
+                { twoYearsAgo - day, 20 } };
             for (const auto& [t, temperature] : rows) {
                 TelemetryRow row;
                 row.time = t;
@@ -150,7 +153,45 @@ private slots:
         QCOMPARE(db.row("SELECT t, rows, temperature_min, temperature_mean, temperature_max, forward_max, alarm"
                         " FROM telemetry_minute ORDER BY t"),
             (QVariantList { minuteStart, 3, 30.0, 33.0, 36.0, 36.0, 1 }));
+        // And every hour, from its minutes: the four rows 40 days ago and the one yesterday.
+        QCOMPARE(db.count("telemetry_hour"), 2);
+        QCOMPARE(db.row("SELECT t, rows, temperature_min, temperature_mean, temperature_max, forward_max, alarm"
+                        " FROM telemetry_hour ORDER BY t"),
+            (QVariantList { minuteStart / 3600000 * 3600000, 4, 30.0, 37.25, 50.0, 50.0, 1 }));
         QCOMPARE(db.count("asrun"), 0);
+    }
+
+    // A file from before the hour rows gets them, made from its minute rows, when it is opened.
+    void fileWithoutHourRowsGetsThemAtOpen()
+    {
+        const qint64 hour = 3600 * 1000LL;
+        const qint64 start = HistoryStore::now() / hour * hour - 48 * hour;
+        {
+            HistoryStore store(m_dir->path());
+            store.flush();
+        }
+        {
+            HistoryReader db(m_dir->filePath("History.db"));
+            db.rows("DROP TABLE telemetry_hour");
+            // Two minutes of one hour, of 60 and 30 replies, the second without an SWR; one minute of the next hour.
+            db.rows(QString("INSERT INTO telemetry_minute (t, rows, temperature_min, temperature_mean, temperature_max,"
+                            " swr_mean, alarm) VALUES (%1, 60, 38, 40, 42, 1.5, 0), (%2, 30, 30, 31, 33, NULL, 2),"
+                            " (%3, 60, 45, 45, 45, NULL, 0)")
+                        .arg(start)
+                        .arg(start + 60000)
+                        .arg(start + hour));
+            QCOMPARE(db.count("telemetry_minute"), 3);
+        }
+        {
+            HistoryStore store(m_dir->path());
+            store.flush();
+        }
+        HistoryReader db(m_dir->filePath("History.db"));
+        QCOMPARE(db.rows("SELECT t, rows, temperature_min, temperature_mean, temperature_max,"
+                         " coalesce(swr_mean, -1.0), alarm FROM telemetry_hour ORDER BY t"),
+            (QList<QVariantList> {
+                { start, 90, 30.0, 37.0, 42.0, 1.5, 2 }, { start + hour, 60, 45.0, 45.0, 45.0, -1.0, 0 } }));
+        QCOMPARE(errorLines(), 0);
     }
 
     void damagedFileIsMovedAsideAndANewOneStarted()

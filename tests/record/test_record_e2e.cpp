@@ -143,17 +143,20 @@ private slots:
         QVERIFY(near(at("alarm: 报警解除：设备工作正常"), ms(alarmOff), 2000));
         QVERIFY(db.row("SELECT count(*) FROM telemetry WHERE alarm = 2").value(0).toInt() >= 1);
 
-        const QList<QVariantList> asRun = db.rows("SELECT start, end, plan, title, file, seconds, ended FROM asrun"
-                                                  " ORDER BY start");
+        const QList<QVariantList> asRun = db.rows("SELECT start, end, plan, album, title, file, seconds, ended"
+                                                  " FROM asrun ORDER BY start");
         QCOMPARE(asRun.size(), 2);
-        QCOMPARE(asRun[0].mid(2, 3), (QVariantList { "早间", "短歌,\"一\".wav", first }));
-        QCOMPARE(asRun[0][6].toString(), QString("finished"));
+        // The album is the plan's as the music page shows it.
+        QCOMPARE(asRun[0].mid(2, 4), (QVariantList { "早间", "*早间", "短歌,\"一\".wav", first }));
+        QCOMPARE(asRun[0][7].toString(), QString("finished"));
         QVERIFY(near(asRun[0][0].toLongLong(), ms(start), 1000));
-        QVERIFY(qAbs(asRun[0][5].toDouble() - kFirstSongSeconds) < 0.5);
-        QCOMPARE(asRun[1].mid(2, 3), (QVariantList { "早间", "长歌 二.wav", second }));
-        QCOMPARE(asRun[1][6].toString(), QString("plan end"));
-        QVERIFY(near(asRun[1][1].toLongLong(), ms(end), 1000 + 600));
-        QVERIFY(qAbs(asRun[1][5].toDouble() - (kPlanSeconds - kFirstSongSeconds)) < 1.0);
+        QVERIFY(qAbs(asRun[0][6].toDouble() - kFirstSongSeconds) < 0.5);
+        QCOMPARE(asRun[1].mid(2, 4), (QVariantList { "早间", "*早间", "长歌 二.wav", second }));
+        QCOMPARE(asRun[1][7].toString(), QString("plan end"));
+        // The plan's end ends the song; the half-second fade after it is not counted.
+        QVERIFY(near(asRun[1][1].toLongLong(), ms(end), 1000));
+        const double played = asRun[1][6].toDouble();
+        QVERIFY2(qAbs(played - (kPlanSeconds - kFirstSongSeconds)) < 0.3, qPrintable(QString::number(played)));
 
         QFile csv(m_dir.filePath("AsRun/" + start.toString("yyyy-MM-dd") + ".csv"));
         QVERIFY(csv.open(QIODevice::ReadOnly));
@@ -162,9 +165,9 @@ private slots:
         QCOMPARE(lines[0],
             QByteArray("\xEF\xBB\xBF"
                        "start,end,plan,album,title,artist,file,seconds,ended\r"));
-        QVERIFY(lines[1].contains(QStringLiteral(",早间,,\"短歌,\"\"一\"\".wav\",,").toUtf8()));
+        QVERIFY(lines[1].contains(QStringLiteral(",早间,*早间,\"短歌,\"\"一\"\".wav\",,").toUtf8()));
         QVERIFY(lines[1].endsWith(",2,finished\r"));
-        QVERIFY(lines[2].endsWith(",plan end\r"));
+        QVERIFY(lines[2].endsWith(QStringLiteral(",*早间,长歌 二.wav,,%1,4,plan end\r").arg(second).toUtf8()));
     }
 };
 

@@ -95,6 +95,13 @@ private slots:
         QVERIFY(alarms && alarms->count() >= 12 && alarms->count() <= 13);
         window.rangeBox()->setCurrentIndex(3); // the month
         QVERIFY(qobject_cast<QLineSeries*>(window.chartView()->chart()->series()[0])->count() >= 1);
+        // The year reads the hour rows: the half hour is one point, its alarm marked.
+        QCOMPARE(window.rangeBox()->itemText(4), QString("最近一年"));
+        window.rangeBox()->setCurrentIndex(4);
+        const QList<QAbstractSeries*> year = window.chartView()->chart()->series();
+        QCOMPARE(qobject_cast<QLineSeries*>(year[0])->count(), 1);
+        QCOMPARE(qobject_cast<QLineSeries*>(year[0])->at(0).y(), 40.0);
+        QCOMPARE(qobject_cast<QScatterSeries*>(year[3])->count(), 1);
     }
 
     void exportsTheTabInFront()
