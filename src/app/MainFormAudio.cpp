@@ -88,8 +88,8 @@ void MainForm::fadeOutAndFreeEngine()
 {
     if (!AudioPlayer)
         return;
-    VolumeFade::fadeOut([this] { return AudioPlayer->Volume(); }, [this](quint32 v) { AudioPlayer->SetVolume(v); },
-        [] { Delay(50); });
+    VolumeFade::fadeOut(
+        [this] { return AudioPlayer->Volume(); }, [this](quint32 v) { AudioPlayer->SetVolume(v); }, [] { Delay(50); });
     AudioPlayer->Stop();
     AudioEngine* engine = AudioPlayer;
     AudioPlayer = nullptr;
