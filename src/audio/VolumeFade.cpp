@@ -1,14 +1,12 @@
 #include "VolumeFade.h"
 
+#include "RoundHalfEven.h"
+
 namespace VolumeFade {
 
 quint32 step(quint32 volume)
 {
-    const quint32 tens = volume / 10;
-    const quint32 rest = volume % 10;
-    if (rest > 5 || (rest == 5 && tens % 2 == 1))
-        return tens + 1;
-    return tens;
+    return quint32(roundHalfEven(volume * 0.1));
 }
 
 void fadeOut(const std::function<quint32()>& volume, const std::function<void(quint32)>& setVolume,

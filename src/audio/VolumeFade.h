@@ -9,7 +9,8 @@
 // and the fade pauses. A step that would go below 0 sets 0: the engine takes the volume unsigned, so a
 // negative one would jump to full volume on air.
 namespace VolumeFade {
-// v × 0.1 rounded to the nearest integer, halves to even, computed exactly.
+// v × 0.1 rounded to the nearest integer, halves to even (for every quint32 the same as in exact
+// decimal arithmetic).
 quint32 step(quint32 volume);
 
 void fadeOut(const std::function<quint32()>& volume, const std::function<void(quint32)>& setVolume,
