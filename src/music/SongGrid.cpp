@@ -1,5 +1,6 @@
 #include "SongGrid.h"
 
+#include "GridTableView.h"
 #include "ModelChangeWatch.h"
 #include "SongList.h"
 #include "SongRowDrag.h"
@@ -46,12 +47,7 @@ int SongGrid::songRowAt(const QPoint& pos) const
 
 void SongGrid::applyColumnWidths()
 {
-    for (int c = 0; c < SongList::kColumnCount; ++c) {
-        const int width = m_songs.columnWidth(c);
-        setColumnHidden(c, width <= 0);
-        if (width > 0)
-            setColumnWidth(c, width);
-    }
+    GridTableView::applyColumnWidths(*this, m_songs.table());
 }
 
 void SongGrid::showCurrentRow(int row)

@@ -1,5 +1,6 @@
 #include "PlanDialog.h"
 
+#include "GridTableView.h"
 #include "LangText.h"
 #include "MessageBoxes.h"
 #include "SongRowDrag.h"
@@ -261,22 +262,7 @@ void PlanDialog::showSongs()
 {
     const GridTable& songs = m_editor.songs();
     const int keep = GrdSong->currentRow();
-    GrdSong->clearContents();
-    GrdSong->setRowCount(songs.rowCount());
-    for (int row = 0; row < songs.rowCount(); ++row) {
-        for (int column = 0; column < PlanEditor::SongColumnCount; ++column) {
-            auto* item = new QTableWidgetItem(songs.cell(column, row));
-            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-            GrdSong->setItem(row, column, item);
-        }
-    }
-    GrdSong->setRowHidden(0, true);
-    for (int column = 0; column < PlanEditor::SongColumnCount; ++column) {
-        const int width = songs.columnWidth(column);
-        GrdSong->setColumnHidden(column, width <= 0);
-        if (width > 0)
-            GrdSong->setColumnWidth(column, width);
-    }
+    GridTableView::fill(*GrdSong, songs);
     if (keep >= 1 && keep < songs.rowCount())
         GrdSong->setCurrentCell(keep, PlanEditor::SongTitle);
     TimeTotal->setTime(TimeText::parse(m_editor.totalText()));
