@@ -4,8 +4,8 @@
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "OutputDeviceBox.h"
-#include "RoundHalfEven.h"
 #include "TAudioPlayer.h"
+#include "VolumeFade.h"
 
 #include <QLabel>
 
@@ -88,13 +88,8 @@ void MainForm::fadeOutAndFreeEngine()
 {
     if (!AudioPlayer)
         return;
-    // Ten equal steps; the last ones stop at 0 rather than wrap round to full volume.
-    const auto step = quint32(roundHalfEven(AudioPlayer->Volume() * 0.1));
-    for (int i = 0; i < 10; ++i) {
-        const quint32 volume = AudioPlayer->Volume();
-        AudioPlayer->SetVolume(volume > step ? volume - step : 0);
-        Delay(50);
-    }
+    VolumeFade::fadeOut(
+        [this] { return AudioPlayer->Volume(); }, [this](quint32 v) { AudioPlayer->SetVolume(v); }, [] { Delay(50); });
     AudioPlayer->Stop();
     AudioEngine* engine = AudioPlayer;
     AudioPlayer = nullptr;

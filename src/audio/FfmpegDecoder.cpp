@@ -174,28 +174,25 @@ int FfmpegDecoder::convert(AVFrame* frame, std::vector<float>& out)
     } else {
         in[0] = frame->extended_data[0] + size_t(offset) * bytes * channels;
     }
-    const int wanted = swr_get_out_samples(m_swr, samples - offset);
-    if (wanted <= 0)
-        return 0;
-    const size_t old = out.size();
-    out.resize(old + 2 * size_t(wanted));
-    auto* dst = reinterpret_cast<uint8_t*>(out.data() + old);
-    const int got = swr_convert(m_swr, &dst, wanted, in.data(), samples - offset);
-    out.resize(old + 2 * size_t(std::max(got, 0)));
-    return std::max(got, 0);
+    return resampleInto(out, in.data(), samples - offset);
 }
 
 int FfmpegDecoder::drainResampler(std::vector<float>& out)
 {
     if (!m_swr || swr_is_initialized(m_swr) == 0)
         return 0;
-    const int wanted = swr_get_out_samples(m_swr, 0);
+    return resampleInto(out, nullptr, 0);
+}
+
+int FfmpegDecoder::resampleInto(std::vector<float>& out, const uint8_t** in, int samples)
+{
+    const int wanted = swr_get_out_samples(m_swr, samples);
     if (wanted <= 0)
         return 0;
     const size_t old = out.size();
     out.resize(old + 2 * size_t(wanted));
     auto* dst = reinterpret_cast<uint8_t*>(out.data() + old);
-    const int got = swr_convert(m_swr, &dst, wanted, nullptr, 0);
+    const int got = swr_convert(m_swr, &dst, wanted, in, samples);
     out.resize(old + 2 * size_t(std::max(got, 0)));
     return std::max(got, 0);
 }

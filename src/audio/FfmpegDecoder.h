@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 }
 
+#include <cstdint>
 #include <vector>
 
 struct AVCodecContext;
@@ -55,6 +56,9 @@ private:
     bool resamplerTakes(const AVFrame* frame) const;
     int convert(AVFrame* frame, std::vector<float>& out);
     int drainResampler(std::vector<float>& out);
+    // Appends what the resampler gives for `samples` input frames (none: what it still holds) as
+    // interleaved stereo; returns the frames appended.
+    int resampleInto(std::vector<float>& out, const uint8_t** in, int samples);
 
     int m_outputRate;
     AVFormatContext* m_format = nullptr;

@@ -1,20 +1,12 @@
 #include "SongGrid.h"
 
+#include "GridTableView.h"
 #include "ModelChangeWatch.h"
 #include "SongList.h"
+#include "SongRowDrag.h"
 
-#include <QApplication>
-#include <QDrag>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMimeData>
-#include <QMouseEvent>
-
-namespace {
-const QString kRowMime = QStringLiteral("application/x-rfpa-song-row");
-}
 
 SongGrid::SongGrid(SongList& songs, QWidget* parent)
     : QTableView(parent)
@@ -28,9 +20,7 @@ SongGrid::SongGrid(SongList& songs, QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The drag is started here (mouseMoveEvent), not by the view, so only drops are left to the view.
-    setDragDropMode(QAbstractItemView::DropOnly);
-    setAcceptDrops(true);
+    m_rowDrag = new SongRowDrag(this, 0, SongRowDrag::Accept::OwnRows);
     setWordWrap(false);
     horizontalHeader()->hide();
     verticalHeader()->hide();
@@ -47,21 +37,17 @@ SongGrid::SongGrid(SongList& songs, QWidget* parent)
     });
     connect(this, &QAbstractItemView::doubleClicked, this,
         [this](const QModelIndex& index) { emit songActivated(index.row() + 1); });
+    connect(m_rowDrag, &SongRowDrag::dropped, this, &SongGrid::songDropped);
 }
 
 int SongGrid::songRowAt(const QPoint& pos) const
 {
-    return rowAt(pos.y()) + 1;
+    return m_rowDrag->songRowAt(pos);
 }
 
 void SongGrid::applyColumnWidths()
 {
-    for (int c = 0; c < SongList::kColumnCount; ++c) {
-        const int width = m_songs.columnWidth(c);
-        setColumnHidden(c, width <= 0);
-        if (width > 0)
-            setColumnWidth(c, width);
-    }
+    GridTableView::applyColumnWidths(*this, m_songs.table());
 }
 
 void SongGrid::showCurrentRow(int row)
@@ -89,60 +75,4 @@ void SongGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
-}
-
-void SongGrid::mousePressEvent(QMouseEvent* event)
-{
-    QTableView::mousePressEvent(event);
-    m_pressed = event->button() == Qt::LeftButton && songRowAt(event->position().toPoint()) >= 1;
-    m_pressPos = event->position().toPoint();
-}
-
-void SongGrid::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!m_pressed || !(event->buttons() & Qt::LeftButton)) {
-        QTableView::mouseMoveEvent(event);
-        return;
-    }
-    // Below the drag threshold the press stays a click: the selection does not follow the mouse.
-    if ((event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
-        return;
-    m_pressed = false;
-    auto* mime = new QMimeData;
-    mime->setData(kRowMime, QByteArray::number(m_songs.currentRow()));
-    auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
-    drag->exec(Qt::MoveAction);
-}
-
-void SongGrid::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    m_pressed = false;
-    QTableView::mouseDoubleClickEvent(event);
-}
-
-void SongGrid::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (event->source() == this && event->mimeData()->hasFormat(kRowMime))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void SongGrid::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (event->source() == this && event->mimeData()->hasFormat(kRowMime))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void SongGrid::dropEvent(QDropEvent* event)
-{
-    if (event->source() != this || !event->mimeData()->hasFormat(kRowMime)) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    emit songDropped(songRowAt(event->position().toPoint()));
 }

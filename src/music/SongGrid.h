@@ -5,10 +5,11 @@
 
 class ModelChangeWatch;
 class SongList;
+class SongRowDrag;
 
 // Grid0: the song list's view. Whole rows, one at a time, no editing; the header row and the columns
 // of width 0 are hidden. The selection follows the model's current row and sets it. A row dragged by
-// the left mouse button past the drag threshold can be dropped on another row.
+// the left mouse button past the drag threshold can be dropped on another row (SongRowDrag).
 class SongGrid : public QTableView
 {
     Q_OBJECT
@@ -20,7 +21,7 @@ public:
     int songRowAt(const QPoint& pos) const;
 
 signals:
-    // A drop on grid row `to` (0 when not on a song).
+    // A drop on song row `to`.
     void songDropped(int to);
     void deletePressed();
     void renamePressed();
@@ -29,12 +30,6 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     void applyColumnWidths();
@@ -42,7 +37,6 @@ private:
 
     SongList& m_songs;
     ModelChangeWatch* m_modelChange = nullptr;
+    SongRowDrag* m_rowDrag = nullptr;
     bool m_showing = false;
-    QPoint m_pressPos;
-    bool m_pressed = false;
 };

@@ -51,10 +51,15 @@ QByteArray row(const QStringList& fields)
     return out + "\r\n";
 }
 
+QStringList fields(const AsRunRow& song)
+{
+    return { localTime(song.start), localTime(song.end), song.plan, song.album, song.title, song.artist, song.file,
+        QString::number(std::llround(song.seconds)), song.ended };
+}
+
 QByteArray line(const AsRunRow& song)
 {
-    return row({ localTime(song.start), localTime(song.end), song.plan, song.album, song.title, song.artist, song.file,
-        QString::number(std::llround(song.seconds)), song.ended });
+    return row(fields(song));
 }
 
 bool append(const QString& folder, QList<AsRunRow>& rows, QString* error)

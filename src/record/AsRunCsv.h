@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The daily as-run files AsRun/YYYY-MM-DD.csv: UTF-8 with a byte-order mark (so that spreadsheet
 // programs show Chinese as it is), a header row, RFC 4180 quoting and CR LF line ends. A song goes into
@@ -16,6 +17,8 @@ QString fileName(const QDate& day);
 QByteArray fileStart();
 // One row with its CR LF.
 QByteArray line(const AsRunRow& row);
+// A song's fields as the files and the record window show them, in the header's order.
+QStringList fields(const AsRunRow& song);
 // Any row of fields in the same quoting, with its CR LF (the record window's exports).
 QByteArray row(const QStringList& fields);
 // A time in the files' form: local, "yyyy-MM-dd HH:mm:ss".

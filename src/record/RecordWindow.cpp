@@ -273,10 +273,8 @@ void RecordWindow::showAsRun()
     const qint64 from = dayStart(m_asRunDay->date());
     const qint64 to = dayStart(m_asRunDay->date().addDays(1));
     QList<QStringList> rows;
-    for (const AsRunRow& s : m_query->asRun(from, to)) {
-        rows << QStringList { AsRunCsv::localTime(s.start), AsRunCsv::localTime(s.end), s.plan, s.album, s.title,
-            s.artist, s.file, QString::number(qRound64(s.seconds)), s.ended };
-    }
+    for (const AsRunRow& s : m_query->asRun(from, to))
+        rows << AsRunCsv::fields(s);
     fill(m_asRun, rows);
 }
 

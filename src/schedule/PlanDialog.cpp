@@ -1,14 +1,13 @@
 #include "PlanDialog.h"
 
+#include "GridTableView.h"
 #include "LangText.h"
 #include "MessageBoxes.h"
+#include "SongRowDrag.h"
 #include "TimeText.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDrag>
-#include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -27,17 +25,14 @@
 #include <utility>
 
 namespace {
-const QString kRowMime = QStringLiteral("application/x-rfpa-plan-song-row");
 const QString kTimeFormat = QStringLiteral("HH:mm:ss");
 
-// The song grid: the Delete key removes the selected song, and a row dragged with the left button is
-// dropped onto another row.
+// The song grid, whose Delete key removes the selected song.
 class SongGrid : public QTableWidget
 {
 public:
     using QTableWidget::QTableWidget;
     std::function<void()> onDeleteKey;
-    std::function<void(int targetRow)> onDrop;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
@@ -48,38 +43,6 @@ protected:
         }
         QTableWidget::keyPressEvent(event);
     }
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        QTableWidget::mousePressEvent(event);
-        if (event->button() == Qt::LeftButton)
-            m_pressAt = event->position().toPoint();
-    }
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        if (!(event->buttons() & Qt::LeftButton) || m_pressAt.isNull()
-            || (event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance()) {
-            QTableWidget::mouseMoveEvent(event);
-            return;
-        }
-        m_pressAt = {};
-        auto* drag = new QDrag(this);
-        auto* data = new QMimeData;
-        data->setData(kRowMime, QByteArray::number(currentRow()));
-        drag->setMimeData(data);
-        drag->exec(Qt::MoveAction);
-    }
-    void dragEnterEvent(QDragEnterEvent* event) override { event->acceptProposedAction(); }
-    void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
-    void dropEvent(QDropEvent* event) override
-    {
-        event->acceptProposedAction();
-        const int row = rowAt(event->position().toPoint().y());
-        if (row > 0 && onDrop)
-            onDrop(row);
-    }
-
-private:
-    QPoint m_pressAt;
 };
 
 QTimeEdit* timeEdit(const QString& name, const QString& role, QWidget* parent)
@@ -201,7 +164,9 @@ void PlanDialog::buildControls()
 
     auto* grid = new SongGrid(this);
     grid->onDeleteKey = [this] { BtnDeleteClick(); };
-    grid->onDrop = [this](int target) { GrdSongDragDrop(target); };
+    // Row 0 is the hidden header row, so song rows and grid rows are the same numbers.
+    auto* rowDrag = new SongRowDrag(grid, 1, SongRowDrag::Accept::AnyDrag);
+    connect(rowDrag, &SongRowDrag::dropped, this, &PlanDialog::GrdSongDragDrop);
     GrdSong = grid;
     GrdSong->setObjectName(QStringLiteral("GrdSong"));
     GrdSong->setAccessibleName(QStringLiteral("歌曲列表"));
@@ -212,8 +177,6 @@ void PlanDialog::buildControls()
     GrdSong->setSelectionBehavior(QAbstractItemView::SelectRows);
     GrdSong->setSelectionMode(QAbstractItemView::SingleSelection);
     GrdSong->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GrdSong->setAcceptDrops(true);
-    GrdSong->viewport()->setAcceptDrops(true);
     GrdSong->setMinimumWidth(380);
 
     LblNote = new QLabel(GetLangText(10215, QStringLiteral("注：开始播放时间不能与其它计划相同")), this);
@@ -299,22 +262,7 @@ void PlanDialog::showSongs()
 {
     const GridTable& songs = m_editor.songs();
     const int keep = GrdSong->currentRow();
-    GrdSong->clearContents();
-    GrdSong->setRowCount(songs.rowCount());
-    for (int row = 0; row < songs.rowCount(); ++row) {
-        for (int column = 0; column < PlanEditor::SongColumnCount; ++column) {
-            auto* item = new QTableWidgetItem(songs.cell(column, row));
-            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-            GrdSong->setItem(row, column, item);
-        }
-    }
-    GrdSong->setRowHidden(0, true);
-    for (int column = 0; column < PlanEditor::SongColumnCount; ++column) {
-        const int width = songs.columnWidth(column);
-        GrdSong->setColumnHidden(column, width <= 0);
-        if (width > 0)
-            GrdSong->setColumnWidth(column, width);
-    }
+    GridTableView::fill(*GrdSong, songs);
     if (keep >= 1 && keep < songs.rowCount())
         GrdSong->setCurrentCell(keep, PlanEditor::SongTitle);
     TimeTotal->setTime(TimeText::parse(m_editor.totalText()));

@@ -1,5 +1,6 @@
 #include "PlanGrid.h"
 
+#include "GridTableView.h"
 #include "PlanTable.h"
 
 #include <QHeaderView>
@@ -53,26 +54,10 @@ void PlanGrid::keyPressEvent(QKeyEvent* event)
 
 void PlanGrid::refresh()
 {
+    static const GridTable noTable(PlanTable::ColumnCount, 1);
     const int keep = currentRow();
-    clearContents();
-    const int rows = m_table ? m_table->rowCount() : 1;
-    setRowCount(rows);
-    for (int row = 0; row < rows && m_table; ++row) {
-        for (int column = 0; column < PlanTable::ColumnCount; ++column) {
-            auto* item = new QTableWidgetItem(m_table->cell(column, row));
-            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-            setItem(row, column, item);
-        }
-    }
-    if (rows > 0)
-        setRowHidden(0, true);
-    for (int column = 0; column < PlanTable::ColumnCount; ++column) {
-        const int width = m_table ? m_table->grid().columnWidth(column) : 0;
-        setColumnHidden(column, width <= 0);
-        if (width > 0)
-            setColumnWidth(column, width);
-    }
-    if (keep >= 1 && keep < rows)
+    GridTableView::fill(*this, m_table ? m_table->grid() : noTable);
+    if (keep >= 1 && keep < rowCount())
         setCurrentCell(keep, 2);
     else
         setCurrentCell(-1, -1);

@@ -6,21 +6,9 @@
 #include "LangText.h"
 #include "PlanTable.h"
 #include "TimeText.h"
+#include "VolumeFade.h"
 
 #include <QThread>
-
-namespace {
-
-// v × 0.1 rounded to the nearest integer, halves to even, computed exactly.
-quint32 fadeStep(quint32 volume)
-{
-    const quint32 tens = volume / 10;
-    const quint32 rest = volume % 10;
-    if (rest > 5 || (rest == 5 && tens % 2 == 1))
-        return tens + 1;
-    return tens;
-}
-} // namespace
 
 ScheduleRuntime::ScheduleRuntime(const PlanTable& table, TransmitterSwitch& transmitter, PlanPlayer& player,
     SwitchOffCountdown& countdown, QObject* parent)
@@ -132,13 +120,8 @@ bool ScheduleRuntime::nextPlanFollowsOn() const
 
 void ScheduleRuntime::fadeOut()
 {
-    const quint32 step = fadeStep(m_player.volume());
-    for (int i = 0; i < 10; ++i) {
-        // Below 0 the engine would read a huge unsigned value and jump to full volume on air.
-        const qint64 next = qint64(m_player.volume()) - step;
-        m_player.setVolume(quint32(qMax<qint64>(0, next)));
-        m_fadePause(50);
-    }
+    VolumeFade::fadeOut([this] { return m_player.volume(); }, [this](quint32 v) { m_player.setVolume(v); },
+        [this] { m_fadePause(50); });
 }
 
 void ScheduleRuntime::switchTransmitter(const QString& command, quint32 settleMs)
