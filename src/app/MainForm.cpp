@@ -52,13 +52,7 @@ MainForm::MainForm(QWidget* parent)
     FormCreate();
 }
 
-MainForm::~MainForm()
-{
-    // The engine is one of our children; a window destroyed without closing must not leave the
-    // program-wide pointer to it behind.
-    if (AudioPlayer && AudioPlayer->parent() == this)
-        AudioPlayer = nullptr;
-}
+MainForm::~MainForm() = default;
 
 int MainForm::imageIndex(const QToolButton* button)
 {

@@ -139,6 +139,9 @@ private:
     // ---- end zones ----
 
     // ---- audio (MainFormAudio.cpp) ----
+public:
+    // The engine, made at the first show and freed when the window closes; nullptr before and after.
+    class AudioEngine* engine() const { return m_engine; }
 private:
     bool createEngine();               // first show: false when the audio library is not loaded
     void bindEngineEvents();
@@ -149,6 +152,7 @@ private:
     OutputRoute outputRoute(QString* text) const; // and the status text for it
     void recordOutputMove();           // an "output" event when the route differs from the last recorded
     OutputRoute m_outputRoute = OutputRoute::Chosen;
+    class AudioEngine* m_engine = nullptr;
     // ---- end audio ----
 
     // ---- dead air (MainFormDeadAir.cpp) ----

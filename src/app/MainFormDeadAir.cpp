@@ -33,13 +33,13 @@ void MainForm::setupDeadAir()
 
 void MainForm::watchDeadAir()
 {
-    if (!AudioPlayer || !m_deadAir)
+    if (!m_engine || !m_deadAir)
         return;
     // The fades run their steps inside one tick, so no tick sees their quiet end.
-    const TPlayerMode mode = AudioPlayer->Mode();
+    const TPlayerMode mode = m_engine->Mode();
     const bool expected = (m_scheduleRuntime->isPlanPlaying() && mode != pmPaused) || mode == pmPlaying;
     const quint32 tick = Clock::instance().tickCount();
-    switch (m_deadAir->step(expected, AudioPlayer->OutputPeak(), tick)) {
+    switch (m_deadAir->step(expected, m_engine->OutputPeak(), tick)) {
     case DeadAirDetector::Change::None:
         return;
     case DeadAirDetector::Change::Began:

@@ -44,14 +44,14 @@ void MainForm::prepareSpectrum()
 {
     m_spectrum->CreateBasicImage(spectrumBackgroundPicture());
     ShowBackground();
-    if (AudioPlayer)
-        connect(AudioPlayer, &AudioEngine::OnNewFFTData, m_spectrum, &SpectrumPanel::DisplayFFTBand);
+    if (m_engine)
+        connect(m_engine, &AudioEngine::OnNewFFTData, m_spectrum, &SpectrumPanel::DisplayFFTBand);
 }
 
 void MainForm::freeSpectrum()
 {
-    if (AudioPlayer)
-        disconnect(AudioPlayer, &AudioEngine::OnNewFFTData, m_spectrum, &SpectrumPanel::DisplayFFTBand);
+    if (m_engine)
+        disconnect(m_engine, &AudioEngine::OnNewFFTData, m_spectrum, &SpectrumPanel::DisplayFFTBand);
     m_spectrum->freeImages();
 }
 

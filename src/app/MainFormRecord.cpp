@@ -66,24 +66,24 @@ private:
     void tick()
     {
         followSchedule();
-        if (AudioPlayer) {
-            const TPlayerMode mode = AudioPlayer->Mode();
+        if (AudioEngine* engine = m_form.engine()) {
+            const TPlayerMode mode = engine->Mode();
             m_asRun.step(mode == pmPlaying, mode == pmStopped || mode == pmNone);
         }
     }
 
     void songStarted(const QString& path)
     {
-        if (AudioPlayer && AudioPlayer != m_engine) {
-            m_engine = AudioPlayer;
+        if (m_form.engine() && m_form.engine() != m_engine) {
+            m_engine = m_form.engine();
             connect(m_engine, &AudioEngine::OnPlayEnd, this, [this] { m_asRun.finished(); });
         }
         followSchedule();
         AsRunRow song;
         song.plan = m_plans.currentPlan();
         song.file = path;
-        if (AudioPlayer) {
-            const TStreamInfo info = AudioPlayer->StreamInfo();
+        if (m_form.engine()) {
+            const TStreamInfo info = m_form.engine()->StreamInfo();
             song.album = info.album;
             song.title = info.title;
             song.artist = info.artist;

@@ -46,16 +46,16 @@ public:
         m_playback.setPlanOrder(planOrder);
         m_playback.PlaySong(PlaybackControl::psAlbum, 0, album);
     }
-    quint32 volume() const override { return AudioPlayer ? AudioPlayer->Volume() : 0; }
+    quint32 volume() const override { return m_form->engine() ? m_form->engine()->Volume() : 0; }
     void setVolume(quint32 volume) override
     {
-        if (AudioPlayer)
-            AudioPlayer->SetVolume(volume);
+        if (AudioEngine* engine = m_form->engine())
+            engine->SetVolume(volume);
     }
     void stopPlayback() override
     {
-        if (AudioPlayer)
-            AudioPlayer->Stop();
+        if (AudioEngine* engine = m_form->engine())
+            engine->Stop();
         m_playback.setPlayButtonVisible(true);
         m_playback.setOnAir(false);
     }
@@ -74,12 +74,15 @@ private:
     PlaybackControl& m_playback;
 };
 
-std::optional<SongInfo> streamInfo(const QString& path)
+// The plan editor's reader of a song's tags, through the engine while there is one.
+StreamInfoFn streamInfoReader(const MainForm* form)
 {
-    TStreamInfo info;
-    if (!AudioPlayer || !AudioPlayer->GetStreamInfo(path, info))
-        return std::nullopt;
-    return SongInfo { info.title, info.artist, info.duration };
+    return [form](const QString& path) -> std::optional<SongInfo> {
+        TStreamInfo info;
+        if (!form->engine() || !form->engine()->GetStreamInfo(path, info))
+            return std::nullopt;
+        return SongInfo { info.title, info.artist, info.duration };
+    };
 }
 
 QPushButton* scheduleButton(const char* name, const QString& caption, QWidget* parent)
@@ -240,7 +243,7 @@ void MainForm::Btn13Click()
 
 void MainForm::addPlanClick()
 {
-    PlanDialog dialog(*m_planTable, streamInfo, m_musicLibrary->songFileTypes(), this);
+    PlanDialog dialog(*m_planTable, streamInfoReader(this), m_musicLibrary->songFileTypes(), this);
     dialog.exec();
     if (!dialog.isSaved())
         return;
@@ -254,7 +257,7 @@ void MainForm::modifyPlanClick()
     const int row = m_planGrid->selectedPlanRow();
     if (row < 1)
         return;
-    PlanDialog dialog(*m_planTable, streamInfo, m_musicLibrary->songFileTypes(), this);
+    PlanDialog dialog(*m_planTable, streamInfoReader(this), m_musicLibrary->songFileTypes(), this);
     dialog.preload(m_planTable->plan(row));
     dialog.exec();
     if (!dialog.isSaved())

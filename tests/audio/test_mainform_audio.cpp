@@ -69,19 +69,19 @@ private slots:
     {
         qputenv("RFPA_AUDIO_OUTPUT", "null");
         MainForm form;
-        QVERIFY(!AudioPlayer);
+        QVERIFY(!form.engine());
         form.show();
         QTRY_VERIFY(form.Timer_Stat->isActive());
-        QVERIFY(AudioPlayer);
-        QCOMPARE(AudioPlayer->parent(), &form);
-        QVERIFY(AudioPlayer->PlayerReady());
+        QVERIFY(form.engine());
+        QCOMPARE(form.engine()->parent(), &form);
+        QVERIFY(form.engine()->PlayerReady());
         QVERIFY(m_boxes.isEmpty());
         QVERIFY(!form.OutputState->isVisibleTo(&form));
 
-        QPointer<AudioEngine> engine = AudioPlayer;
-        AudioPlayer->SetVolume(200);
+        QPointer<AudioEngine> engine = form.engine();
+        form.engine()->SetVolume(200);
         QVERIFY(form.close());
-        QVERIFY(!AudioPlayer);
+        QVERIFY(!form.engine());
         QVERIFY(engine.isNull());
     }
 
@@ -92,8 +92,8 @@ private slots:
         MainForm form;
         form.show();
         QTRY_VERIFY(form.Timer_Stat->isActive());
-        QVERIFY(AudioPlayer->PlayerReady());
-        QVERIFY(!AudioPlayer->OutputPresent());
+        QVERIFY(form.engine()->PlayerReady());
+        QVERIFY(!form.engine()->OutputPresent());
         QVERIFY(form.OutputState->isVisibleTo(&form));
         QVERIFY(!form.OutputState->text().isEmpty());
         QCOMPARE(events(form, "output"), QStringList { "output: " + form.OutputState->text() });
@@ -133,9 +133,9 @@ private slots:
                 QStringLiteral("Audio library is not loaded.") }));
         QTest::qWait(50);
         QVERIFY(!form.Timer_Stat->isActive());
-        QVERIFY(AudioPlayer && !AudioPlayer->PlayerReady());
+        QVERIFY(form.engine() && !form.engine()->PlayerReady());
         QVERIFY(form.close());
-        QVERIFY(!AudioPlayer);
+        QVERIFY(!form.engine());
     }
 
     // A silent file played by the operator: dead air once the silence is longer than 15 s, shown in red
@@ -154,8 +154,8 @@ private slots:
         form.show();
         QTRY_VERIFY(form.Timer_Stat->isActive());
         SteppedClock clock;
-        QVERIFY(AudioPlayer->Open(m_dir.filePath("silent.wav")));
-        AudioPlayer->Play();
+        QVERIFY(form.engine()->Open(m_dir.filePath("silent.wav")));
+        form.engine()->Play();
         QTest::qWait(100); // the output sends some of it
         form.Timer_StatTimer(); // the silence begins
         clock.advance(14'000);
@@ -178,7 +178,7 @@ private slots:
             QVERIFY(form.grab().save(QString(screenshot).replace(QRegularExpression("\\.png$"), "-english.png")));
         LanguageFlag = 1;
 
-        AudioPlayer->Stop();
+        form.engine()->Stop();
         form.Timer_StatTimer();
         QVERIFY(!form.DeadAirState->isVisibleTo(&form));
         QCOMPARE(events(form, "dead air").size(), 2);

@@ -1,7 +1,7 @@
 // Internet file streams and internet radio, served by a small HTTP server on a thread of the test.
 #include "AudioFixtures.h"
 #include "MessageBoxes.h"
-#include "TAudioPlayer.h"
+#include "AudioPlayer.h"
 
 #include <QMutex>
 #include <QPointer>
@@ -174,7 +174,7 @@ void TestNetStreams::cleanupTestCase()
 
 void TestNetStreams::fileStreamBecomesSeekableWhenDownloaded()
 {
-    TAudioPlayer engine;
+    AudioPlayer engine;
     QStringList downloaded;
     connect(&engine, &AudioEngine::OnDownloaded, this, [&](const QString& content) { downloaded << content; });
     QVERIFY2(engine.Open(url("music/tone.wav")), qPrintable(m_boxes.join('|')));
@@ -197,7 +197,7 @@ void TestNetStreams::fileStreamBecomesSeekableWhenDownloaded()
 
 void TestNetStreams::mp3StreamTakesItsTagsWhenDownloaded()
 {
-    TAudioPlayer engine;
+    AudioPlayer engine;
     int downloads = 0;
     connect(&engine, &AudioEngine::OnDownloaded, this, [&] { ++downloads; });
     QVERIFY2(engine.Open(url("songs/evening.mp3")), qPrintable(m_boxes.join('|')));
@@ -210,7 +210,7 @@ void TestNetStreams::mp3StreamTakesItsTagsWhenDownloaded()
 
 void TestNetStreams::radioStreamTitles()
 {
-    TAudioPlayer engine;
+    AudioPlayer engine;
     QStringList titles;
     connect(&engine, &AudioEngine::OnGetMeta, this, [&](const QString& title) { titles << title; });
     QVERIFY2(engine.Open(url("radio")), qPrintable(m_boxes.join('|')));

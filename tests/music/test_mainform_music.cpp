@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(grid->model()->index(1, 3).data().toString(), QString("校园之声"));
 
         emit grid->doubleClicked(grid->model()->index(0, 3));
-        QTRY_COMPARE(AudioPlayer->Mode(), pmPlaying);
+        QTRY_COMPARE(form.engine()->Mode(), pmPlaying);
         QVERIFY(!form.m_playerControls->PlayButton->isVisible());
         QCOMPARE(form.m_playerDisplay->Label_Title->text(), QString("晨曲.wav"));
         QVERIFY(boxes.isEmpty());

@@ -73,7 +73,6 @@ private slots:
     {
         setMessageBoxHandler({});
         StopRequested = false;
-        QVERIFY(!AudioPlayer); // the engine went with the window, which was destroyed without closing
     }
 
     void theSwitchShowsItsStateAndSurvivesARestart()
@@ -176,7 +175,7 @@ private slots:
         QTRY_COMPARE(form.PlayMemo->text(), QString("下一个播放计划：08:00:00 Morning"));
 
         m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(8, 0)));
-        QTRY_COMPARE(AudioPlayer->Mode(), pmPlaying);
+        QTRY_COMPARE(form.engine()->Mode(), pmPlaying);
         QTRY_COMPARE(form.PlayMemo->text(), QString("停止播放时间：08:00:05"));
         QCOMPARE(form.m_musicLibrary->albums().name(form.m_musicLibrary->albums().selected()), QString("*Morning"));
 
@@ -193,8 +192,8 @@ private slots:
         m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(8, 0, 7)));
         QTRY_VERIFY(countdownShown);
         QTRY_VERIFY(!form.m_scheduleRuntime->isPlanPlaying());
-        QCOMPARE(AudioPlayer->Mode(), pmStopped);
-        QCOMPARE(AudioPlayer->Volume(), quint32(form.m_player->volumeSliderValue()));
+        QCOMPARE(form.engine()->Mode(), pmStopped);
+        QCOMPARE(form.engine()->Volume(), quint32(form.m_player->volumeSliderValue()));
         QVERIFY(form.m_player->playButtonVisible());
         QVERIFY(form.m_player->HoldAdvance());
         QVERIFY(form.Timer_Stat->isActive());
@@ -224,8 +223,8 @@ private slots:
         form.show();
         QTRY_VERIFY(form.Timer_Stat->isActive());
         m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(8, 0)));
-        QTRY_COMPARE(AudioPlayer->Mode(), pmPlaying);
-        QCOMPARE(AudioPlayer->StreamInfo().fileName, m_tone);
+        QTRY_COMPARE(form.engine()->Mode(), pmPlaying);
+        QCOMPARE(form.engine()->StreamInfo().fileName, m_tone);
         QCOMPARE(form.statusBar()->currentMessage(), "计划歌曲无法播放：" + missing);
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(' ')));
     }

@@ -45,11 +45,11 @@ private slots:
         QCOMPARE(upper->height(), 370);
 
         QTest::mouseClick(form.m_equaliserPanel->Btnkq, Qt::LeftButton);
-        QCOMPARE(AudioPlayer->SoundEffects(), quint8(2));
+        QCOMPARE(form.engine()->SoundEffects(), quint8(2));
         QCOMPARE(upper->maximumHeight(), 520);
         QVERIFY(form.m_equaliserPanel->bandPanel->isVisible());
         QTest::mouseClick(form.m_equaliserPanel->Btnkq, Qt::LeftButton);
-        QCOMPARE(AudioPlayer->SoundEffects(), quint8(0));
+        QCOMPARE(form.engine()->SoundEffects(), quint8(0));
         QCOMPARE(upper->maximumHeight(), 370);
         QVERIFY(form.close());
     }
@@ -65,7 +65,7 @@ private slots:
 
         TBandOut levels {};
         levels.fill(50);
-        emit AudioPlayer->OnNewFFTData(levels);
+        emit form.engine()->OnNewFFTData(levels);
         QVERIFY(box->image() != &form.m_spectrum->display().background());
         QCOMPARE(QColor(box->grab().toImage().pixel(2, 50)), QColor(255, 20, 150));
         QCOMPARE(
