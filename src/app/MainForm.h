@@ -221,12 +221,12 @@ public:
     void checkPlansClick();                     // BtnCheckPlans and MenuCheckPlans
     void editCheckedPlan(const QString& plan);  // a double click in the plan check window
 private:
-    void setupSchedule();              // creation: ScheduleEnabled, Btn13, plan grid
+    void setupSchedule();              // creation: the schedule switch, Btn13, plan grid
     void layoutPlanGrid();             // first show: PlanGrid widths
     void loadSchedule();               // first show: the schedule table
     void scheduleSteps();              // schedule steps of the main tick
     void applyScheduleLanguage();
-    void showScheduleSwitch();         // Btn13 tag and caption from ScheduleEnabled
+    void showScheduleSwitch();         // Btn13 tag and caption from the schedule switch
     class PreflightCheck* m_preflight = nullptr; // checks each plan's files before its switch-on
     QPointer<class PlanCheckWindow> m_planCheck; // the open plan check window, if any
     // ---- end schedule ----

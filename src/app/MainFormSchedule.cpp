@@ -127,8 +127,6 @@ void MainForm::Timer_StatTimer()
 
 void MainForm::setupSchedule()
 {
-    ScheduleSwitch::load();
-
     m_planTable = new PlanTable(this);
     spSkinButton13 = scheduleButton("spSkinButton13", GetLangText(10195, "播放计划"), m_scheduleArea);
     spSkinButton13->setEnabled(false);
@@ -175,13 +173,14 @@ void MainForm::setupSchedule()
 
     auto* hooks = new ScheduleHooks(this, link(), *m_player);
     m_scheduleRuntime = new ScheduleRuntime(*m_planTable, *hooks, *hooks, *hooks, this);
+    m_scheduleRuntime->scheduleSwitch().load();
     connect(m_scheduleRuntime, &ScheduleRuntime::planMemo, this, [this](const QString& text) {
         if (PlayMemo->text() != text)
             PlayMemo->setText(text);
     });
     // The warning stays in the device message line until something else is said there: the schedule's
     // own line is rewritten on every tick.
-    m_preflight = new PreflightCheck(*m_planTable, PlanFileCheck::testFile, this);
+    m_preflight = new PreflightCheck(*m_planTable, m_scheduleRuntime->scheduleSwitch(), PlanFileCheck::testFile, this);
     connect(m_preflight, &PreflightCheck::problemsFound, this,
         [this](const QString& plan, const QDateTime& start, int count) {
             Mess->setText(PreflightCheck::statusText(plan, start, count));
@@ -229,15 +228,16 @@ void MainForm::applyScheduleLanguage()
 
 void MainForm::showScheduleSwitch()
 {
-    Btn13->setProperty("Tag", ScheduleEnabled ? 1 : 0);
-    Btn13->setText(ScheduleSwitch::caption());
+    const ScheduleSwitch& scheduleSwitch = m_scheduleRuntime->scheduleSwitch();
+    Btn13->setProperty("Tag", scheduleSwitch.isOn() ? 1 : 0);
+    Btn13->setText(scheduleSwitch.caption());
     Btn13->setAccessibleName(Btn13->text());
 }
 
 void MainForm::Btn13Click()
 {
     // Stopping the schedule leaves a playing plan alone: its end step still runs.
-    ScheduleSwitch::toggle();
+    m_scheduleRuntime->scheduleSwitch().toggle();
     showScheduleSwitch();
 }
 

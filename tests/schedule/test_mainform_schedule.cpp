@@ -92,7 +92,7 @@ private slots:
             QCOMPARE(form.Btn13->text(), QString("启动计划"));
             QCOMPARE(form.Btn13->accessibleName(), QString("启动计划"));
             QCOMPARE(form.Btn13->property("Tag").toInt(), 0);
-            QVERIFY(!ScheduleEnabled);
+            QVERIFY(!form.m_scheduleRuntime->scheduleSwitch().isOn());
         }
         QCOMPARE(ReadSetting({}, "SONG", "Start", ""), QString("0"));
         MainForm restarted;
