@@ -1,6 +1,6 @@
 #include "MainForm.h"
 
-#include "AudioEngine.h"
+#include "ConsoleComposition.h"
 #include "Globals.h"
 #include "LangText.h"
 #include "MessageBoxes.h"
@@ -34,8 +34,9 @@ QWidget* makeArea(const QString& name, QWidget* parent)
 }
 } // namespace
 
-MainForm::MainForm(QWidget* parent)
+MainForm::MainForm(ConsoleComposition& console, QWidget* parent)
     : QMainWindow(parent)
+    , m_console(console)
 {
     setObjectName("MainForm");
     // No close button and no system menu: leaving goes through the exit button and its question.
@@ -45,10 +46,6 @@ MainForm::MainForm(QWidget* parent)
     buildToolbar();
     buildPages();
     buildStatusBar();
-    Timer_Stat = new QTimer(this);
-    Timer_Stat->setObjectName("Timer_Stat");
-    Timer_Stat->setInterval(30);
-    connect(Timer_Stat, &QTimer::timeout, this, &MainForm::Timer_StatTimer);
     FormCreate();
 }
 
@@ -292,7 +289,7 @@ void MainForm::FormShow()
     loadSchedule();
     loadAlbums();
     if (engineReady())
-        Timer_Stat->start();
+        m_console.Timer_Stat->start();
 }
 
 void MainForm::BtnPlayClick()

@@ -16,15 +16,26 @@ class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
-// The only main window: toolbar, the device and music pages, status bar and the 30 ms main timer.
-// Each subsystem wires itself in through the members of its own section, implemented in
-// MainForm<Subsystem>.cpp, so the frame stays independent of what the pages hold.
+class ConsoleComposition;
+
+// The only main window: toolbar, the device and music pages and status bar. Each subsystem wires
+// itself in through the members of its own section, implemented in MainForm<Subsystem>.cpp, so the
+// frame stays independent of what the pages hold. The console (composition root) made it, and gives it
+// the link and the engine.
 class MainForm : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainForm(QWidget* parent = nullptr);
+    explicit MainForm(ConsoleComposition& console, QWidget* parent = nullptr);
     ~MainForm() override;
+
+    ConsoleComposition& console() const { return m_console; }
+
+    // The steps of the console's main tick, in their order.
+    void statusStep();                 // the status poll and what it shows
+    void scheduleSteps();
+    void playbackSteps();
+    void watchDeadAir();               // the output's level against what should be on air
 
     // Toolbar. Several subsystems read a button's image index as state.
     QToolButton* BtnConnection = nullptr;
@@ -68,8 +79,6 @@ public:
     class OutputDeviceBox* OutputDevice = nullptr;
     QLabel* OutputDeviceCaption = nullptr;
 
-    QTimer* Timer_Stat = nullptr;
-
     static int imageIndex(const QToolButton* button);
     static void setImageIndex(QToolButton* button, int index);
     static QVBoxLayout* areaLayout(QWidget* area);
@@ -83,7 +92,6 @@ public slots:
     void BtnLockClick();
     void BtnLanguageClick();
     void BtnExitClick();
-    void Timer_StatTimer();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -98,6 +106,7 @@ private:
     void FormShow();
     void FormClose();
 
+    ConsoleComposition& m_console;
     QAction* m_panAllAction = nullptr; // a toolbar widget is shown and hidden through its action
     bool m_shown = false;
     bool m_closing = false;
@@ -105,17 +114,14 @@ private:
     // ---- link (MainFormLink.cpp) ----
 public:
     bool zoneCapable() const;          // the transmitter reports zone capability
-    // The link data module (ports, protocol, transmitter status); made on first use, so that every
-    // subsystem may connect to it during creation, whatever the order. Lives as long as the window.
+    // The console's link data module (ports, protocol, transmitter status).
     class TransmitterLink& link();
     void BtnConnectionClick();
 private:
     void setupLink();                  // creation: start the serial link
-    void statusStep();                 // status step of the main tick
     void closeLink();                  // close: desyCOM, nothing sent
     void applyLinkLanguage();          // BtnConnection caption
     void hideToolbarWidget(QWidget* widget);
-    class TransmitterLink* m_link = nullptr;
     class StatusPoll* m_statusPoll = nullptr;
     class StatusPanel* m_statusPanel = nullptr;
     // ---- end link ----
@@ -141,18 +147,17 @@ private:
     // ---- audio (MainFormAudio.cpp) ----
 public:
     // The engine, made at the first show and freed when the window closes; nullptr before and after.
-    class AudioEngine* engine() const { return m_engine; }
+    class AudioEngine* engine() const;
 private:
-    bool createEngine();               // first show: false when the audio library is not loaded
+    bool createEngine();               // first show: false when the audio library is not loaded; the equaliser gets it
     void bindEngineEvents();
-    void fadeOutAndFreeEngine();       // close: fade in ten steps, Stop, free
+    void fadeOutAndFreeEngine();       // close: fade in ten steps, Stop, no subsystem keeps it, free
     bool engineReady() const;          // PlayerReady
     void showOutputState();            // OutputState from the engine's OutputPresent
     enum class OutputRoute { Chosen, Fallback, Silent };
     OutputRoute outputRoute(QString* text) const; // and the status text for it
     void recordOutputMove();           // an "output" event when the route differs from the last recorded
     OutputRoute m_outputRoute = OutputRoute::Chosen;
-    class AudioEngine* m_engine = nullptr;
     // ---- end audio ----
 
     // ---- dead air (MainFormDeadAir.cpp) ----
@@ -160,7 +165,6 @@ public:
     QLabel* DeadAirState = nullptr; // red, with the time the silence began, while dead air lasts
 private:
     void setupDeadAir();               // creation: [Audio] DeadAirSeconds and DeadAirSkip, the status label
-    void watchDeadAir();               // main tick: the output's level against what should be on air
     void showDeadAirState();           // DeadAirState in the active language
     std::optional<DeadAirDetector> m_deadAir;
     bool m_deadAirSkip = false;
@@ -181,7 +185,6 @@ private:
     void initVolumeSlider();           // first show: slider from the engine, pause over play
     void loadAlbums();                 // first show: album names, plan albums, default album songs
     void holdAdvance();                // close: HoldAdvance := true
-    void playbackSteps();              // playback steps of the main tick
     void applyMusicLanguage();
     // ---- end music ----
 
@@ -212,7 +215,6 @@ public:
     class QAction* MenuItem2 = nullptr;         // "删除计划"
     class QPushButton* BtnCheckPlans = nullptr; // "检查计划": the plan check window
     class QAction* MenuCheckPlans = nullptr;    // "检查计划"
-    class ScheduleRuntime* m_scheduleRuntime = nullptr;
     void Btn13Click();
     void addPlanClick();                        // Btn10 and MenuItem3
     void modifyPlanClick();                     // MenuItem1 and a double click on a plan
@@ -224,7 +226,6 @@ private:
     void setupSchedule();              // creation: the schedule switch, Btn13, plan grid
     void layoutPlanGrid();             // first show: PlanGrid widths
     void loadSchedule();               // first show: the schedule table
-    void scheduleSteps();              // schedule steps of the main tick
     void applyScheduleLanguage();
     void showScheduleSwitch();         // Btn13 tag and caption from the schedule switch
     class PreflightCheck* m_preflight = nullptr; // checks each plan's files before its switch-on

@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "HistoryStore.h"
 #include "LangText.h"
+#include "ConsoleComposition.h"
 #include "MainForm.h"
 #include "MusicLibrary.h"
 #include "PlaybackControl.h"
@@ -33,13 +34,13 @@ void MainForm::setupDeadAir()
 
 void MainForm::watchDeadAir()
 {
-    if (!m_engine || !m_deadAir)
+    if (!engine() || !m_deadAir)
         return;
     // The fades run their steps inside one tick, so no tick sees their quiet end.
-    const TPlayerMode mode = m_engine->Mode();
-    const bool expected = (m_scheduleRuntime->isPlanPlaying() && mode != pmPaused) || mode == pmPlaying;
+    const TPlayerMode mode = engine()->Mode();
+    const bool expected = (m_console.m_scheduleRuntime->isPlanPlaying() && mode != pmPaused) || mode == pmPlaying;
     const quint32 tick = Clock::instance().tickCount();
-    switch (m_deadAir->step(expected, m_engine->OutputPeak(), tick)) {
+    switch (m_deadAir->step(expected, engine()->OutputPeak(), tick)) {
     case DeadAirDetector::Change::None:
         return;
     case DeadAirDetector::Change::Began:

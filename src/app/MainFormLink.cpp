@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "ConsoleComposition.h"
 #include "LangText.h"
 #include "MainForm.h"
 #include "StatusPanel.h"
@@ -15,14 +16,12 @@
 
 TransmitterLink& MainForm::link()
 {
-    if (!m_link)
-        m_link = new TransmitterLink(this);
-    return *m_link;
+    return m_console.link();
 }
 
 bool MainForm::zoneCapable() const
 {
-    return m_link && m_link->TransmitterStatus.ZoneCapable;
+    return m_console.link().TransmitterStatus.ZoneCapable;
 }
 
 void MainForm::setupLink()

@@ -58,8 +58,8 @@ void MainForm::layoutSongGrid()
 void MainForm::initVolumeSlider()
 {
     // The music page meets the engine here, right after its events are bound.
-    m_musicLibrary->setEngine(m_engine);
-    m_player->setEngine(m_engine);
+    m_musicLibrary->setEngine(engine());
+    m_player->setEngine(engine());
     m_player->initVolumeSlider();
 }
 

@@ -1,6 +1,7 @@
 #include "AsRunTracker.h"
 #include "AudioEngine.h"
 #include "Clock.h"
+#include "ConsoleComposition.h"
 #include "Globals.h"
 #include "HistoryStore.h"
 #include "LangText.h"
@@ -38,7 +39,7 @@ public:
                 m_plans.switchedOn();
             m_transmitter.commandSent(command);
         });
-        connect(form.m_scheduleRuntime, &ScheduleRuntime::planEnded, this, [this] {
+        connect(form.console().m_scheduleRuntime, &ScheduleRuntime::planEnded, this, [this] {
             m_plans.ended();
             m_asRun.end(AsRunEnd::PlanEnd);
         });
@@ -48,7 +49,7 @@ public:
             m_asRun.failed(path, m_plans.currentPlan());
         });
         // After the window's own tick handler, which was connected first.
-        connect(form.Timer_Stat, &QTimer::timeout, this, &RecordHooks::tick);
+        connect(form.console().Timer_Stat, &QTimer::timeout, this, &RecordHooks::tick);
     }
 
     void polled() { m_transmitter.polled(); }
@@ -57,7 +58,7 @@ public:
 private:
     void followSchedule()
     {
-        const ScheduleRuntime& runtime = *m_form.m_scheduleRuntime;
+        const ScheduleRuntime& runtime = *m_form.console().m_scheduleRuntime;
         const NextPlan& next = runtime.nextPlan();
         m_plans.step(
             runtime.isPlanPlaying(), next.exists() ? next.name : QString(), next.start, Clock::instance().now());

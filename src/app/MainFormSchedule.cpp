@@ -1,5 +1,5 @@
 #include "AudioEngine.h"
-#include "Globals.h"
+#include "ConsoleComposition.h"
 #include "PlanGrid.h"
 #include "LangText.h"
 #include "MainForm.h"
@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -101,30 +100,6 @@ void fitToCaption(QPushButton* b)
 }
 } // namespace
 
-// The main tick. The timer is stopped while a tick runs, since its steps wait in Delay and in modal
-// dialogs; it is started again on the way out whatever happened, unless the window is closing.
-void MainForm::Timer_StatTimer()
-{
-    if (StopRequested) {
-        Timer_Stat->stop();
-        return;
-    }
-    Timer_Stat->stop();
-    struct Restart
-    {
-        QTimer* timer;
-        ~Restart()
-        {
-            if (!StopRequested)
-                timer->start();
-        }
-    } restart { Timer_Stat };
-    statusStep();
-    scheduleSteps();
-    playbackSteps();
-    watchDeadAir();
-}
-
 void MainForm::setupSchedule()
 {
     m_planTable = new PlanTable(this);
@@ -172,15 +147,15 @@ void MainForm::setupSchedule()
         [this](const QPoint& at) { PlanMenu->popup(m_planGrid->viewport()->mapToGlobal(at)); });
 
     auto* hooks = new ScheduleHooks(this, link(), *m_player);
-    m_scheduleRuntime = new ScheduleRuntime(*m_planTable, *hooks, *hooks, *hooks, this);
-    m_scheduleRuntime->scheduleSwitch().load();
-    connect(m_scheduleRuntime, &ScheduleRuntime::planMemo, this, [this](const QString& text) {
+    m_console.m_scheduleRuntime = new ScheduleRuntime(*m_planTable, *hooks, *hooks, *hooks, &m_console);
+    m_console.m_scheduleRuntime->scheduleSwitch().load();
+    connect(m_console.m_scheduleRuntime, &ScheduleRuntime::planMemo, this, [this](const QString& text) {
         if (PlayMemo->text() != text)
             PlayMemo->setText(text);
     });
     // The warning stays in the device message line until something else is said there: the schedule's
     // own line is rewritten on every tick.
-    m_preflight = new PreflightCheck(*m_planTable, m_scheduleRuntime->scheduleSwitch(), PlanFileCheck::testFile, this);
+    m_preflight = new PreflightCheck(*m_planTable, m_console.m_scheduleRuntime->scheduleSwitch(), PlanFileCheck::testFile, this);
     connect(m_preflight, &PreflightCheck::problemsFound, this,
         [this](const QString& plan, const QDateTime& start, int count) {
             Mess->setText(PreflightCheck::statusText(plan, start, count));
@@ -201,7 +176,7 @@ void MainForm::loadSchedule()
 
 void MainForm::scheduleSteps()
 {
-    m_scheduleRuntime->runSteps();
+    m_console.m_scheduleRuntime->runSteps();
     m_preflight->step();
 }
 
@@ -228,7 +203,7 @@ void MainForm::applyScheduleLanguage()
 
 void MainForm::showScheduleSwitch()
 {
-    const ScheduleSwitch& scheduleSwitch = m_scheduleRuntime->scheduleSwitch();
+    const ScheduleSwitch& scheduleSwitch = m_console.m_scheduleRuntime->scheduleSwitch();
     Btn13->setProperty("Tag", scheduleSwitch.isOn() ? 1 : 0);
     Btn13->setText(scheduleSwitch.caption());
     Btn13->setAccessibleName(Btn13->text());
@@ -237,7 +212,7 @@ void MainForm::showScheduleSwitch()
 void MainForm::Btn13Click()
 {
     // Stopping the schedule leaves a playing plan alone: its end step still runs.
-    m_scheduleRuntime->scheduleSwitch().toggle();
+    m_console.m_scheduleRuntime->scheduleSwitch().toggle();
     showScheduleSwitch();
 }
 

@@ -5,6 +5,7 @@
 // list over it (the English one beside it, named <file>-english.png).
 #include "Globals.h"
 #include "GridFile.h"
+#include "ConsoleComposition.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "PlanCheckWindow.h"
@@ -67,9 +68,10 @@ private slots:
             QVERIFY(table.addPlan({ "Morning", "08:00:00", "08:30:00", 0, 127, "20240101070000" }));
         }
         m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(7, 57, 49)));
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         form.show();
-        QTRY_VERIFY(form.Timer_Stat->isActive());
+        QTRY_VERIFY(console.Timer_Stat->isActive());
         QTest::qWait(100);
         QVERIFY(!form.Mess->text().contains("Morning"));
 
@@ -86,7 +88,7 @@ private slots:
         QCOMPARE(grid->item(0, 2)->text(), missing);
         QCOMPARE(grid->item(0, 3)->text(), fault);
         // The console goes on ticking behind it.
-        QVERIFY(form.Timer_Stat->isActive());
+        QVERIFY(console.Timer_Stat->isActive());
         // A double click on the line opens the plan's editor; the list is checked again after it.
         bool edited = false;
         QTimer::singleShot(0, [&edited] {

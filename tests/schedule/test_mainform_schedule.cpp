@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "PlanGrid.h"
 #include "GridFile.h"
+#include "ConsoleComposition.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "MusicLibrary.h"
@@ -79,7 +80,8 @@ private slots:
     {
         QVERIFY(WriteSetting({}, "SONG", "Start", "1"));
         {
-            MainForm form;
+            ConsoleComposition console;
+            MainForm& form = console.window();
             QCOMPARE(form.Btn13->text(), QString("停止计划"));
             QCOMPARE(form.Btn13->property("Tag").toInt(), 1);
             QCOMPARE(form.Btn10->text(), QString("新计划"));
@@ -92,18 +94,20 @@ private slots:
             QCOMPARE(form.Btn13->text(), QString("启动计划"));
             QCOMPARE(form.Btn13->accessibleName(), QString("启动计划"));
             QCOMPARE(form.Btn13->property("Tag").toInt(), 0);
-            QVERIFY(!form.m_scheduleRuntime->scheduleSwitch().isOn());
+            QVERIFY(!console.m_scheduleRuntime->scheduleSwitch().isOn());
         }
         QCOMPARE(ReadSetting({}, "SONG", "Start", ""), QString("0"));
-        MainForm restarted;
+        ConsoleComposition restartedConsole;
+        MainForm& restarted = restartedConsole.window();
         QCOMPARE(restarted.Btn13->text(), QString("启动计划"));
     }
 
     void plansAreAddedModifiedAndDeletedThroughTheWindow()
     {
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         form.show();
-        QTRY_VERIFY(form.Timer_Stat->isActive()); // first show done: schedule and albums loaded
+        QTRY_VERIFY(console.Timer_Stat->isActive()); // first show done: schedule and albums loaded
 
         whenEditorOpens([this](PlanDialog& dialog) {
             dialog.EditName->setText("Morning");
@@ -169,13 +173,14 @@ private slots:
             QVERIFY(table.addPlan({ "Morning", "08:00:00", "08:00:05", 0, 127, "20240101070000" }));
         }
         m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(7, 0)));
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         form.show();
-        QTRY_VERIFY(form.Timer_Stat->isActive());
+        QTRY_VERIFY(console.Timer_Stat->isActive());
         QTRY_COMPARE(form.PlayMemo->text(), QString("下一个播放计划：08:00:00 Morning"));
 
         m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(8, 0)));
-        QTRY_COMPARE(form.engine()->Mode(), pmPlaying);
+        QTRY_COMPARE(console.engine()->Mode(), pmPlaying);
         QTRY_COMPARE(form.PlayMemo->text(), QString("停止播放时间：08:00:05"));
         QCOMPARE(form.m_musicLibrary->albums().name(form.m_musicLibrary->albums().selected()), QString("*Morning"));
 
@@ -191,12 +196,12 @@ private slots:
         cancel.start(20);
         m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(8, 0, 7)));
         QTRY_VERIFY(countdownShown);
-        QTRY_VERIFY(!form.m_scheduleRuntime->isPlanPlaying());
-        QCOMPARE(form.engine()->Mode(), pmStopped);
-        QCOMPARE(form.engine()->Volume(), quint32(form.m_player->volumeSliderValue()));
+        QTRY_VERIFY(!console.m_scheduleRuntime->isPlanPlaying());
+        QCOMPARE(console.engine()->Mode(), pmStopped);
+        QCOMPARE(console.engine()->Volume(), quint32(form.m_player->volumeSliderValue()));
         QVERIFY(form.m_player->playButtonVisible());
         QVERIFY(form.m_player->HoldAdvance());
-        QVERIFY(form.Timer_Stat->isActive());
+        QVERIFY(console.Timer_Stat->isActive());
     }
 
     // A plan on air whose first file is missing: no box, the status bar names the file, the second plays.
@@ -219,24 +224,26 @@ private slots:
             QVERIFY(table.addPlan({ "Morning", "08:00:00", "08:00:05", 0, 127, "20240101070000" }));
         }
         m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(7, 0)));
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         form.show();
-        QTRY_VERIFY(form.Timer_Stat->isActive());
+        QTRY_VERIFY(console.Timer_Stat->isActive());
         m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(8, 0)));
-        QTRY_COMPARE(form.engine()->Mode(), pmPlaying);
-        QCOMPARE(form.engine()->StreamInfo().fileName, m_tone);
+        QTRY_COMPARE(console.engine()->Mode(), pmPlaying);
+        QCOMPARE(console.engine()->StreamInfo().fileName, m_tone);
         QCOMPARE(form.statusBar()->currentMessage(), "计划歌曲无法播放：" + missing);
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(' ')));
     }
 
     void theTickStopsForGoodOnceTheWindowCloses()
     {
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         form.show();
-        QTRY_VERIFY(form.Timer_Stat->isActive());
+        QTRY_VERIFY(console.Timer_Stat->isActive());
         StopRequested = true;
-        form.Timer_StatTimer();
-        QVERIFY(!form.Timer_Stat->isActive());
+        console.Timer_StatTimer();
+        QVERIFY(!console.Timer_Stat->isActive());
     }
 };
 

@@ -1,0 +1,102 @@
+#include "ConsoleComposition.h"
+
+#include "AudioPlayer.h"
+#include "Delay.h"
+#include "Globals.h"
+#include "MainForm.h"
+#include "MessageBoxes.h"
+#include "RoundHalfEven.h"
+#include "TransmitterLink.h"
+
+#include <QTimer>
+
+ConsoleComposition::ConsoleComposition()
+{
+    m_link = new TransmitterLink(this);
+    // Made before the window, so that the window's tick handlers run first and the record's, connected
+    // while the window is built, after them.
+    Timer_Stat = new QTimer(this);
+    Timer_Stat->setObjectName("Timer_Stat");
+    Timer_Stat->setInterval(30);
+    connect(Timer_Stat, &QTimer::timeout, this, &ConsoleComposition::Timer_StatTimer);
+    m_window = std::make_unique<MainForm>(*this);
+}
+
+ConsoleComposition::~ConsoleComposition() = default;
+
+void ConsoleComposition::Timer_StatTimer()
+{
+    if (StopRequested) {
+        Timer_Stat->stop();
+        return;
+    }
+    Timer_Stat->stop();
+    struct Restart
+    {
+        QTimer* timer;
+        ~Restart()
+        {
+            if (!StopRequested)
+                timer->start();
+        }
+    } restart { Timer_Stat };
+    pollStatus();
+    runSchedule();
+    runPlayback();
+    watchDeadAir();
+}
+
+void ConsoleComposition::pollStatus()
+{
+    m_window->statusStep();
+}
+
+void ConsoleComposition::runSchedule()
+{
+    m_window->scheduleSteps();
+}
+
+void ConsoleComposition::runPlayback()
+{
+    m_window->playbackSteps();
+}
+
+void ConsoleComposition::watchDeadAir()
+{
+    m_window->watchDeadAir();
+}
+
+bool ConsoleComposition::createEngine()
+{
+    m_engine = new AudioPlayer(this);
+    // No version means the library could not start at all: nothing that plays can work. A missing
+    // output device is not that: the engine plays into silence meanwhile, and the status bar says so.
+    if (m_engine->LibVersion().isEmpty()) {
+        ShowSystemBox(MessageKind::SystemConfirm, QStringLiteral("Audio library is not loaded."));
+        return false;
+    }
+    if (!m_engine->WMAReady())
+        ShowSystemBox(MessageKind::SystemConfirm, QStringLiteral("WMA add-on is not loaded."));
+    return true;
+}
+
+void ConsoleComposition::fadeOutEngine()
+{
+    if (!m_engine)
+        return;
+    // Ten equal steps; the last ones stop at 0 rather than wrap round to full volume.
+    const auto step = quint32(roundHalfEven(m_engine->Volume() * 0.1));
+    for (int i = 0; i < 10; ++i) {
+        const quint32 volume = m_engine->Volume();
+        m_engine->SetVolume(volume > step ? volume - step : 0);
+        Delay(50);
+    }
+    m_engine->Stop();
+}
+
+void ConsoleComposition::freeEngine()
+{
+    AudioEngine* engine = m_engine;
+    m_engine = nullptr;
+    delete engine;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class AudioEngine;
+class MainForm;
+class QTimer;
+class ScheduleRuntime;
+class TransmitterLink;
+
+// The console's composition root: it makes the transmitter link, the main window (which wires the
+// subsystems into its pages) and, at the window's first show, the audio engine, and it runs the 30 ms
+// main tick. The link and the engine are handed to whoever needs them; nothing reaches them globally.
+class ConsoleComposition : public QObject
+{
+    Q_OBJECT
+public:
+    ConsoleComposition();
+    ~ConsoleComposition() override;
+
+    MainForm& window() { return *m_window; }
+    // The link data module (ports, protocol, transmitter status); lives as long as the console.
+    TransmitterLink& link() { return *m_link; }
+
+    // The engine, made at the window's first show and freed when it closes; nullptr before and after.
+    AudioEngine* engine() const { return m_engine; }
+    // False when the audio library is not loaded (the engine is then there, but not ready).
+    bool createEngine();
+    // Close: fades the engine out in ten steps and stops it; then frees it.
+    void fadeOutEngine();
+    void freeEngine();
+
+    // The schedule's runtime, made by the schedule's wiring and owned here.
+    ScheduleRuntime* m_scheduleRuntime = nullptr;
+
+    // The main tick. The timer is stopped while a tick runs, since its steps wait in Delay and in modal
+    // dialogs; it is started again on the way out whatever happened, unless the program is closing.
+    QTimer* Timer_Stat = nullptr;
+    void Timer_StatTimer();
+
+private:
+    void pollStatus();
+    void runSchedule();
+    void runPlayback();
+    void watchDeadAir();
+
+    TransmitterLink* m_link = nullptr;
+    AudioEngine* m_engine = nullptr;
+    std::unique_ptr<MainForm> m_window; // before the link goes: its subsystems use it
+};
