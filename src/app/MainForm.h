@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QMainWindow>
-#include <QPointer>
 
 #include <optional>
 
@@ -204,32 +203,15 @@ private:
 
     // ---- schedule (MainFormSchedule.cpp) ----
 public:
-    class PlanTable* m_planTable = nullptr;     // the plans, saved to Scheduled_tasks.lst after each change
-    class PlanGrid* m_planGrid = nullptr;    // PlanGrid, the view of m_planTable
-    class QPushButton* spSkinButton13 = nullptr; // header bar "播放计划"; disabled, only a caption
-    class QPushButton* Btn10 = nullptr;         // "新计划"
-    class QPushButton* Btn13 = nullptr;         // schedule start/stop; property "Tag" is 1 while running
-    class QMenu* PlanMenu = nullptr;            // pop-up of the plan grid
-    class QAction* MenuItem3 = nullptr;         // "新计划"
-    class QAction* MenuItem1 = nullptr;         // "修改计划"
-    class QAction* MenuItem2 = nullptr;         // "删除计划"
-    class QPushButton* BtnCheckPlans = nullptr; // "检查计划": the plan check window
-    class QAction* MenuCheckPlans = nullptr;    // "检查计划"
-    void Btn13Click();
-    void addPlanClick();                        // Btn10 and MenuItem3
-    void modifyPlanClick();                     // MenuItem1 and a double click on a plan
-    void deletePlanByMenu();                    // MenuItem2
-    void deletePlanByKey();                     // Delete key on the plan grid
-    void checkPlansClick();                     // BtnCheckPlans and MenuCheckPlans
-    void editCheckedPlan(const QString& plan);  // a double click in the plan check window
+    class PlanTable* m_planTable = nullptr;       // the plans, saved to Scheduled_tasks.lst after each change
+    class SchedulePage* m_schedulePage = nullptr; // header bar, plan grid and its menu
 private:
-    void setupSchedule();              // creation: the schedule switch, Btn13, plan grid
+    void setupSchedule();              // creation: the runtime with its switch, the schedule page, the checks
     void layoutPlanGrid();             // first show: PlanGrid widths
     void loadSchedule();               // first show: the schedule table
     void applyScheduleLanguage();
-    void showScheduleSwitch();         // Btn13 tag and caption from the schedule switch
-    class PreflightCheck* m_preflight = nullptr; // checks each plan's files before its switch-on
-    QPointer<class PlanCheckWindow> m_planCheck; // the open plan check window, if any
+    class PlanCommands* m_planCommands = nullptr;  // what the page's buttons and menu do to the plans
+    class PreflightCheck* m_preflight = nullptr;   // checks each plan's files before its switch-on
     // ---- end schedule ----
 
     // ---- record (MainFormRecord.cpp) ----

@@ -7,6 +7,7 @@
 #include "GridFile.h"
 #include "ConsoleComposition.h"
 #include "MainForm.h"
+#include "SchedulePage.h"
 #include "MessageBoxes.h"
 #include "PlanCheckWindow.h"
 #include "PlanListFile.h"
@@ -78,7 +79,7 @@ private slots:
         m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(7, 57, 50)));
         QTRY_COMPARE(form.Mess->text(), status);
 
-        QTest::mouseClick(form.BtnCheckPlans, Qt::LeftButton);
+        QTest::mouseClick(form.m_schedulePage->BtnCheckPlans, Qt::LeftButton);
         auto* window = form.findChild<PlanCheckWindow*>();
         QVERIFY(window && window->isVisible());
         QVERIFY(!QApplication::activeModalWidget());
@@ -104,7 +105,7 @@ private slots:
         QVERIFY(edited);
         QCOMPARE(grid->rowCount(), 1);
         // A second click brings the same window back instead of opening another one.
-        form.MenuCheckPlans->trigger();
+        form.m_schedulePage->MenuCheckPlans->trigger();
         QCOMPARE(form.findChildren<PlanCheckWindow*>().size(), 1);
 
         if (QString screenshot = qEnvironmentVariable("RFPA_SCREENSHOT"); !screenshot.isEmpty()) {

@@ -14,6 +14,7 @@
 #include "PlanTable.h"
 #include "PlaybackControl.h"
 #include "ScheduleRuntime.h"
+#include "SchedulePage.h"
 #include "Settings.h"
 #include "CountdownDialog.h"
 #include "PlanDialog.h"
@@ -82,24 +83,24 @@ private slots:
         {
             ConsoleComposition console;
             MainForm& form = console.window();
-            QCOMPARE(form.Btn13->text(), QString("停止计划"));
-            QCOMPARE(form.Btn13->property("Tag").toInt(), 1);
-            QCOMPARE(form.Btn10->text(), QString("新计划"));
-            QCOMPARE(form.spSkinButton13->text(), QString("播放计划"));
-            QVERIFY(!form.spSkinButton13->isEnabled());
-            QCOMPARE(form.MenuItem3->text(), QString("新计划"));
-            QCOMPARE(form.MenuItem1->text(), QString("修改计划"));
-            QCOMPARE(form.MenuItem2->text(), QString("删除计划"));
-            QTest::mouseClick(form.Btn13, Qt::LeftButton);
-            QCOMPARE(form.Btn13->text(), QString("启动计划"));
-            QCOMPARE(form.Btn13->accessibleName(), QString("启动计划"));
-            QCOMPARE(form.Btn13->property("Tag").toInt(), 0);
+            QCOMPARE(form.m_schedulePage->Btn13->text(), QString("停止计划"));
+            QCOMPARE(form.m_schedulePage->Btn13->property("Tag").toInt(), 1);
+            QCOMPARE(form.m_schedulePage->Btn10->text(), QString("新计划"));
+            QCOMPARE(form.m_schedulePage->spSkinButton13->text(), QString("播放计划"));
+            QVERIFY(!form.m_schedulePage->spSkinButton13->isEnabled());
+            QCOMPARE(form.m_schedulePage->MenuItem3->text(), QString("新计划"));
+            QCOMPARE(form.m_schedulePage->MenuItem1->text(), QString("修改计划"));
+            QCOMPARE(form.m_schedulePage->MenuItem2->text(), QString("删除计划"));
+            QTest::mouseClick(form.m_schedulePage->Btn13, Qt::LeftButton);
+            QCOMPARE(form.m_schedulePage->Btn13->text(), QString("启动计划"));
+            QCOMPARE(form.m_schedulePage->Btn13->accessibleName(), QString("启动计划"));
+            QCOMPARE(form.m_schedulePage->Btn13->property("Tag").toInt(), 0);
             QVERIFY(!console.m_scheduleRuntime->scheduleSwitch().isOn());
         }
         QCOMPARE(ReadSetting({}, "SONG", "Start", ""), QString("0"));
         ConsoleComposition restartedConsole;
         MainForm& restarted = restartedConsole.window();
-        QCOMPARE(restarted.Btn13->text(), QString("启动计划"));
+        QCOMPARE(restarted.m_schedulePage->Btn13->text(), QString("启动计划"));
     }
 
     void plansAreAddedModifiedAndDeletedThroughTheWindow()
@@ -116,7 +117,7 @@ private slots:
             dialog.TimeStart->setTime(QTime(8, 0));
             dialog.BtnSaveClick();
         });
-        QTest::mouseClick(form.Btn10, Qt::LeftButton);
+        QTest::mouseClick(form.m_schedulePage->Btn10, Qt::LeftButton);
         QCOMPARE(form.m_planTable->rowCount(), 2);
         QCOMPARE(form.m_planTable->cell(PlanTable::ColDisplay, 1), QString("Morning 08:00:00 - 08:00:10"));
         QVERIFY(albums(form).contains("*Morning"));
@@ -130,7 +131,7 @@ private slots:
 
         const QString second = m_dir->filePath("second.wav");
         QVERIFY(fixtures::writeToneWav(second, 880, 5, 0.25));
-        form.m_planGrid->setCurrentCell(1, 2);
+        form.m_schedulePage->m_planGrid->setCurrentCell(1, 2);
         whenEditorOpens([second](PlanDialog& dialog) {
             QCOMPARE(dialog.EditName->text(), QString("Morning"));
             dialog.EditName->setText("Dawn");
@@ -138,7 +139,7 @@ private slots:
             dialog.BtnAddSongClick();
             dialog.BtnSaveClick();
         });
-        form.MenuItem1->trigger();
+        form.m_schedulePage->MenuItem1->trigger();
         QCOMPARE(form.m_planTable->cell(PlanTable::ColName, 1), QString("Dawn"));
         QCOMPARE(form.m_planTable->cell(PlanTable::ColListName, 1), listName);
         QVERIFY(albums(form).contains("*Dawn"));
@@ -146,9 +147,9 @@ private slots:
         QCOMPARE(music.albums().name(music.albums().selected()), QString("*Dawn"));
         QCOMPARE(music.songs().songCount(), 2);
 
-        form.m_planGrid->setFocus();
-        form.m_planGrid->setCurrentCell(1, 2);
-        QTest::keyClick(form.m_planGrid, Qt::Key_Delete);
+        form.m_schedulePage->m_planGrid->setFocus();
+        form.m_schedulePage->m_planGrid->setCurrentCell(1, 2);
+        QTest::keyClick(form.m_schedulePage->m_planGrid, Qt::Key_Delete);
         QCOMPARE(m_questions, QStringList { "确认删除Dawn计划吗？" });
         QCOMPARE(form.m_planTable->rowCount(), 1);
         QVERIFY(!albums(form).contains("*Dawn"));
@@ -157,7 +158,7 @@ private slots:
         QCOMPARE(music.songs().songCount(), 0);
 
         // Nothing selected: the menu's delete asks nothing and touches nothing.
-        form.MenuItem2->trigger();
+        form.m_schedulePage->MenuItem2->trigger();
         QCOMPARE(m_questions.size(), 1);
     }
 
