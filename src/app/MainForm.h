@@ -7,7 +7,6 @@
 
 #include <optional>
 
-class QAction;
 class QComboBox;
 class QLabel;
 class QStackedWidget;
@@ -80,6 +79,8 @@ public:
 
     static int imageIndex(const QToolButton* button);
     static void setImageIndex(QToolButton* button, int index);
+    // A widget on a toolbar is shown and hidden through its action; any other widget itself.
+    static void setToolbarWidgetVisible(QWidget* widget, bool visible);
     static QVBoxLayout* areaLayout(QWidget* area);
     void setUpperAreaHeight(int pixels);
 
@@ -106,7 +107,6 @@ private:
     void FormClose();
 
     ConsoleComposition& m_console;
-    QAction* m_panAllAction = nullptr; // a toolbar widget is shown and hidden through its action
     bool m_shown = false;
     bool m_closing = false;
 
@@ -120,7 +120,6 @@ private:
     void setupLink();                  // creation: start the serial link
     void closeLink();                  // close: desyCOM, nothing sent
     void applyLinkLanguage();          // BtnConnection caption
-    void hideToolbarWidget(QWidget* widget);
     class StatusPoll* m_statusPoll = nullptr;
     class StatusPanel* m_statusPanel = nullptr;
     // ---- end link ----

@@ -1,3 +1,4 @@
+#include "Caption.h"
 #include "Clock.h"
 #include "ConsoleComposition.h"
 #include "LangText.h"
@@ -7,10 +8,8 @@
 #include "StatusTexts.h"
 #include "TransmitterLink.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QLabel>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -46,8 +45,7 @@ void MainForm::setupLink()
     PlayMemo->setTextFormat(Qt::PlainText);
     connect(&dm, &TransmitterLink::playMemoTextChanged, PlayMemo, &QLabel::setText);
     connect(&dm, &TransmitterLink::handshakeReceived, this, [this] {
-        BtnConnection->setText(GetLangText(10079, QStringLiteral("重新联接")));
-        BtnConnection->setAccessibleName(BtnConnection->text());
+        setCaption(BtnConnection, GetLangText(10079, QStringLiteral("重新联接")));
         setImageIndex(BtnConnection, 0);
     });
     connect(&dm, &TransmitterLink::pageButtonEnabledChanged, BtnPlay, &QWidget::setEnabled);
@@ -55,25 +53,11 @@ void MainForm::setupLink()
         for (QWidget* w :
             { static_cast<QWidget*>(BtnPlay), static_cast<QWidget*>(CboList), static_cast<QWidget*>(BtnFA),
                 static_cast<QWidget*>(BtnEditBM), static_cast<QWidget*>(BtnSave), static_cast<QWidget*>(BtnLock) })
-            hideToolbarWidget(w);
+            setToolbarWidgetVisible(w, false);
     });
     connect(BtnConnection, &QToolButton::clicked, this, &MainForm::BtnConnectionClick);
 
     dm.startLink();
-}
-
-// A widget on a toolbar is shown and hidden through its action.
-void MainForm::hideToolbarWidget(QWidget* widget)
-{
-    auto* bar = qobject_cast<QToolBar*>(widget->parentWidget());
-    if (!bar) {
-        widget->hide();
-        return;
-    }
-    for (QAction* action : bar->actions()) {
-        if (bar->widgetForAction(action) == widget)
-            action->setVisible(false);
-    }
 }
 
 void MainForm::BtnConnectionClick()
@@ -99,7 +83,7 @@ void MainForm::closeLink()
 
 void MainForm::applyLinkLanguage()
 {
-    BtnConnection->setText(imageIndex(BtnConnection) == 10 ? GetLangText(10012, QStringLiteral("连接设备"))
-                                                           : GetLangText(10013, QStringLiteral("重新连接")));
-    BtnConnection->setAccessibleName(BtnConnection->text());
+    setCaption(BtnConnection,
+        imageIndex(BtnConnection) == 10 ? GetLangText(10012, QStringLiteral("连接设备"))
+                                        : GetLangText(10013, QStringLiteral("重新连接")));
 }

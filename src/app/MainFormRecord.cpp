@@ -1,3 +1,4 @@
+#include "Caption.h"
 #include "Globals.h"
 #include "HistoryStore.h"
 #include "LangText.h"
@@ -39,8 +40,7 @@ void MainForm::applyRecordLanguage()
 {
     if (!BtnRecord)
         return;
-    BtnRecord->setText(GetLangText(10780, QStringLiteral("记录")));
-    BtnRecord->setAccessibleName(BtnRecord->text());
+    setCaption(BtnRecord, GetLangText(10780, QStringLiteral("记录")));
 }
 
 void MainForm::BtnRecordClick()

@@ -20,7 +20,8 @@ RecordHooks::RecordHooks(ConsoleComposition& console, PlaybackControl& player, H
     TransmitterLink& link = console.link();
     connect(&link, &TransmitterLink::statusReceived, this,
         [this, &link] { m_transmitter.statusReceived(link.TransmitterStatus); });
-    connect(&link, &TransmitterLink::chunkHandled, this, [this](const QByteArray& text) { m_transmitter.replyChunk(text); });
+    connect(&link, &TransmitterLink::chunkHandled, this,
+        [this](const QByteArray& text) { m_transmitter.replyChunk(text); });
     connect(&link, &TransmitterLink::commandSent, this, [this](const QString& command) {
         if (ScheduleSwitching && command == QLatin1String("$ON"))
             m_plans.switchedOn();

@@ -20,11 +20,11 @@ public:
     // info reads a song's tags for the editor; fileTypes gives the editor's file mask when it opens.
     PlanCommands(PlanTable& table, SchedulePage& page, StreamInfoFn info, std::function<QString()> fileTypes);
 
-    void addPlanClick();                       // Btn10 and MenuItem3
-    void modifyPlanClick();                    // MenuItem1 and a double click on a plan
-    void deletePlanByMenu();                   // MenuItem2
-    void deletePlanByKey();                    // Delete key on the plan grid
-    void checkPlansClick();                    // BtnCheckPlans and MenuCheckPlans
+    void addPlanClick(); // Btn10 and MenuItem3
+    void modifyPlanClick(); // MenuItem1 and a double click on a plan
+    void deletePlanByMenu(); // MenuItem2
+    void deletePlanByKey(); // Delete key on the plan grid
+    void checkPlansClick(); // BtnCheckPlans and MenuCheckPlans
     void editCheckedPlan(const QString& plan); // a double click in the plan check window
     // Its texts were made in the language it was opened in.
     void closeCheckWindow();

@@ -1,5 +1,6 @@
 #include "SchedulePage.h"
 
+#include "Caption.h"
 #include "LangText.h"
 #include "PlanGrid.h"
 #include "ScheduleSwitch.h"
@@ -81,16 +82,12 @@ void SchedulePage::layoutGrid()
 
 void SchedulePage::applyLanguage()
 {
-    auto caption = [](QPushButton* b, const QString& text) {
-        b->setText(text);
-        b->setAccessibleName(text);
-    };
-    caption(spSkinButton13, GetLangText(10195, "播放计划"));
-    caption(Btn10, GetLangText(10033, "新计划"));
+    setCaption(spSkinButton13, GetLangText(10195, "播放计划"));
+    setCaption(Btn10, GetLangText(10033, "新计划"));
     MenuItem3->setText(GetLangText(10053, "新计划"));
     MenuItem1->setText(GetLangText(10054, "修改计划"));
     MenuItem2->setText(GetLangText(10055, "删除计划"));
-    caption(BtnCheckPlans, GetLangText(10880, "检查计划"));
+    setCaption(BtnCheckPlans, GetLangText(10880, "检查计划"));
     BtnCheckPlans->setToolTip(GetLangText(10896, "检查每个计划的文件是否存在、能否读取"));
     fitToCaption(BtnCheckPlans);
     MenuCheckPlans->setText(GetLangText(10880, "检查计划"));
@@ -100,8 +97,7 @@ void SchedulePage::applyLanguage()
 void SchedulePage::showScheduleSwitch()
 {
     Btn13->setProperty("Tag", m_switch.isOn() ? 1 : 0);
-    Btn13->setText(m_switch.caption());
-    Btn13->setAccessibleName(Btn13->text());
+    setCaption(Btn13, m_switch.caption());
 }
 
 void SchedulePage::Btn13Click()
