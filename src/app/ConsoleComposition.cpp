@@ -5,7 +5,13 @@
 #include "Globals.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
+#include "MusicLibrary.h"
+#include "PlanTable.h"
+#include "PlaybackControl.h"
+#include "PreflightCheck.h"
 #include "RoundHalfEven.h"
+#include "ScheduleHooks.h"
+#include "ScheduleRuntime.h"
 #include "TransmitterLink.h"
 
 #include <QTimer>
@@ -19,6 +25,13 @@ ConsoleComposition::ConsoleComposition()
     Timer_Stat->setObjectName("Timer_Stat");
     Timer_Stat->setInterval(30);
     connect(Timer_Stat, &QTimer::timeout, this, &ConsoleComposition::Timer_StatTimer);
+    m_musicLibrary = new MusicLibrary(this);
+    m_player = new PlaybackControl(*m_musicLibrary, this);
+    m_planTable = new PlanTable(this);
+    m_scheduleHooks = new ScheduleHooks(*this, *m_player);
+    m_scheduleRuntime = new ScheduleRuntime(*m_planTable, *m_scheduleHooks, *m_scheduleHooks, *m_scheduleHooks, this);
+    m_scheduleRuntime->scheduleSwitch().load();
+    m_preflight = new PreflightCheck(*m_planTable, m_scheduleRuntime->scheduleSwitch(), PlanFileCheck::testFile, this);
     m_window = std::make_unique<MainForm>(*this);
 }
 
@@ -53,12 +66,15 @@ void ConsoleComposition::pollStatus()
 
 void ConsoleComposition::runSchedule()
 {
-    m_window->scheduleSteps();
+    m_scheduleRuntime->runSteps();
+    m_preflight->step();
 }
 
 void ConsoleComposition::runPlayback()
 {
-    m_window->playbackSteps();
+    // While nothing plays the spectrum shows its background alone.
+    if (!m_player->playbackStep())
+        m_window->ShowBackground();
 }
 
 void ConsoleComposition::watchDeadAir()

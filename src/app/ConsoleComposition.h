@@ -6,13 +6,19 @@
 
 class AudioEngine;
 class MainForm;
+class MusicLibrary;
+class PlanTable;
+class PlaybackControl;
+class PreflightCheck;
 class QTimer;
+class ScheduleHooks;
 class ScheduleRuntime;
 class TransmitterLink;
 
-// The console's composition root: it makes the transmitter link, the main window (which wires the
-// subsystems into its pages) and, at the window's first show, the audio engine, and it runs the 30 ms
-// main tick. The link and the engine are handed to whoever needs them; nothing reaches them globally.
+// The console's composition root: it makes the transmitter link, the music library with its player,
+// the plan table with the schedule runtime and its checks, then the main window (which places the
+// subsystems' widgets in its pages and wires them) and, at the window's first show, the audio engine;
+// and it runs the 30 ms main tick. Each part is handed what it uses; nothing reaches it globally.
 class ConsoleComposition : public QObject
 {
     Q_OBJECT
@@ -32,8 +38,11 @@ public:
     void fadeOutEngine();
     void freeEngine();
 
-    // The schedule's runtime, made by the schedule's wiring and owned here.
+    MusicLibrary& musicLibrary() { return *m_musicLibrary; }
+    PlaybackControl& player() { return *m_player; }
+    PlanTable& planTable() { return *m_planTable; }
     ScheduleRuntime* m_scheduleRuntime = nullptr;
+    PreflightCheck* m_preflight = nullptr; // checks each plan's files before its switch-on
 
     // The main tick. The timer is stopped while a tick runs, since its steps wait in Delay and in modal
     // dialogs; it is started again on the way out whatever happened, unless the program is closing.
@@ -47,6 +56,10 @@ private:
     void watchDeadAir();
 
     TransmitterLink* m_link = nullptr;
+    MusicLibrary* m_musicLibrary = nullptr;
+    PlaybackControl* m_player = nullptr;
+    PlanTable* m_planTable = nullptr;
+    ScheduleHooks* m_scheduleHooks = nullptr;
     AudioEngine* m_engine = nullptr;
     std::unique_ptr<MainForm> m_window; // before the link goes: its subsystems use it
 };

@@ -39,6 +39,9 @@ QWidget* makeArea(const QString& name, QWidget* parent)
 MainForm::MainForm(ConsoleComposition& console, QWidget* parent)
     : QMainWindow(parent)
     , m_console(console)
+    , m_musicLibrary(&console.musicLibrary())
+    , m_player(&console.player())
+    , m_planTable(&console.planTable())
 {
     setObjectName("MainForm");
     // No close button and no system menu: leaving goes through the exit button and its question.

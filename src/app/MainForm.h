@@ -31,8 +31,6 @@ public:
 
     // The steps of the console's main tick, in their order.
     void statusStep();                 // the status poll and what it shows
-    void scheduleSteps();
-    void playbackSteps();
     void watchDeadAir();               // the output's level against what should be on air
 
     // Toolbar. Several subsystems read a button's image index as state.
@@ -171,8 +169,8 @@ private:
 
     // ---- music (MainFormMusic.cpp) ----
 public:
-    class MusicLibrary* m_musicLibrary = nullptr;     // List0 and Grid0 with the playlist store
-    class PlaybackControl* m_player = nullptr;        // PlaySong, HoldAdvance, PlayOrder, the playback step
+    class MusicLibrary* m_musicLibrary;               // the console's List0 and Grid0 with the playlist store
+    class PlaybackControl* m_player;                  // the console's PlaySong, HoldAdvance, PlayOrder
     class PlayerDisplay* m_playerDisplay = nullptr;   // Label_Title, Label_State
     class PlayerControls* m_playerControls = nullptr; // PlayButton, PauseButton, PosSlider, Pvolume
     class AlbumListWidget* m_albumList = nullptr;
@@ -202,15 +200,14 @@ private:
 
     // ---- schedule (MainFormSchedule.cpp) ----
 public:
-    class PlanTable* m_planTable = nullptr;       // the plans, saved to Scheduled_tasks.lst after each change
+    class PlanTable* m_planTable;                 // the console's plans, saved to Scheduled_tasks.lst
     class SchedulePage* m_schedulePage = nullptr; // header bar, plan grid and its menu
 private:
-    void setupSchedule();              // creation: the runtime with its switch, the schedule page, the checks
+    void setupSchedule();              // creation: the schedule page, the runtime's and the checks' lines
     void layoutPlanGrid();             // first show: PlanGrid widths
     void loadSchedule();               // first show: the schedule table
     void applyScheduleLanguage();
     class PlanCommands* m_planCommands = nullptr;  // what the page's buttons and menu do to the plans
-    class PreflightCheck* m_preflight = nullptr;   // checks each plan's files before its switch-on
     // ---- end schedule ----
 
     // ---- record (MainFormRecord.cpp) ----

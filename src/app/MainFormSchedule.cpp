@@ -5,7 +5,6 @@
 #include "PlanCommands.h"
 #include "PlanTable.h"
 #include "PreflightCheck.h"
-#include "ScheduleHooks.h"
 #include "ScheduleRuntime.h"
 #include "SchedulePage.h"
 
@@ -27,13 +26,7 @@ StreamInfoFn streamInfoReader(const ConsoleComposition& console)
 
 void MainForm::setupSchedule()
 {
-    m_planTable = new PlanTable(this);
-    auto* hooks = new ScheduleHooks(m_console, *m_player, this);
-    m_console.m_scheduleRuntime = new ScheduleRuntime(*m_planTable, *hooks, *hooks, *hooks, &m_console);
-    ScheduleSwitch& scheduleSwitch = m_console.m_scheduleRuntime->scheduleSwitch();
-    scheduleSwitch.load();
-
-    m_schedulePage = new SchedulePage(*m_planTable, scheduleSwitch, m_scheduleArea);
+    m_schedulePage = new SchedulePage(*m_planTable, m_console.m_scheduleRuntime->scheduleSwitch(), m_scheduleArea);
     areaLayout(m_scheduleArea)->addWidget(m_schedulePage, 1);
     const MusicLibrary* music = m_musicLibrary;
     m_planCommands = new PlanCommands(
@@ -45,8 +38,7 @@ void MainForm::setupSchedule()
     });
     // The warning stays in the device message line until something else is said there: the schedule's
     // own line is rewritten on every tick.
-    m_preflight = new PreflightCheck(*m_planTable, scheduleSwitch, PlanFileCheck::testFile, this);
-    connect(m_preflight, &PreflightCheck::problemsFound, this,
+    connect(m_console.m_preflight, &PreflightCheck::problemsFound, this,
         [this](const QString& plan, const QDateTime& start, int count) {
             Mess->setText(PreflightCheck::statusText(plan, start, count));
         });
@@ -60,12 +52,6 @@ void MainForm::layoutPlanGrid()
 void MainForm::loadSchedule()
 {
     m_planTable->load();
-}
-
-void MainForm::scheduleSteps()
-{
-    m_console.m_scheduleRuntime->runSteps();
-    m_preflight->step();
 }
 
 void MainForm::applyScheduleLanguage()

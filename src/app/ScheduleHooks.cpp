@@ -3,16 +3,15 @@
 #include "AudioEngine.h"
 #include "ConsoleComposition.h"
 #include "CountdownDialog.h"
+#include "MainForm.h"
 #include "PlaybackControl.h"
 #include "TransmitterLink.h"
 
-#include <QWidget>
 
-ScheduleHooks::ScheduleHooks(ConsoleComposition& console, PlaybackControl& playback, QWidget* window)
-    : QObject(window)
+ScheduleHooks::ScheduleHooks(ConsoleComposition& console, PlaybackControl& playback)
+    : QObject(&console)
     , m_console(console)
     , m_playback(playback)
-    , m_window(window)
 {
 }
 
@@ -59,7 +58,7 @@ quint32 ScheduleHooks::sliderVolume() const
 
 bool ScheduleHooks::proceed()
 {
-    CountdownDialog countdown(m_window);
+    CountdownDialog countdown(&m_console.window());
     countdown.exec();
     return countdown.proceeded();
 }

@@ -6,15 +6,13 @@
 
 class ConsoleComposition;
 class PlaybackControl;
-class QWidget;
-class TransmitterLink;
 
 // What the schedule runtime reaches of the rest of the console: the link, the player with the engine,
 // and the countdown dialog over the main window.
 class ScheduleHooks : public QObject, public TransmitterSwitch, public PlanPlayer, public SwitchOffCountdown
 {
 public:
-    ScheduleHooks(ConsoleComposition& console, PlaybackControl& playback, QWidget* window);
+    ScheduleHooks(ConsoleComposition& console, PlaybackControl& playback);
 
     void sendCommand(const QString& command) override;
 
@@ -30,5 +28,4 @@ public:
 private:
     ConsoleComposition& m_console;
     PlaybackControl& m_playback;
-    QWidget* m_window;
 };
