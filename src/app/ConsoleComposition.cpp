@@ -12,6 +12,7 @@
 #include "RoundHalfEven.h"
 #include "ScheduleHooks.h"
 #include "ScheduleRuntime.h"
+#include "StatusPoll.h"
 #include "TransmitterLink.h"
 
 #include <QTimer>
@@ -19,6 +20,7 @@
 ConsoleComposition::ConsoleComposition()
 {
     m_link = new TransmitterLink(this);
+    m_statusPoll = new StatusPoll(*m_link, this);
     // Made before the window, so that the window's tick handlers run first and the record's, connected
     // while the window is built, after them.
     Timer_Stat = new QTimer(this);
@@ -61,7 +63,8 @@ void ConsoleComposition::Timer_StatTimer()
 
 void ConsoleComposition::pollStatus()
 {
-    m_window->statusStep();
+    if (m_statusPoll->step())
+        m_window->showPolledStatus();
 }
 
 void ConsoleComposition::runSchedule()

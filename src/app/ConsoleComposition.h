@@ -13,6 +13,7 @@ class PreflightCheck;
 class QTimer;
 class ScheduleHooks;
 class ScheduleRuntime;
+class StatusPoll;
 class TransmitterLink;
 
 // The console's composition root: it makes the transmitter link, the music library with its player,
@@ -56,6 +57,7 @@ private:
     void watchDeadAir();
 
     TransmitterLink* m_link = nullptr;
+    StatusPoll* m_statusPoll = nullptr;
     MusicLibrary* m_musicLibrary = nullptr;
     PlaybackControl* m_player = nullptr;
     PlanTable* m_planTable = nullptr;

@@ -29,8 +29,8 @@ public:
 
     ConsoleComposition& console() const { return m_console; }
 
-    // The steps of the console's main tick, in their order.
-    void statusStep();                 // the status poll and what it shows
+    // The window's parts of the console's main tick.
+    void showPolledStatus();           // a status poll went out: the record, the status panel and StTime
     void watchDeadAir();               // the output's level against what should be on air
 
     // Toolbar. Several subsystems read a button's image index as state.
@@ -118,7 +118,6 @@ private:
     void setupLink();                  // creation: start the serial link
     void closeLink();                  // close: desyCOM, nothing sent
     void applyLinkLanguage();          // BtnConnection caption
-    class StatusPoll* m_statusPoll = nullptr;
     class StatusPanel* m_statusPanel = nullptr;
     // ---- end link ----
 

@@ -4,7 +4,6 @@
 #include "LangText.h"
 #include "MainForm.h"
 #include "StatusPanel.h"
-#include "StatusPoll.h"
 #include "StatusTexts.h"
 #include "TransmitterLink.h"
 
@@ -26,7 +25,6 @@ bool MainForm::zoneCapable() const
 void MainForm::setupLink()
 {
     TransmitterLink& dm = link();
-    m_statusPoll = new StatusPoll(dm, this);
     m_statusPanel = new StatusPanel(m_statusArea);
     areaLayout(m_statusArea)->addWidget(m_statusPanel);
 
@@ -66,10 +64,8 @@ void MainForm::BtnConnectionClick()
     link().restartSearch();
 }
 
-void MainForm::statusStep()
+void MainForm::showPolledStatus()
 {
-    if (!m_statusPoll || !m_statusPoll->step())
-        return;
     recordPolled();
     const TTransmitterStatus& status = link().TransmitterStatus;
     m_statusPanel->refresh(status);
