@@ -21,8 +21,8 @@ ConsoleComposition::ConsoleComposition()
 {
     m_link = new TransmitterLink(this);
     m_statusPoll = new StatusPoll(*m_link, this);
-    // Made before the window, so that the window's tick handlers run first and the record's, connected
-    // while the window is built, after them.
+    // Connected before the window is built, so that the console's tick runs before the record's, which
+    // the window's wiring connects.
     Timer_Stat = new QTimer(this);
     Timer_Stat->setObjectName("Timer_Stat");
     Timer_Stat->setInterval(30);

@@ -63,5 +63,5 @@ private:
     PlanTable* m_planTable = nullptr;
     ScheduleHooks* m_scheduleHooks = nullptr;
     AudioEngine* m_engine = nullptr;
-    std::unique_ptr<MainForm> m_window; // before the link goes: its subsystems use it
+    std::unique_ptr<MainForm> m_window; // goes first, before the parts its subsystems use
 };

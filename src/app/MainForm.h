@@ -10,7 +10,6 @@
 class QComboBox;
 class QLabel;
 class QStackedWidget;
-class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
@@ -18,8 +17,8 @@ class ConsoleComposition;
 
 // The only main window: toolbar, the device and music pages and status bar. Each subsystem wires
 // itself in through the members of its own section, implemented in MainForm<Subsystem>.cpp, so the
-// frame stays independent of what the pages hold. The console (composition root) made it, and gives it
-// the link and the engine.
+// frame stays independent of what the pages hold. The console (composition root) made it and gives it
+// the link, the engine, the music library with its player and the plans.
 class MainForm : public QMainWindow
 {
     Q_OBJECT
