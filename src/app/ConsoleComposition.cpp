@@ -1,6 +1,7 @@
 #include "ConsoleComposition.h"
 
 #include "AudioPlayer.h"
+#include "DeadAirWatch.h"
 #include "Delay.h"
 #include "Globals.h"
 #include "MainForm.h"
@@ -34,6 +35,7 @@ ConsoleComposition::ConsoleComposition()
     m_scheduleRuntime = new ScheduleRuntime(*m_planTable, *m_scheduleHooks, *m_scheduleHooks, *m_scheduleHooks, this);
     m_scheduleRuntime->scheduleSwitch().load();
     m_preflight = new PreflightCheck(*m_planTable, m_scheduleRuntime->scheduleSwitch(), PlanFileCheck::testFile, this);
+    m_deadAirWatch = new DeadAirWatch(*this);
     m_window = std::make_unique<MainForm>(*this);
 }
 
@@ -82,7 +84,7 @@ void ConsoleComposition::runPlayback()
 
 void ConsoleComposition::watchDeadAir()
 {
-    m_window->watchDeadAir();
+    m_deadAirWatch->step();
 }
 
 bool ConsoleComposition::createEngine()

@@ -5,6 +5,7 @@
 #include <memory>
 
 class AudioEngine;
+class DeadAirWatch;
 class MainForm;
 class MusicLibrary;
 class PlanTable;
@@ -44,6 +45,7 @@ public:
     PlanTable& planTable() { return *m_planTable; }
     ScheduleRuntime* m_scheduleRuntime = nullptr;
     PreflightCheck* m_preflight = nullptr; // checks each plan's files before its switch-on
+    DeadAirWatch& deadAirWatch() { return *m_deadAirWatch; }
 
     // The main tick. The timer is stopped while a tick runs, since its steps wait in Delay and in modal
     // dialogs; it is started again on the way out whatever happened, unless the program is closing.
@@ -62,6 +64,7 @@ private:
     PlaybackControl* m_player = nullptr;
     PlanTable* m_planTable = nullptr;
     ScheduleHooks* m_scheduleHooks = nullptr;
+    DeadAirWatch* m_deadAirWatch = nullptr;
     AudioEngine* m_engine = nullptr;
     std::unique_ptr<MainForm> m_window; // goes first, before the parts its subsystems use
 };

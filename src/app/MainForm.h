@@ -1,11 +1,6 @@
 #pragma once
 
-#include "DeadAirDetector.h"
-
-#include <QDateTime>
 #include <QMainWindow>
-
-#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -28,9 +23,8 @@ public:
 
     ConsoleComposition& console() const { return m_console; }
 
-    // The window's parts of the console's main tick.
+    // The window's part of the console's main tick.
     void showPolledStatus();           // a status poll went out: the record, the status panel and StTime
-    void watchDeadAir();               // the output's level against what should be on air
 
     // Toolbar. Several subsystems read a button's image index as state.
     QToolButton* BtnConnection = nullptr;
@@ -158,11 +152,8 @@ private:
 public:
     QLabel* DeadAirState = nullptr; // red, with the time the silence began, while dead air lasts
 private:
-    void setupDeadAir();               // creation: [Audio] DeadAirSeconds and DeadAirSkip, the status label
+    void setupDeadAir();               // creation: the status label, the console's watch into the record
     void showDeadAirState();           // DeadAirState in the active language
-    std::optional<DeadAirDetector> m_deadAir;
-    bool m_deadAirSkip = false;
-    QDateTime m_deadAirSince;
     // ---- end dead air ----
 
     // ---- music (MainFormMusic.cpp) ----
