@@ -5,7 +5,7 @@
 #include "PeakingFilter.h"
 #include "SampleMath.h"
 #include "SpectrumAnalyzer.h"
-#include "TAudioPlayer.h"
+#include "AudioPlayer.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -130,7 +130,7 @@ void BM_LibraryDecodeAndSpectrum(benchmark::State& state)
             while (untilFrame <= double(frames)) {
                 samplemath::orderedHistory(history, historyPos, ordered.data());
                 analyzer.magnitudes(ordered.data(), magnitudes.data());
-                TAudioPlayer::foldBands(magnitudes.data(), levels);
+                AudioPlayer::foldBands(magnitudes.data(), levels);
                 untilFrame += Rate * 0.025;
             }
         }

@@ -1,6 +1,6 @@
 #include "SpectrumBackground.h"
 #include "SpectrumDisplay.h"
-#include "TAudioPlayer.h"
+#include "AudioPlayer.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -33,7 +33,7 @@ static void BM_BandLevels(benchmark::State& state)
     TBandOut levels {};
     size_t s = 0;
     for (auto _ : state) {
-        TAudioPlayer::foldBands(spectra[s].data(), levels);
+        AudioPlayer::foldBands(spectra[s].data(), levels);
         benchmark::DoNotOptimize(levels.data());
         s = (s + 1) % spectra.size();
     }

@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
-#include "AudioEngine.h"
+#include "Caption.h"
+#include "ConsoleComposition.h"
 #include "Globals.h"
 #include "LangText.h"
 #include "MessageBoxes.h"
@@ -8,6 +9,7 @@
 #include "Settings.h"
 #include "ToolbarImages.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -34,8 +36,12 @@ QWidget* makeArea(const QString& name, QWidget* parent)
 }
 } // namespace
 
-MainForm::MainForm(QWidget* parent)
+MainForm::MainForm(ConsoleComposition& console, QWidget* parent)
     : QMainWindow(parent)
+    , m_console(console)
+    , m_musicLibrary(&console.musicLibrary())
+    , m_player(&console.player())
+    , m_planTable(&console.planTable())
 {
     setObjectName("MainForm");
     // No close button and no system menu: leaving goes through the exit button and its question.
@@ -45,20 +51,10 @@ MainForm::MainForm(QWidget* parent)
     buildToolbar();
     buildPages();
     buildStatusBar();
-    Timer_Stat = new QTimer(this);
-    Timer_Stat->setObjectName("Timer_Stat");
-    Timer_Stat->setInterval(30);
-    connect(Timer_Stat, &QTimer::timeout, this, &MainForm::Timer_StatTimer);
     FormCreate();
 }
 
-MainForm::~MainForm()
-{
-    // The engine is one of our children; a window destroyed without closing must not leave the
-    // program-wide pointer to it behind.
-    if (AudioPlayer && AudioPlayer->parent() == this)
-        AudioPlayer = nullptr;
-}
+MainForm::~MainForm() = default;
 
 int MainForm::imageIndex(const QToolButton* button)
 {
@@ -69,6 +65,19 @@ void MainForm::setImageIndex(QToolButton* button, int index)
 {
     button->setProperty("imageIndex", index);
     button->setIcon(ToolbarImages::icon(index));
+}
+
+void MainForm::setToolbarWidgetVisible(QWidget* widget, bool visible)
+{
+    auto* bar = qobject_cast<QToolBar*>(widget->parentWidget());
+    if (!bar) {
+        widget->setVisible(visible);
+        return;
+    }
+    for (QAction* action : bar->actions()) {
+        if (bar->widgetForAction(action) == widget)
+            action->setVisible(visible);
+    }
 }
 
 QVBoxLayout* MainForm::areaLayout(QWidget* area)
@@ -100,8 +109,7 @@ void MainForm::buildToolbar()
     auto button = [bar](const char* name, const QString& caption, int image, int width, bool autoRepeat) {
         auto* b = new QToolButton(bar);
         b->setObjectName(name);
-        b->setText(caption);
-        b->setAccessibleName(caption);
+        setCaption(b, caption);
         // The designed width at least; wider where a caption (an English one) needs more.
         b->setMinimumWidth(width);
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -157,8 +165,8 @@ void MainForm::buildToolbar()
     for (QWidget* w : {static_cast<QWidget*>(BtnAll), static_cast<QWidget*>(ButAdd), static_cast<QWidget*>(LblAll),
              static_cast<QWidget*>(ButJia)})
         allLayout->addWidget(w);
-    m_panAllAction = bar->addWidget(PanAll);
-    m_panAllAction->setVisible(false);
+    bar->addWidget(PanAll);
+    setToolbarWidgetVisible(PanAll, false);
 
     connect(BtnPlay, &QToolButton::clicked, this, &MainForm::BtnPlayClick);
     connect(BtnLock, &QToolButton::clicked, this, &MainForm::BtnLockClick);
@@ -298,7 +306,7 @@ void MainForm::FormShow()
     loadSchedule();
     loadAlbums();
     if (engineReady())
-        Timer_Stat->start();
+        m_console.Timer_Stat->start();
 }
 
 void MainForm::BtnPlayClick()
@@ -307,21 +315,20 @@ void MainForm::BtnPlayClick()
     if (isMusicPageShowing()) {
         iPage->setCurrentIndex(0);
         setImageIndex(BtnPlay, 9);
-        BtnPlay->setText(GetLangText(10109, "音乐播放"));
+        setCaption(BtnPlay, GetLangText(10109, "音乐播放"));
         for (QWidget* w : {static_cast<QWidget*>(CboList), static_cast<QWidget*>(BtnSave),
                  static_cast<QWidget*>(BtnFA)})
             w->setEnabled(capable);
-        m_panAllAction->setVisible(true);
+        setToolbarWidgetVisible(PanAll, true);
     } else {
         iPage->setCurrentIndex(1);
         setImageIndex(BtnPlay, 1);
-        BtnPlay->setText(GetLangText(10110, "广播设定"));
-        m_panAllAction->setVisible(false);
+        setCaption(BtnPlay, GetLangText(10110, "广播设定"));
+        setToolbarWidgetVisible(PanAll, false);
         for (QWidget* w : {static_cast<QWidget*>(CboList), static_cast<QWidget*>(BtnSave),
                  static_cast<QWidget*>(BtnFA), static_cast<QWidget*>(BtnEditBM)})
             w->setEnabled(false);
     }
-    BtnPlay->setAccessibleName(BtnPlay->text());
 }
 
 void MainForm::BtnLockClick()
@@ -349,12 +356,11 @@ void MainForm::BtnLockClick()
     }
     if (locking) {
         setImageIndex(BtnLock, 11);
-        BtnLock->setText(GetLangText(10011, "解锁"));
+        setCaption(BtnLock, GetLangText(10011, "解锁"));
     } else {
         setImageIndex(BtnLock, 2);
-        BtnLock->setText(GetLangText(10010, "锁定"));
+        setCaption(BtnLock, GetLangText(10010, "锁定"));
     }
-    BtnLock->setAccessibleName(BtnLock->text());
 }
 
 void MainForm::BtnLanguageClick()
@@ -373,28 +379,23 @@ void MainForm::BtnLanguageClick()
 
 void MainForm::ApplyLanguage()
 {
-    auto caption = [](QToolButton* b, const QString& text) {
-        b->setText(text);
-        b->setAccessibleName(text);
-    };
     applyLinkLanguage();
-    caption(BtnPlay, imageIndex(BtnPlay) == 9 ? GetLangText(10014, "音乐播放") : GetLangText(10015, "广播设置"));
-    caption(BtnCloseSend,
+    setCaption(BtnPlay, imageIndex(BtnPlay) == 9 ? GetLangText(10014, "音乐播放") : GetLangText(10015, "广播设置"));
+    setCaption(BtnCloseSend,
         imageIndex(BtnCloseSend) == 3 ? GetLangText(10016, "关闭发射") : GetLangText(10017, "打开发射"));
-    caption(BtnLock, imageIndex(BtnLock) == 2 ? GetLangText(10018, "锁定") : GetLangText(10019, "解锁"));
-    caption(BtnLanguage, GetLangText(10020, "English"));
-    caption(BtnFA, GetLangText(10021, "使用方案"));
-    caption(BtnEditBM, GetLangText(10023, "修改识别ID"));
-    caption(BtnSave, GetLangText(10024, "保存"));
-    caption(BtnExit, GetLangText(10025, "退出"));
+    setCaption(BtnLock, imageIndex(BtnLock) == 2 ? GetLangText(10018, "锁定") : GetLangText(10019, "解锁"));
+    setCaption(BtnLanguage, GetLangText(10020, "English"));
+    setCaption(BtnFA, GetLangText(10021, "使用方案"));
+    setCaption(BtnEditBM, GetLangText(10023, "修改识别ID"));
+    setCaption(BtnSave, GetLangText(10024, "保存"));
+    setCaption(BtnExit, GetLangText(10025, "退出"));
     applyZonesLanguage();
     applyMusicLanguage();
     applyEqualiserLanguage();
     applyScheduleLanguage();
     applyRecordLanguage();
     OutputDevice->applyLanguage();
-    OutputDeviceCaption->setText(OutputDevice->accessibleName());
-    OutputDeviceCaption->setAccessibleName(OutputDeviceCaption->text());
+    setCaption(OutputDeviceCaption, OutputDevice->accessibleName());
     showOutputState();
     showDeadAirState();
 }

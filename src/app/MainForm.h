@@ -1,30 +1,30 @@
 #pragma once
 
-#include "DeadAirDetector.h"
-
-#include <QDateTime>
 #include <QMainWindow>
-#include <QPointer>
 
-#include <optional>
-
-class QAction;
 class QComboBox;
 class QLabel;
 class QStackedWidget;
-class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
-// The only main window: toolbar, the device and music pages, status bar and the 30 ms main timer.
-// Each subsystem wires itself in through the members of its own section, implemented in
-// MainForm<Subsystem>.cpp, so the frame stays independent of what the pages hold.
+class ConsoleComposition;
+
+// The only main window: toolbar, the device and music pages and status bar. Each subsystem wires
+// itself in through the members of its own section, implemented in MainForm<Subsystem>.cpp, so the
+// frame stays independent of what the pages hold. The console (composition root) made it and gives it
+// the link, the engine, the music library with its player and the plans.
 class MainForm : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainForm(QWidget* parent = nullptr);
+    explicit MainForm(ConsoleComposition& console, QWidget* parent = nullptr);
     ~MainForm() override;
+
+    ConsoleComposition& console() const { return m_console; }
+
+    // The window's part of the console's main tick.
+    void showPolledStatus();           // a status poll went out: the record, the status panel and StTime
 
     // Toolbar. Several subsystems read a button's image index as state.
     QToolButton* BtnConnection = nullptr;
@@ -68,10 +68,10 @@ public:
     class OutputDeviceBox* OutputDevice = nullptr;
     QLabel* OutputDeviceCaption = nullptr;
 
-    QTimer* Timer_Stat = nullptr;
-
     static int imageIndex(const QToolButton* button);
     static void setImageIndex(QToolButton* button, int index);
+    // A widget on a toolbar is shown and hidden through its action; any other widget itself.
+    static void setToolbarWidgetVisible(QWidget* widget, bool visible);
     static QVBoxLayout* areaLayout(QWidget* area);
     void setUpperAreaHeight(int pixels);
 
@@ -83,7 +83,6 @@ public slots:
     void BtnLockClick();
     void BtnLanguageClick();
     void BtnExitClick();
-    void Timer_StatTimer();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -98,25 +97,20 @@ private:
     void FormShow();
     void FormClose();
 
-    QAction* m_panAllAction = nullptr; // a toolbar widget is shown and hidden through its action
+    ConsoleComposition& m_console;
     bool m_shown = false;
     bool m_closing = false;
 
     // ---- link (MainFormLink.cpp) ----
 public:
     bool zoneCapable() const;          // the transmitter reports zone capability
-    // The link data module (ports, protocol, transmitter status); made on first use, so that every
-    // subsystem may connect to it during creation, whatever the order. Lives as long as the window.
+    // The console's link data module (ports, protocol, transmitter status).
     class TransmitterLink& link();
     void BtnConnectionClick();
 private:
     void setupLink();                  // creation: start the serial link
-    void statusStep();                 // status step of the main tick
     void closeLink();                  // close: desyCOM, nothing sent
     void applyLinkLanguage();          // BtnConnection caption
-    void hideToolbarWidget(QWidget* widget);
-    class TransmitterLink* m_link = nullptr;
-    class StatusPoll* m_statusPoll = nullptr;
     class StatusPanel* m_statusPanel = nullptr;
     // ---- end link ----
 
@@ -139,10 +133,13 @@ private:
     // ---- end zones ----
 
     // ---- audio (MainFormAudio.cpp) ----
+public:
+    // The engine, made at the first show and freed when the window closes; nullptr before and after.
+    class AudioEngine* engine() const;
 private:
-    bool createEngine();               // first show: false when the audio library is not loaded
+    bool createEngine();               // first show: false when the audio library is not loaded; the equaliser gets it
     void bindEngineEvents();
-    void fadeOutAndFreeEngine();       // close: fade in ten steps, Stop, free
+    void fadeOutAndFreeEngine();       // close: fade in ten steps, Stop, no subsystem keeps it, free
     bool engineReady() const;          // PlayerReady
     void showOutputState();            // OutputState from the engine's OutputPresent
     enum class OutputRoute { Chosen, Fallback, Silent };
@@ -155,18 +152,14 @@ private:
 public:
     QLabel* DeadAirState = nullptr; // red, with the time the silence began, while dead air lasts
 private:
-    void setupDeadAir();               // creation: [Audio] DeadAirSeconds and DeadAirSkip, the status label
-    void watchDeadAir();               // main tick: the output's level against what should be on air
+    void setupDeadAir();               // creation: the status label, the console's watch into the record
     void showDeadAirState();           // DeadAirState in the active language
-    std::optional<DeadAirDetector> m_deadAir;
-    bool m_deadAirSkip = false;
-    QDateTime m_deadAirSince;
     // ---- end dead air ----
 
     // ---- music (MainFormMusic.cpp) ----
 public:
-    class MusicLibrary* m_musicLibrary = nullptr;     // List0 and Grid0 with the playlist store
-    class PlaybackControl* m_player = nullptr;        // PlaySong, HoldAdvance, PlayOrder, the playback step
+    class MusicLibrary* m_musicLibrary;               // the console's List0 and Grid0 with the playlist store
+    class PlaybackControl* m_player;                  // the console's PlaySong, HoldAdvance, PlayOrder
     class PlayerDisplay* m_playerDisplay = nullptr;   // Label_Title, Label_State
     class PlayerControls* m_playerControls = nullptr; // PlayButton, PauseButton, PosSlider, Pvolume
     class AlbumListWidget* m_albumList = nullptr;
@@ -177,7 +170,6 @@ private:
     void initVolumeSlider();           // first show: slider from the engine, pause over play
     void loadAlbums();                 // first show: album names, plan albums, default album songs
     void holdAdvance();                // close: HoldAdvance := true
-    void playbackSteps();              // playback steps of the main tick
     void applyMusicLanguage();
     // ---- end music ----
 
@@ -197,34 +189,14 @@ private:
 
     // ---- schedule (MainFormSchedule.cpp) ----
 public:
-    class PlanTable* m_planTable = nullptr;     // the plans, saved to Scheduled_tasks.lst after each change
-    class PlanGrid* m_planGrid = nullptr;    // PlanGrid, the view of m_planTable
-    class QPushButton* spSkinButton13 = nullptr; // header bar "播放计划"; disabled, only a caption
-    class QPushButton* Btn10 = nullptr;         // "新计划"
-    class QPushButton* Btn13 = nullptr;         // schedule start/stop; property "Tag" is 1 while running
-    class QMenu* PlanMenu = nullptr;            // pop-up of the plan grid
-    class QAction* MenuItem3 = nullptr;         // "新计划"
-    class QAction* MenuItem1 = nullptr;         // "修改计划"
-    class QAction* MenuItem2 = nullptr;         // "删除计划"
-    class QPushButton* BtnCheckPlans = nullptr; // "检查计划": the plan check window
-    class QAction* MenuCheckPlans = nullptr;    // "检查计划"
-    class ScheduleRuntime* m_scheduleRuntime = nullptr;
-    void Btn13Click();
-    void addPlanClick();                        // Btn10 and MenuItem3
-    void modifyPlanClick();                     // MenuItem1 and a double click on a plan
-    void deletePlanByMenu();                    // MenuItem2
-    void deletePlanByKey();                     // Delete key on the plan grid
-    void checkPlansClick();                     // BtnCheckPlans and MenuCheckPlans
-    void editCheckedPlan(const QString& plan);  // a double click in the plan check window
+    class PlanTable* m_planTable;                 // the console's plans, saved to Scheduled_tasks.lst
+    class SchedulePage* m_schedulePage = nullptr; // header bar, plan grid and its menu
 private:
-    void setupSchedule();              // creation: ScheduleEnabled, Btn13, plan grid
+    void setupSchedule();              // creation: the schedule page, the runtime's and the checks' lines
     void layoutPlanGrid();             // first show: PlanGrid widths
     void loadSchedule();               // first show: the schedule table
-    void scheduleSteps();              // schedule steps of the main tick
     void applyScheduleLanguage();
-    void showScheduleSwitch();         // Btn13 tag and caption from ScheduleEnabled
-    class PreflightCheck* m_preflight = nullptr; // checks each plan's files before its switch-on
-    QPointer<class PlanCheckWindow> m_planCheck; // the open plan check window, if any
+    class PlanCommands* m_planCommands = nullptr;  // what the page's buttons and menu do to the plans
     // ---- end schedule ----
 
     // ---- record (MainFormRecord.cpp) ----

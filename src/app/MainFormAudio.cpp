@@ -1,26 +1,26 @@
-#include "Delay.h"
+#include "AudioEngine.h"
+#include "ConsoleComposition.h"
+#include "Equaliser.h"
 #include "HistoryStore.h"
 #include "LangText.h"
 #include "MainForm.h"
-#include "MessageBoxes.h"
+#include "MusicLibrary.h"
 #include "OutputDeviceBox.h"
-#include "TAudioPlayer.h"
-#include "VolumeFade.h"
+#include "PlaybackControl.h"
 
 #include <QLabel>
 
+AudioEngine* MainForm::engine() const
+{
+    return m_console.engine();
+}
+
 bool MainForm::createEngine()
 {
-    AudioPlayer = new TAudioPlayer(this);
-    // No version means the library could not start at all: nothing that plays can work. A missing
-    // output device is not that: the engine plays into silence meanwhile, and the status bar says so.
-    if (AudioPlayer->LibVersion().isEmpty()) {
-        ShowSystemBox(MessageKind::SystemConfirm, QStringLiteral("Audio library is not loaded."));
-        return false;
-    }
-    if (!AudioPlayer->WMAReady())
-        ShowSystemBox(MessageKind::SystemConfirm, QStringLiteral("WMA add-on is not loaded."));
-    return true;
+    const bool loaded = m_console.createEngine();
+    // The equaliser's button acts on whatever engine there is, ready or not.
+    m_equaliser->setEngine(engine());
+    return loaded;
 }
 
 // The subsystems connect the engine's signals to their own handlers as they are given the engine in the
@@ -28,31 +28,31 @@ bool MainForm::createEngine()
 // the output device.
 void MainForm::bindEngineEvents()
 {
-    AudioPlayer->SetOutputDevice(OutputDeviceBox::storedDevice());
-    connect(AudioPlayer, &AudioEngine::OnOutputChanged, this, &MainForm::showOutputState);
+    engine()->SetOutputDevice(OutputDeviceBox::storedDevice());
+    connect(engine(), &AudioEngine::OnOutputChanged, this, &MainForm::showOutputState);
     // Only the engine's own moves go into the record: at start it moves to the chosen device a moment
     // after it opened the default, which is no move to record; having no device at all is.
-    connect(AudioPlayer, &AudioEngine::OnOutputChanged, this, &MainForm::recordOutputMove);
+    connect(engine(), &AudioEngine::OnOutputChanged, this, &MainForm::recordOutputMove);
     connect(OutputDevice, &OutputDeviceBox::deviceChosen, this, [this](const QString& device) {
-        if (AudioPlayer)
-            AudioPlayer->SetOutputDevice(device);
+        if (engine())
+            engine()->SetOutputDevice(device);
         showOutputState();
     });
     showOutputState();
-    if (!AudioPlayer->OutputPresent())
+    if (!engine()->OutputPresent())
         recordOutputMove();
 }
 
 MainForm::OutputRoute MainForm::outputRoute(QString* text) const
 {
-    if (engineReady() && !AudioPlayer->OutputPresent()) {
+    if (engineReady() && !engine()->OutputPresent()) {
         *text = GetLangText(10740, QStringLiteral("没有音频输出设备：节目在静音中播放，设备接入后自动转到该设备"));
         return OutputRoute::Silent;
     }
-    if (engineReady() && !AudioPlayer->OutputDevice().isEmpty()) {
+    if (engineReady() && !engine()->OutputDevice().isEmpty()) {
         // Playing on the default because the chosen device is not there; it moves back when it returns.
         const QString chosen = OutputDeviceBox::storedDevice();
-        if (!chosen.isEmpty() && AudioPlayer->OutputDevice() != chosen) {
+        if (!chosen.isEmpty() && engine()->OutputDevice() != chosen) {
             *text = GetLangText(10743, QStringLiteral("输出设备“%1”不在：改在默认输出设备上播放")).arg(chosen);
             return OutputRoute::Fallback;
         }
@@ -77,7 +77,7 @@ void MainForm::recordOutputMove()
         return;
     m_outputRoute = route;
     if (route == OutputRoute::Chosen) {
-        const QString device = AudioPlayer->OutputDevice();
+        const QString device = engine()->OutputDevice();
         text = GetLangText(10906, QStringLiteral("在输出设备“%1”上播放"))
                    .arg(device.isEmpty() ? GetLangText(10741, QStringLiteral("默认输出设备")) : device);
     }
@@ -86,17 +86,16 @@ void MainForm::recordOutputMove()
 
 void MainForm::fadeOutAndFreeEngine()
 {
-    if (!AudioPlayer)
+    if (!engine())
         return;
-    VolumeFade::fadeOut(
-        [this] { return AudioPlayer->Volume(); }, [this](quint32 v) { AudioPlayer->SetVolume(v); }, [] { Delay(50); });
-    AudioPlayer->Stop();
-    AudioEngine* engine = AudioPlayer;
-    AudioPlayer = nullptr;
-    delete engine;
+    m_console.fadeOutEngine();
+    m_equaliser->setEngine(nullptr);
+    m_musicLibrary->setEngine(nullptr);
+    m_player->setEngine(nullptr);
+    m_console.freeEngine();
 }
 
 bool MainForm::engineReady() const
 {
-    return AudioPlayer && AudioPlayer->PlayerReady();
+    return engine() && engine()->PlayerReady();
 }

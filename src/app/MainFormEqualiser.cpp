@@ -44,14 +44,14 @@ void MainForm::prepareSpectrum()
 {
     m_spectrum->CreateBasicImage(spectrumBackgroundPicture());
     ShowBackground();
-    if (AudioPlayer)
-        connect(AudioPlayer, &AudioEngine::OnNewFFTData, m_spectrum, &SpectrumPanel::DisplayFFTBand);
+    if (engine())
+        connect(engine(), &AudioEngine::OnNewFFTData, m_spectrum, &SpectrumPanel::DisplayFFTBand);
 }
 
 void MainForm::freeSpectrum()
 {
-    if (AudioPlayer)
-        disconnect(AudioPlayer, &AudioEngine::OnNewFFTData, m_spectrum, &SpectrumPanel::DisplayFFTBand);
+    if (engine())
+        disconnect(engine(), &AudioEngine::OnNewFFTData, m_spectrum, &SpectrumPanel::DisplayFFTBand);
     m_spectrum->freeImages();
 }
 

@@ -1,34 +1,30 @@
+#include "Caption.h"
 #include "Clock.h"
+#include "ConsoleComposition.h"
 #include "LangText.h"
 #include "MainForm.h"
 #include "StatusPanel.h"
-#include "StatusPoll.h"
 #include "StatusTexts.h"
 #include "TransmitterLink.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QLabel>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 TransmitterLink& MainForm::link()
 {
-    if (!m_link)
-        m_link = new TransmitterLink(this);
-    return *m_link;
+    return m_console.link();
 }
 
 bool MainForm::zoneCapable() const
 {
-    return m_link && m_link->TransmitterStatus.ZoneCapable;
+    return m_console.link().TransmitterStatus.ZoneCapable;
 }
 
 void MainForm::setupLink()
 {
     TransmitterLink& dm = link();
-    m_statusPoll = new StatusPoll(dm, this);
     m_statusPanel = new StatusPanel(m_statusArea);
     areaLayout(m_statusArea)->addWidget(m_statusPanel);
 
@@ -47,8 +43,7 @@ void MainForm::setupLink()
     PlayMemo->setTextFormat(Qt::PlainText);
     connect(&dm, &TransmitterLink::playMemoTextChanged, PlayMemo, &QLabel::setText);
     connect(&dm, &TransmitterLink::handshakeReceived, this, [this] {
-        BtnConnection->setText(GetLangText(10079, QStringLiteral("重新联接")));
-        BtnConnection->setAccessibleName(BtnConnection->text());
+        setCaption(BtnConnection, GetLangText(10079, QStringLiteral("重新联接")));
         setImageIndex(BtnConnection, 0);
     });
     connect(&dm, &TransmitterLink::pageButtonEnabledChanged, BtnPlay, &QWidget::setEnabled);
@@ -56,25 +51,11 @@ void MainForm::setupLink()
         for (QWidget* w :
             { static_cast<QWidget*>(BtnPlay), static_cast<QWidget*>(CboList), static_cast<QWidget*>(BtnFA),
                 static_cast<QWidget*>(BtnEditBM), static_cast<QWidget*>(BtnSave), static_cast<QWidget*>(BtnLock) })
-            hideToolbarWidget(w);
+            setToolbarWidgetVisible(w, false);
     });
     connect(BtnConnection, &QToolButton::clicked, this, &MainForm::BtnConnectionClick);
 
     dm.startLink();
-}
-
-// A widget on a toolbar is shown and hidden through its action.
-void MainForm::hideToolbarWidget(QWidget* widget)
-{
-    auto* bar = qobject_cast<QToolBar*>(widget->parentWidget());
-    if (!bar) {
-        widget->hide();
-        return;
-    }
-    for (QAction* action : bar->actions()) {
-        if (bar->widgetForAction(action) == widget)
-            action->setVisible(false);
-    }
 }
 
 void MainForm::BtnConnectionClick()
@@ -83,10 +64,8 @@ void MainForm::BtnConnectionClick()
     link().restartSearch();
 }
 
-void MainForm::statusStep()
+void MainForm::showPolledStatus()
 {
-    if (!m_statusPoll || !m_statusPoll->step())
-        return;
     recordPolled();
     const TTransmitterStatus& status = link().TransmitterStatus;
     m_statusPanel->refresh(status);
@@ -100,7 +79,7 @@ void MainForm::closeLink()
 
 void MainForm::applyLinkLanguage()
 {
-    BtnConnection->setText(imageIndex(BtnConnection) == 10 ? GetLangText(10012, QStringLiteral("连接设备"))
-                                                           : GetLangText(10013, QStringLiteral("重新连接")));
-    BtnConnection->setAccessibleName(BtnConnection->text());
+    setCaption(BtnConnection,
+        imageIndex(BtnConnection) == 10 ? GetLangText(10012, QStringLiteral("连接设备"))
+                                        : GetLangText(10013, QStringLiteral("重新连接")));
 }

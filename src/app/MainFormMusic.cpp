@@ -17,8 +17,6 @@
 
 void MainForm::setupMusicPage()
 {
-    m_musicLibrary = new MusicLibrary(this);
-    m_player = new PlaybackControl(*m_musicLibrary, this);
     // Entry 0, selected; the stored albums follow at the first show.
     m_musicLibrary->startUp(false);
 
@@ -58,8 +56,8 @@ void MainForm::layoutSongGrid()
 void MainForm::initVolumeSlider()
 {
     // The music page meets the engine here, right after its events are bound.
-    m_musicLibrary->setEngine(AudioPlayer);
-    m_player->setEngine(AudioPlayer);
+    m_musicLibrary->setEngine(engine());
+    m_player->setEngine(engine());
     m_player->initVolumeSlider();
 }
 
@@ -84,12 +82,6 @@ void MainForm::loadAlbums()
 void MainForm::holdAdvance()
 {
     m_player->setHoldAdvance(true);
-}
-
-void MainForm::playbackSteps()
-{
-    if (!m_player->playbackStep())
-        ShowBackground();
 }
 
 void MainForm::applyMusicLanguage()

@@ -1,105 +1,15 @@
-#include "AlbumList.h"
-#include "AsRunTracker.h"
-#include "AudioEngine.h"
-#include "Clock.h"
+#include "Caption.h"
 #include "Globals.h"
 #include "HistoryStore.h"
 #include "LangText.h"
 #include "MainForm.h"
-#include "MusicLibrary.h"
-#include "PlanWatch.h"
 #include "PlaybackControl.h"
+#include "RecordHooks.h"
 #include "RecordWindow.h"
-#include "ScheduleRuntime.h"
-#include "TransmitterLink.h"
-#include "TransmitterLog.h"
 
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-
-// What the record listens to: the link's commands and replies, the schedule seen at every tick, and
-// the player's songs. Every hook only hands a row to the store, which writes on its own thread.
-class RecordHooks : public QObject
-{
-public:
-    RecordHooks(MainForm& form, HistoryStore& store)
-        : QObject(&form)
-        , m_form(form)
-        , m_transmitter(store)
-        , m_plans(store)
-        , m_asRun(store)
-    {
-        TransmitterLink& link = form.link();
-        connect(&link, &TransmitterLink::statusReceived, this,
-            [this, &link] { m_transmitter.statusReceived(link.TransmitterStatus); });
-        connect(&link, &TransmitterLink::chunkHandled, this, [this](const QByteArray& text) { m_transmitter.replyChunk(text); });
-        connect(&link, &TransmitterLink::commandSent, this, [this](const QString& command) {
-            if (ScheduleSwitching && command == QLatin1String("$ON"))
-                m_plans.switchedOn();
-            m_transmitter.commandSent(command);
-        });
-        // The song ends with the plan's end step, before its fade: a 40 s plan played 40 s.
-        connect(form.m_scheduleRuntime, &ScheduleRuntime::planEnding, this, [this] { m_asRun.end(AsRunEnd::PlanEnd); });
-        connect(form.m_scheduleRuntime, &ScheduleRuntime::planEnded, this, [this] { m_plans.ended(); });
-        connect(form.m_player, &PlaybackControl::songStarted, this, &RecordHooks::songStarted);
-        connect(form.m_player, &PlaybackControl::songFailed, this, [this](const QString& path) {
-            followSchedule();
-            m_asRun.failed(path, m_plans.currentPlan());
-        });
-        // After the window's own tick handler, which was connected first.
-        connect(form.Timer_Stat, &QTimer::timeout, this, &RecordHooks::tick);
-    }
-
-    void polled() { m_transmitter.polled(); }
-    void close() { m_asRun.end(AsRunEnd::Stopped); }
-
-private:
-    void followSchedule()
-    {
-        const ScheduleRuntime& runtime = *m_form.m_scheduleRuntime;
-        const NextPlan& next = runtime.nextPlan();
-        m_plans.step(
-            runtime.isPlanPlaying(), next.exists() ? next.name : QString(), next.start, Clock::instance().now());
-    }
-
-    void tick()
-    {
-        followSchedule();
-        if (AudioPlayer) {
-            const TPlayerMode mode = AudioPlayer->Mode();
-            m_asRun.step(mode == pmPlaying, mode == pmStopped || mode == pmNone);
-        }
-    }
-
-    void songStarted(const QString& path)
-    {
-        if (AudioPlayer && AudioPlayer != m_engine) {
-            m_engine = AudioPlayer;
-            connect(m_engine, &AudioEngine::OnPlayEnd, this, [this] { m_asRun.finished(); });
-        }
-        followSchedule();
-        AsRunRow song;
-        song.plan = m_plans.currentPlan();
-        // The album as the music page shows it, a plan's as "*" + its name: the list the song came from.
-        const AlbumList& albums = m_form.m_musicLibrary->albums();
-        song.album = albums.name(albums.selected());
-        song.file = path;
-        if (AudioPlayer) {
-            const TStreamInfo info = AudioPlayer->StreamInfo();
-            song.title = info.title;
-            song.artist = info.artist;
-        }
-        m_asRun.started(song);
-    }
-
-    MainForm& m_form;
-    TransmitterLog m_transmitter;
-    PlanWatch m_plans;
-    AsRunTracker m_asRun;
-    AudioEngine* m_engine = nullptr;
-};
 
 void MainForm::setupRecord()
 {
@@ -108,7 +18,7 @@ void MainForm::setupRecord()
         statusBar()->showMessage(
             GetLangText(10800, QStringLiteral("运行记录写入失败，稍后重试（详见error.txt）")), 10000);
     });
-    m_recordHooks = new RecordHooks(*this, *m_history);
+    m_recordHooks = new RecordHooks(m_console, *m_player, *m_history, this);
     m_history->addEvent(EventKind::Console, GetLangText(10801, QStringLiteral("控制台启动")));
 
     // The record button stands before the exit button, after the separator.
@@ -130,8 +40,7 @@ void MainForm::applyRecordLanguage()
 {
     if (!BtnRecord)
         return;
-    BtnRecord->setText(GetLangText(10780, QStringLiteral("记录")));
-    BtnRecord->setAccessibleName(BtnRecord->text());
+    setCaption(BtnRecord, GetLangText(10780, QStringLiteral("记录")));
 }
 
 void MainForm::BtnRecordClick()

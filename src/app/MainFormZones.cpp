@@ -1,3 +1,4 @@
+#include "Caption.h"
 #include "Globals.h"
 #include "LangText.h"
 #include "MainForm.h"
@@ -9,26 +10,10 @@
 #include "ZoneModel.h"
 #include "ZonePanel.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QLabel>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-// A widget on a toolbar is shown through its action.
-void showToolbarWidget(QWidget* widget)
-{
-    if (auto* bar = qobject_cast<QToolBar*>(widget->parentWidget())) {
-        for (QAction* action : bar->actions()) {
-            if (bar->widgetForAction(action) == widget)
-                action->setVisible(true);
-        }
-    }
-    widget->setVisible(true);
-}
-} // namespace
 
 void MainForm::setupSchemeBox()
 {
@@ -41,7 +26,7 @@ void MainForm::setupSchemeBox()
     connect(BtnFA, &QToolButton::clicked, m_schemeBox, &SchemeBox::BtnFAClick);
     connect(BtnEditBM, &QToolButton::clicked, m_schemeBox, &SchemeBox::BtnEditBMClick);
     connect(&dm, &TransmitterLink::idButtonShown, this, [this] {
-        showToolbarWidget(BtnEditBM);
+        setToolbarWidgetVisible(BtnEditBM, true);
         BtnEditBM->setEnabled(true);
     });
 
@@ -101,8 +86,7 @@ void MainForm::BtnCloseSendClick()
         showTransmitterSwitched(false);
         return;
     }
-    BtnCloseSend->setText(GetLangText(10017, QStringLiteral("开发射机")));
-    BtnCloseSend->setAccessibleName(BtnCloseSend->text());
+    setCaption(BtnCloseSend, GetLangText(10017, QStringLiteral("开发射机")));
     Mess->setText(GetLangText(10008, QStringLiteral("正在关闭发射机,请稍后...")));
     setImageIndex(BtnCloseSend, 12);
     m_transmitterCommands->switchOff();
@@ -110,8 +94,7 @@ void MainForm::BtnCloseSendClick()
 
 void MainForm::showTransmitterSwitched(bool on)
 {
-    BtnCloseSend->setText(
+    setCaption(BtnCloseSend,
         on ? GetLangText(10016, QStringLiteral("关发射机")) : GetLangText(10017, QStringLiteral("开发射机")));
-    BtnCloseSend->setAccessibleName(BtnCloseSend->text());
     setImageIndex(BtnCloseSend, on ? 3 : 12);
 }

@@ -1,3 +1,4 @@
+#include "ConsoleComposition.h"
 #include "Globals.h"
 #include "MainForm.h"
 #include "ProgramInfo.h"
@@ -37,8 +38,8 @@ int main(int argc, char* argv[])
         SplashScreen splash; // also reads the language and title
         splash.exec();
     }
-    MainForm form;
-    form.show();
+    ConsoleComposition console;
+    console.window().show();
     QApplication::setQuitOnLastWindowClosed(true);
     return QApplication::exec();
 }

@@ -17,7 +17,7 @@ enum TPlayerMode : quint8 { pmNone = 0, pmReady = 1, pmStopped = 2, pmPlaying = 
 // Bit value of SoundEffects that turns the equaliser on. No other bit is used.
 constexpr quint8 seEqualizer = 2;
 
-// The audio player as the rest of the program sees it. TAudioPlayer plays through the real output;
+// The audio player as the rest of the program sees it. AudioPlayer plays through the real output;
 // FakeAudioEngine (tests) follows the same mode rules without sound. Every call and every signal is on
 // the GUI thread. Times are milliseconds, the volume is 0..255.
 class AudioEngine : public QObject
@@ -99,7 +99,3 @@ signals:
     // An output device was gained or lost, or playback moved to another device.
     void OnOutputChanged();
 };
-
-// The program's single engine, created by the main window at its first show and freed when it closes;
-// nullptr before and after. Tests point it at a FakeAudioEngine.
-extern AudioEngine* AudioPlayer;

@@ -13,7 +13,6 @@ QString AppTitleText;
 bool CommandBusy = false;
 bool StopRequested = false;
 bool ScheduleSwitching = false;
-bool ScheduleEnabled = false;
 QString NewIdName;
 
 namespace {

@@ -1,6 +1,7 @@
 #include "SongListWidget.h"
 
 #include "AudioEngine.h"
+#include "Caption.h"
 #include "LangText.h"
 #include "MessageBoxes.h"
 #include "MusicLibrary.h"
@@ -135,14 +136,10 @@ SongListWidget::SongListWidget(MusicLibrary& library, PlaybackControl& player, Q
 
 void SongListWidget::applyLanguage()
 {
-    auto caption = [](QPushButton* b, const QString& text) {
-        b->setText(text);
-        b->setAccessibleName(text);
-    };
-    caption(m_heading, GetLangText(10031, QStringLiteral("播放列表")));
-    caption(m_addButton, GetLangText(10035, QStringLiteral("添加")));
-    caption(m_searchButton, GetLangText(10036, QStringLiteral("查找")));
-    caption(m_orderButton, GetLangText(10037, QStringLiteral("顺序")));
+    setCaption(m_heading, GetLangText(10031, QStringLiteral("播放列表")));
+    setCaption(m_addButton, GetLangText(10035, QStringLiteral("添加")));
+    setCaption(m_searchButton, GetLangText(10036, QStringLiteral("查找")));
+    setCaption(m_orderButton, GetLangText(10037, QStringLiteral("顺序")));
     const std::pair<int, const char*> addTexts[] = { { 10040, "添加歌曲" }, { 10041, "添加歌曲目录" },
         { 10042, "删除" }, { 10043, "清除列表" }, { 10044, "添加播放列表" }, { 10045, "重命名" } };
     for (int i = 0; i < m_addActions.size(); ++i)

@@ -4,13 +4,16 @@
 #include "Globals.h"
 #include "LangText.h"
 #include "PlanTable.h"
+#include "ScheduleSwitch.h"
 #include "TimeText.h"
 #include "Utils.h"
 #include "Weekdays.h"
 
-PreflightCheck::PreflightCheck(const PlanTable& table, PlanFileCheck::FileTest test, QObject* parent)
+PreflightCheck::PreflightCheck(
+    const PlanTable& table, const ScheduleSwitch& scheduleSwitch, PlanFileCheck::FileTest test, QObject* parent)
     : QObject(parent)
     , m_table(table)
+    , m_switch(scheduleSwitch)
     , m_check(std::move(test))
 {
 }
@@ -25,7 +28,7 @@ void PreflightCheck::step()
 {
     const QDateTime now = Clock::instance().now();
     m_checked.removeIf([&now](const auto& occurrence) { return occurrence.second <= now; });
-    if (!ScheduleEnabled)
+    if (!m_switch.isOn())
         return;
     for (int row = 1; row < m_table.rowCount(); ++row) {
         // The rules by which the schedule picks a plan: both times must parse, and a weekday mask

@@ -10,6 +10,7 @@
 #include <utility>
 
 class PlanTable;
+class ScheduleSwitch;
 
 // The check of a plan's files before it goes on air: two minutes before the transmitter is switched on
 // for it (ten seconds before its start) every song of its list is checked, so that a missing file is
@@ -24,8 +25,8 @@ class PreflightCheck : public QObject
 public:
     static constexpr int kLeadSeconds = 120 + 10;
 
-    explicit PreflightCheck(
-        const PlanTable& table, PlanFileCheck::FileTest test = PlanFileCheck::testFile, QObject* parent = nullptr);
+    PreflightCheck(const PlanTable& table, const ScheduleSwitch& scheduleSwitch,
+        PlanFileCheck::FileTest test = PlanFileCheck::testFile, QObject* parent = nullptr);
 
     // Called once per tick.
     void step();
@@ -41,6 +42,7 @@ private:
     void check(int row, const QDateTime& start);
 
     const PlanTable& m_table;
+    const ScheduleSwitch& m_switch;
     PlanFileCheck m_check;
     QList<std::pair<QString, QDateTime>> m_checked; // occurrences checked and not yet started
 };

@@ -29,9 +29,9 @@ QString ScheduleRuntime::endTimeText() const
 void ScheduleRuntime::runSteps()
 {
     const QDateTime now = Clock::instance().now();
-    const NextPlan due = ScheduleEnabled ? NextPlan::due(m_table.grid(), m_lastTick, now) : NextPlan();
+    const NextPlan due = m_switch.isOn() ? NextPlan::due(m_table.grid(), m_lastTick, now) : NextPlan();
     m_next = due.exists() ? due : NextPlan::following(m_table.grid(), now);
-    if (ScheduleEnabled) {
+    if (m_switch.isOn()) {
         m_lastTick = now;
         if (m_next.exists())
             announceAndStart(now, due.exists());
@@ -112,7 +112,7 @@ void ScheduleRuntime::endPlan()
 
 bool ScheduleRuntime::nextPlanFollowsOn() const
 {
-    if (!ScheduleEnabled)
+    if (!m_switch.isOn())
         return false;
     const NextPlan next = NextPlan::following(m_table.grid(), m_endAt.addMSecs(-1));
     return next.exists() && next.start <= m_endAt.addSecs(20);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NextPlan.h"
+#include "ScheduleSwitch.h"
 
 #include <QObject>
 #include <QString>
@@ -61,6 +62,10 @@ public:
     // Called once per tick, with the main timer stopped: its waits run the event loop.
     void runSteps();
 
+    // Whether the schedule runs: the operator's switch.
+    ScheduleSwitch& scheduleSwitch() { return m_switch; }
+    const ScheduleSwitch& scheduleSwitch() const { return m_switch; }
+
     const NextPlan& nextPlan() const { return m_next; }
     bool isPlanPlaying() const { return m_playing; }
     // "hh:nn:ss" of the started plan's end; empty when no plan is playing.
@@ -93,6 +98,7 @@ private:
     PlanPlayer& m_player;
     SwitchOffCountdown& m_countdown;
     std::function<void(quint32)> m_fadePause;
+    ScheduleSwitch m_switch;
 
     NextPlan m_next;
     // The previous tick of the running schedule: a plan starts on the first tick after its start second.

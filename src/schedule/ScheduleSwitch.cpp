@@ -1,24 +1,21 @@
 #include "ScheduleSwitch.h"
 
-#include "Globals.h"
 #include "LangText.h"
 #include "Settings.h"
 
 bool ScheduleSwitch::load()
 {
-    ScheduleEnabled = ReadSetting({}, QStringLiteral("SONG"), QStringLiteral("Start"), QStringLiteral("0")) == u"1";
-    return ScheduleEnabled;
+    m_on = ReadSetting({}, QStringLiteral("SONG"), QStringLiteral("Start"), QStringLiteral("0")) == u"1";
+    return m_on;
 }
 
 void ScheduleSwitch::toggle()
 {
-    ScheduleEnabled = !ScheduleEnabled;
-    WriteSetting({}, QStringLiteral("SONG"), QStringLiteral("Start"),
-        ScheduleEnabled ? QStringLiteral("1") : QStringLiteral("0"));
+    m_on = !m_on;
+    WriteSetting({}, QStringLiteral("SONG"), QStringLiteral("Start"), m_on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-QString ScheduleSwitch::caption()
+QString ScheduleSwitch::caption() const
 {
-    return ScheduleEnabled ? GetLangText(10115, QStringLiteral("停止计划"))
-                           : GetLangText(10090, QStringLiteral("启动计划"));
+    return m_on ? GetLangText(10115, QStringLiteral("停止计划")) : GetLangText(10090, QStringLiteral("启动计划"));
 }

@@ -1,5 +1,6 @@
 #include "TransmitterSettings.h"
 
+#include "Caption.h"
 #include "LangText.h"
 #include "TransmitterLink.h"
 #include "TransmitterCommands.h"
@@ -130,16 +131,12 @@ void TransmitterSettings::bindLink(const TransmitterLink& link)
 
 void TransmitterSettings::applyLanguage()
 {
-    auto caption = [](auto* w, const QString& text) {
-        w->setText(text);
-        w->setAccessibleName(text);
-    };
-    caption(Label1, withColon(GetLangText(10026, QStringLiteral("频率"))));
-    caption(Label3, withColon(GetLangText(10027, QStringLiteral("功率"))));
-    caption(Label6, withColon(GetLangText(10028, QStringLiteral("立体声"))));
-    caption(BtnSaveCom, GetLangText(10114, QStringLiteral("应用")));
-    caption(BtnSave2, GetLangText(10114, QStringLiteral("应用")));
-    caption(spSkinButton12, GetLangText(10029, QStringLiteral("设备设置")));
+    setCaption(Label1, withColon(GetLangText(10026, QStringLiteral("频率"))));
+    setCaption(Label3, withColon(GetLangText(10027, QStringLiteral("功率"))));
+    setCaption(Label6, withColon(GetLangText(10028, QStringLiteral("立体声"))));
+    setCaption(BtnSaveCom, GetLangText(10114, QStringLiteral("应用")));
+    setCaption(BtnSave2, GetLangText(10114, QStringLiteral("应用")));
+    setCaption(spSkinButton12, GetLangText(10029, QStringLiteral("设备设置")));
     CobSound->setItemText(0, GetLangText(10196, QStringLiteral("立体声")));
     CobSound->setItemText(1, GetLangText(10197, QStringLiteral("左右声道混合")));
     CobSound->setItemText(2, GetLangText(10198, QStringLiteral("左声道")));

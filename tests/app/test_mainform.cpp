@@ -1,4 +1,5 @@
 #include "Globals.h"
+#include "ConsoleComposition.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "Settings.h"
@@ -31,19 +32,21 @@ private slots:
 
     void opensOnTheMusicPageWithTheFrameState()
     {
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         QCOMPARE(form.iPage->currentIndex(), 1);
         QCOMPARE(MainForm::imageIndex(form.BtnConnection), 10);
         QCOMPARE(MainForm::imageIndex(form.BtnCloseSend), 3);
         QCOMPARE(MainForm::imageIndex(form.BtnLock), 2);
         QVERIFY(!form.BtnPlay->isEnabled());
         QCOMPARE(form.BtnLanguage->text(), QString("English"));
-        QVERIFY(form.Timer_Stat->interval() == 30 && !form.Timer_Stat->isActive());
+        QVERIFY(console.Timer_Stat->interval() == 30 && !console.Timer_Stat->isActive());
     }
 
     void lockOnTheMusicPageInvertsAndUnlockRestores()
     {
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         QTest::mouseClick(form.BtnLock, Qt::LeftButton);
         QCOMPARE(MainForm::imageIndex(form.BtnLock), 11);
         QCOMPARE(form.BtnLock->text(), QString("解锁"));
@@ -63,7 +66,8 @@ private slots:
 
     void languageButtonStoresTheChoiceAndRecaptions()
     {
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         QTest::mouseClick(form.BtnLanguage, Qt::LeftButton);
         QCOMPARE(LanguageFlag, 0);
         QCOMPARE(ReadSetting({}, "Device", "Language", "1"), QString("0"));
@@ -81,19 +85,21 @@ private slots:
 
     void exitAsksAndCancelKeepsRunning()
     {
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         form.show();
-        form.Timer_Stat->start();
+        console.Timer_Stat->start();
         QTest::mouseClick(form.BtnExit, Qt::LeftButton);
         QCOMPARE(m_asked, QStringList {"确定要退出系统吗？"});
         QVERIFY(form.isVisible());
         QVERIFY(!StopRequested);
-        QVERIFY(form.Timer_Stat->isActive());
+        QVERIFY(console.Timer_Stat->isActive());
     }
 
     void exitConfirmedStopsAndHides()
     {
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         form.show();
         m_confirmAnswer = true;
         QTest::mouseClick(form.BtnExit, Qt::LeftButton);
@@ -103,7 +109,8 @@ private slots:
 
     void windowKeepsItsMinimumSize()
     {
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         form.show();
         form.resize(800, 600);
         QVERIFY(form.width() >= 1024);

@@ -1,5 +1,6 @@
 #include "Globals.h"
 #include "LangText.h"
+#include "ConsoleComposition.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "PlanCheckWindow.h"
@@ -180,7 +181,8 @@ private slots:
         LanguageFlag = language;
         QStringList cut;
         {
-            MainForm form;
+            ConsoleComposition console;
+            MainForm& form = console.window();
             form.resize(1024, 768);
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));

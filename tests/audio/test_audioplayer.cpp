@@ -1,7 +1,7 @@
 // The engine on the library's null and WAV outputs: modes, boxes, notices, and what is heard.
 #include "AudioFixtures.h"
 #include "MessageBoxes.h"
-#include "TAudioPlayer.h"
+#include "AudioPlayer.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -37,7 +37,7 @@ private slots:
     void chainedOggChangesFormat();
 
 private:
-    std::unique_ptr<TAudioPlayer> makeEngine(const QByteArray& output = "null");
+    std::unique_ptr<AudioPlayer> makeEngine(const QByteArray& output = "null");
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
     QTemporaryDir m_dir;
@@ -76,10 +76,10 @@ void TestAudioPlayer::cleanup()
     qputenv("RFPA_AUDIO_OUTPUT", "null");
 }
 
-std::unique_ptr<TAudioPlayer> TestAudioPlayer::makeEngine(const QByteArray& output)
+std::unique_ptr<AudioPlayer> TestAudioPlayer::makeEngine(const QByteArray& output)
 {
     qputenv("RFPA_AUDIO_OUTPUT", output);
-    return std::make_unique<TAudioPlayer>();
+    return std::make_unique<AudioPlayer>();
 }
 
 void TestAudioPlayer::readyEngine()
@@ -87,7 +87,7 @@ void TestAudioPlayer::readyEngine()
     auto engine = makeEngine();
     QVERIFY(engine->PlayerReady());
     QCOMPARE(engine->LibVersion(), QStringLiteral("2.0"));
-    QCOMPARE(TAudioPlayer::Version(), QStringLiteral("1.5"));
+    QCOMPARE(AudioPlayer::Version(), QStringLiteral("1.5"));
     QVERIFY(engine->EffectsReady());
     QVERIFY(engine->WMAReady());
     QCOMPARE(engine->NativeFileExts(), QStringLiteral("*.wav;*.mp1;*.mp2;*.mp3;*.ogg;*.wma;"));
@@ -102,7 +102,7 @@ void TestAudioPlayer::readyEngine()
     // The one device is taken: a second engine cannot initialise it, and freeing that one leaves the
     // first playing.
     {
-        TAudioPlayer second;
+        AudioPlayer second;
         QVERIFY(!second.PlayerReady());
         QCOMPARE(second.LibVersion(), QString());
     }

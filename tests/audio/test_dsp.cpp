@@ -2,7 +2,7 @@
 #include "AudioFixtures.h"
 #include "PeakingFilter.h"
 #include "SpectrumAnalyzer.h"
-#include "TAudioPlayer.h"
+#include "AudioPlayer.h"
 #include "WavFileWriter.h"
 
 #include <QTemporaryDir>
@@ -127,7 +127,7 @@ TEST(SpectrumBands, LevelIsScaledPeakOfTheBandsBins)
     m[180] = 0.5f; // band 24 covers bins 157..180
     m[181] = 1.0f; // above every band
     TBandOut levels {};
-    TAudioPlayer::foldBands(m.data(), levels);
+    AudioPlayer::foldBands(m.data(), levels);
     EXPECT_EQ(levels[0], 40); // 0.5 × 80
     EXPECT_EQ(levels[1], 23); // 1.15 × 0.25 × 80 = 23
     EXPECT_EQ(levels[4], 38); // 1.6 × 0.3 × 80 = 38.4
@@ -140,19 +140,19 @@ TEST(SpectrumBands, FallingLevelDecaysByTwoPerFrame)
     std::array<float, 256> m {};
     m[1] = 0.0625f; // band 0: 5
     TBandOut levels {};
-    TAudioPlayer::foldBands(m.data(), levels);
+    AudioPlayer::foldBands(m.data(), levels);
     ASSERT_EQ(levels[0], 5);
     m.fill(0);
     std::vector<int> seen;
     for (int i = 0; i < 4; ++i) {
-        TAudioPlayer::foldBands(m.data(), levels);
+        AudioPlayer::foldBands(m.data(), levels);
         seen.push_back(levels[0]);
     }
     EXPECT_EQ(seen, (std::vector<int> { 3, 1, 0, 0 }));
     // A new level between the old one and the old one minus 2 is kept as it comes.
     levels[0] = 10;
     m[1] = 9.0f / 80;
-    TAudioPlayer::foldBands(m.data(), levels);
+    AudioPlayer::foldBands(m.data(), levels);
     EXPECT_EQ(levels[0], 9);
 }
 
@@ -169,7 +169,7 @@ class StreamTitles : public testing::TestWithParam<MetaCase>
 
 TEST_P(StreamTitles, FromMetadata)
 {
-    EXPECT_EQ(TAudioPlayer::titleFromMeta(GetParam().meta, GetParam().scan), GetParam().title);
+    EXPECT_EQ(AudioPlayer::titleFromMeta(GetParam().meta, GetParam().scan), GetParam().title);
 }
 
 INSTANTIATE_TEST_SUITE_P(Meta, StreamTitles,

@@ -3,7 +3,7 @@
 #include "AudioFixtures.h"
 #include "FakeAudioEngine.h"
 #include "MessageBoxes.h"
-#include "TAudioPlayer.h"
+#include "AudioPlayer.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,7 +84,7 @@ void TestFakeEngine::followsTheRealEngine_data()
 void TestFakeEngine::followsTheRealEngine()
 {
     QFETCH(QString, script);
-    TAudioPlayer real;
+    AudioPlayer real;
     QVERIFY(real.PlayerReady());
     FakeAudioEngine fake;
     for (const char* name : { "a.wav", "b.wav" }) {

@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "Globals.h"
 #include "HistoryStore.h"
+#include "ConsoleComposition.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "OutputDeviceBox.h"
@@ -68,20 +69,21 @@ private slots:
     void firstShowCreatesTheEngineAndStartsTheTimer()
     {
         qputenv("RFPA_AUDIO_OUTPUT", "null");
-        MainForm form;
-        QVERIFY(!AudioPlayer);
+        ConsoleComposition console;
+        MainForm& form = console.window();
+        QVERIFY(!console.engine());
         form.show();
-        QTRY_VERIFY(form.Timer_Stat->isActive());
-        QVERIFY(AudioPlayer);
-        QCOMPARE(AudioPlayer->parent(), &form);
-        QVERIFY(AudioPlayer->PlayerReady());
+        QTRY_VERIFY(console.Timer_Stat->isActive());
+        QVERIFY(console.engine());
+        QCOMPARE(console.engine()->parent(), &console);
+        QVERIFY(console.engine()->PlayerReady());
         QVERIFY(m_boxes.isEmpty());
         QVERIFY(!form.OutputState->isVisibleTo(&form));
 
-        QPointer<AudioEngine> engine = AudioPlayer;
-        AudioPlayer->SetVolume(200);
+        QPointer<AudioEngine> engine = console.engine();
+        console.engine()->SetVolume(200);
         QVERIFY(form.close());
-        QVERIFY(!AudioPlayer);
+        QVERIFY(!console.engine());
         QVERIFY(engine.isNull());
     }
 
@@ -89,11 +91,12 @@ private slots:
     {
         qunsetenv("RFPA_AUDIO_OUTPUT"); // the system's default device, of a sound server that is not there
         qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_dir.filePath("no-sound-server")));
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         form.show();
-        QTRY_VERIFY(form.Timer_Stat->isActive());
-        QVERIFY(AudioPlayer->PlayerReady());
-        QVERIFY(!AudioPlayer->OutputPresent());
+        QTRY_VERIFY(console.Timer_Stat->isActive());
+        QVERIFY(console.engine()->PlayerReady());
+        QVERIFY(!console.engine()->OutputPresent());
         QVERIFY(form.OutputState->isVisibleTo(&form));
         QVERIFY(!form.OutputState->text().isEmpty());
         QCOMPARE(events(form, "output"), QStringList { "output: " + form.OutputState->text() });
@@ -109,9 +112,10 @@ private slots:
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[Audio]\r\nDevice=USB Audio\r\n");
         ini.close();
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         form.show();
-        QTRY_VERIFY(form.Timer_Stat->isActive());
+        QTRY_VERIFY(console.Timer_Stat->isActive());
         QCOMPARE(form.OutputDevice->currentText(), QStringLiteral("USB Audio"));
         QVERIFY(!form.OutputDevice->accessibleName().isEmpty());
         QVERIFY(!form.OutputState->isVisibleTo(&form)); // the null output stands for any device
@@ -125,17 +129,18 @@ private slots:
     void anOutputThatCannotStartIsALibraryNotLoaded()
     {
         qputenv("RFPA_AUDIO_OUTPUT", "wav:" + m_dir.filePath("no-such-folder/out.wav").toUtf8());
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         form.show();
         QTRY_COMPARE(m_boxes.size(), 2);
         QCOMPARE(m_boxes,
             (QStringList { QStringLiteral("Can't initialize device\r\n(error code: 23)"),
                 QStringLiteral("Audio library is not loaded.") }));
         QTest::qWait(50);
-        QVERIFY(!form.Timer_Stat->isActive());
-        QVERIFY(AudioPlayer && !AudioPlayer->PlayerReady());
+        QVERIFY(!console.Timer_Stat->isActive());
+        QVERIFY(console.engine() && !console.engine()->PlayerReady());
         QVERIFY(form.close());
-        QVERIFY(!AudioPlayer);
+        QVERIFY(!console.engine());
     }
 
     // A silent file played by the operator: dead air once the silence is longer than 15 s, shown in red
@@ -168,19 +173,20 @@ private slots:
         QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
         LanguageFlag = language;
         QVERIFY(fixtures::writeToneWav(m_dir.filePath("silent.wav"), 440, 60, 0.0));
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         form.show();
-        QTRY_VERIFY(form.Timer_Stat->isActive());
+        QTRY_VERIFY(console.Timer_Stat->isActive());
         SteppedClock clock;
-        QVERIFY(AudioPlayer->Open(m_dir.filePath("silent.wav")));
-        AudioPlayer->Play();
+        QVERIFY(console.engine()->Open(m_dir.filePath("silent.wav")));
+        console.engine()->Play();
         QTest::qWait(100); // the output sends some of it
-        form.Timer_StatTimer(); // the silence begins
+        console.Timer_StatTimer(); // the silence begins
         clock.advance(14'000);
-        form.Timer_StatTimer();
+        console.Timer_StatTimer();
         QVERIFY(!form.DeadAirState->isVisibleTo(&form));
         clock.advance(2'000);
-        form.Timer_StatTimer();
+        console.Timer_StatTimer();
         QVERIFY(form.DeadAirState->isVisibleTo(&form));
         QVERIFY2(form.DeadAirState->text().startsWith(note), qPrintable(form.DeadAirState->text()));
         QVERIFY(form.DeadAirState->styleSheet().contains("#d00000"));
@@ -193,8 +199,8 @@ private slots:
         QVERIFY2(form.DeadAirState->text().startsWith(otherNote), qPrintable(form.DeadAirState->text()));
         LanguageFlag = 1;
 
-        AudioPlayer->Stop();
-        form.Timer_StatTimer();
+        console.engine()->Stop();
+        console.Timer_StatTimer();
         QVERIFY(!form.DeadAirState->isVisibleTo(&form));
         QCOMPARE(events(form, "dead air").size(), 2);
         QVERIFY(form.close());

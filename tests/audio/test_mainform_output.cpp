@@ -5,6 +5,7 @@
 #include "AudioEngine.h"
 #include "Globals.h"
 #include "HistoryStore.h"
+#include "ConsoleComposition.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "support/PrivatePulseServer.h"
@@ -50,19 +51,21 @@ private slots:
         ini.write("[Audio]\r\nDevice=wired\r\n");
         ini.close();
 
-        MainForm form;
+        ConsoleComposition console;
+
+        MainForm& form = console.window();
         form.show();
-        QTRY_VERIFY(form.Timer_Stat->isActive());
-        QTRY_COMPARE_WITH_TIMEOUT(AudioPlayer->OutputDevice(), QStringLiteral("wired"), 5000);
+        QTRY_VERIFY(console.Timer_Stat->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(console.engine()->OutputDevice(), QStringLiteral("wired"), 5000);
         QVERIFY2(events(form).isEmpty(), qPrintable(events(form).join(" | ")));
 
         QVERIFY(pulse::run("pactl", { "unload-module", QString::fromLatin1(wired) }));
-        QTRY_COMPARE_WITH_TIMEOUT(AudioPlayer->OutputDevice(), QStringLiteral("desk"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(console.engine()->OutputDevice(), QStringLiteral("desk"), 5000);
         QVERIFY(form.OutputState->isVisibleTo(&form));
         QCOMPARE(events(form), QStringList { "output: " + form.OutputState->text() });
 
         QVERIFY(!loadSink("wired").isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(AudioPlayer->OutputDevice(), QStringLiteral("wired"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(console.engine()->OutputDevice(), QStringLiteral("wired"), 5000);
         const QStringList moves = events(form);
         QCOMPARE(moves.size(), 2);
         QVERIFY2(moves[1].startsWith("output: ") && moves[1].contains("wired"), qPrintable(moves[1]));

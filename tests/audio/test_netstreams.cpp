@@ -2,7 +2,7 @@
 #include "AudioFixtures.h"
 #include "LocalHttpServer.h"
 #include "MessageBoxes.h"
-#include "TAudioPlayer.h"
+#include "AudioPlayer.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
@@ -125,7 +125,7 @@ void TestNetStreams::cleanupTestCase()
 
 void TestNetStreams::fileStreamBecomesSeekableWhenDownloaded()
 {
-    TAudioPlayer engine;
+    AudioPlayer engine;
     QStringList downloaded;
     connect(&engine, &AudioEngine::OnDownloaded, this, [&](const QString& content) { downloaded << content; });
     QVERIFY2(engine.Open(url("music/tone.wav")), qPrintable(m_boxes.join('|')));
@@ -148,7 +148,7 @@ void TestNetStreams::fileStreamBecomesSeekableWhenDownloaded()
 
 void TestNetStreams::mp3StreamTakesItsTagsWhenDownloaded()
 {
-    TAudioPlayer engine;
+    AudioPlayer engine;
     int downloads = 0;
     connect(&engine, &AudioEngine::OnDownloaded, this, [&] { ++downloads; });
     QVERIFY2(engine.Open(url("songs/evening.mp3")), qPrintable(m_boxes.join('|')));
@@ -161,7 +161,7 @@ void TestNetStreams::mp3StreamTakesItsTagsWhenDownloaded()
 
 void TestNetStreams::radioStreamTitles()
 {
-    TAudioPlayer engine;
+    AudioPlayer engine;
     QStringList titles;
     connect(&engine, &AudioEngine::OnGetMeta, this, [&](const QString& title) { titles << title; });
     QVERIFY2(engine.Open(url("radio")), qPrintable(m_boxes.join('|')));

@@ -5,7 +5,7 @@
 #include "AudioFixtures.h"
 #include "MessageBoxes.h"
 #include "support/PrivatePulseServer.h"
-#include "TAudioPlayer.h"
+#include "AudioPlayer.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -40,7 +40,7 @@ private slots:
             return true;
         });
         {
-            TAudioPlayer engine;
+            AudioPlayer engine;
             QVERIFY2(engine.PlayerReady(), qPrintable(boxes.join('|')));
             QVERIFY(!engine.OutputPresent());
             QSignalSpy changes(&engine, &AudioEngine::OnOutputChanged);
@@ -76,7 +76,7 @@ private slots:
         const QByteArray second = loadSink("second");
         QVERIFY(!first.isEmpty() && !second.isEmpty());
         QVERIFY(pulse::run("pactl", { "set-default-sink", "first" }));
-        TAudioPlayer engine;
+        AudioPlayer engine;
         QVERIFY(engine.PlayerReady());
         QCOMPARE(engine.OutputDevice(), QStringLiteral("first"));
         QVERIFY(engine.Open(m_dir.filePath("tone.wav")));

@@ -3,7 +3,7 @@
 #include "AudioFixtures.h"
 #include "MessageBoxes.h"
 #include "support/PrivatePulseServer.h"
-#include "TAudioPlayer.h"
+#include "AudioPlayer.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,7 +37,7 @@ private slots:
             return true;
         });
         {
-            TAudioPlayer engine;
+            AudioPlayer engine;
             QVERIFY2(engine.PlayerReady(), qPrintable(boxes.join('|')));
             int ends = 0;
             connect(&engine, &AudioEngine::OnPlayEnd, this, [&] { ++ends; });

@@ -2,6 +2,7 @@
 // status panel as the main tick refreshes them.
 #include "../TxSimLine.h"
 #include "Globals.h"
+#include "ConsoleComposition.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "Settings.h"
@@ -57,13 +58,14 @@ private slots:
 
     void connectsPollsAndShows()
     {
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         QTRY_COMPARE_WITH_TIMEOUT(MainForm::imageIndex(form.BtnConnection), 0, 5000);
         QCOMPARE(form.BtnConnection->text(), QString("重新联接"));
         QVERIFY(form.Mess->text().endsWith("与设备握手成功"));
-        QVERIFY(form.link().Connected);
+        QVERIFY(console.link().Connected);
 
-        form.Timer_StatTimer(); // the first tick starts the main timer
+        console.Timer_StatTimer(); // the first tick starts the main timer
         QTRY_COMPARE_WITH_TIMEOUT(panelText(form, "lblFreq"), QString("098.500"), 5000);
         QCOMPARE(panelText(form, "LblMacName"), QString("RFPA-T50"));
         QVERIFY(form.StTime->text().endsWith(" 设备工作正常"));
@@ -74,11 +76,11 @@ private slots:
         // The connection button searches anew: not connected until the next handshake.
         QTest::mouseClick(form.BtnConnection, Qt::LeftButton);
         QCOMPARE(MainForm::imageIndex(form.BtnConnection), 10);
-        QVERIFY(form.link().TransmitterStatus.MachineName.isEmpty());
+        QVERIFY(console.link().TransmitterStatus.MachineName.isEmpty());
         form.ApplyLanguage();
         QCOMPARE(form.BtnConnection->text(), QString("连接设备"));
         // The search lists the system's ports; give it the simulator again, now without zones.
-        form.link().setPortLister([this] { return QStringList { ReadSetting({}, "Device", "COM", "") }; });
+        console.link().setPortLister([this] { return QStringList { ReadSetting({}, "Device", "COM", "") }; });
         m_sim.write("zones=0\n");
         QTest::mouseClick(form.BtnConnection, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(MainForm::imageIndex(form.BtnConnection), 0, 5000);
@@ -99,7 +101,7 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(form.StTime->text().endsWith(" 设备工作正常"), 3000);
 
-        form.Timer_Stat->stop();
+        console.Timer_Stat->stop();
         StopRequested = true;
     }
 };

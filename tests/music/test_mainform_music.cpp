@@ -6,6 +6,7 @@
 #include "AudioFixtures.h"
 #include "Gbk.h"
 #include "Globals.h"
+#include "ConsoleComposition.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "MusicLibrary.h"
@@ -75,10 +76,12 @@ private slots:
         writeGbk(SystemInfomation.PlayListDir + "0001.lst", list);
         writeGbk(SystemInfomation.PlayListDir + "Defalue.lst", "早间节目\n午间音乐\n");
 
-        MainForm form;
+        ConsoleComposition console;
+
+        MainForm& form = console.window();
         form.resize(1200, 760);
         form.show();
-        QTRY_VERIFY(form.Timer_Stat->isActive());
+        QTRY_VERIFY(console.Timer_Stat->isActive());
         QCOMPARE(form.m_musicLibrary->albums().names(), (QStringList { "默认列表", "早间节目", "午间音乐" }));
         QCOMPARE(form.m_musicLibrary->albums().selected(), 0);
 
@@ -90,7 +93,7 @@ private slots:
         QCOMPARE(grid->model()->index(1, 3).data().toString(), QString("校园之声"));
 
         emit grid->doubleClicked(grid->model()->index(0, 3));
-        QTRY_COMPARE(AudioPlayer->Mode(), pmPlaying);
+        QTRY_COMPARE(console.engine()->Mode(), pmPlaying);
         QVERIFY(!form.m_playerControls->PlayButton->isVisible());
         QCOMPARE(form.m_playerDisplay->Label_Title->text(), QString("晨曲.wav"));
         QVERIFY(boxes.isEmpty());

@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "HistoryReader.h"
 #include "HistoryStore.h"
+#include "ConsoleComposition.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "RecordWindow.h"
@@ -52,9 +53,10 @@ private slots:
 
     void recordsWhatTheTransmitterDid()
     {
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         QTRY_COMPARE_WITH_TIMEOUT(MainForm::imageIndex(form.BtnConnection), 0, 5000);
-        form.Timer_StatTimer(); // the first tick starts the main timer
+        console.Timer_StatTimer(); // the first tick starts the main timer
         const QString answering = "link: 发射机应答";
         QTRY_VERIFY_WITH_TIMEOUT(events(form).contains(answering), 5000);
 

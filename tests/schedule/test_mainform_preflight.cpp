@@ -5,7 +5,9 @@
 // list over it (the English one beside it, named <file>-english.png).
 #include "Globals.h"
 #include "GridFile.h"
+#include "ConsoleComposition.h"
 #include "MainForm.h"
+#include "SchedulePage.h"
 #include "MessageBoxes.h"
 #include "PlanCheckWindow.h"
 #include "PlanListFile.h"
@@ -67,16 +69,17 @@ private slots:
             QVERIFY(table.addPlan({ "Morning", "08:00:00", "08:30:00", 0, 127, "20240101070000" }));
         }
         m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(7, 57, 49)));
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         form.show();
-        QTRY_VERIFY(form.Timer_Stat->isActive());
+        QTRY_VERIFY(console.Timer_Stat->isActive());
         QTest::qWait(100);
         QVERIFY(!form.Mess->text().contains("Morning"));
 
         m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(7, 57, 50)));
         QTRY_COMPARE(form.Mess->text(), status);
 
-        QTest::mouseClick(form.BtnCheckPlans, Qt::LeftButton);
+        QTest::mouseClick(form.m_schedulePage->BtnCheckPlans, Qt::LeftButton);
         auto* window = form.findChild<PlanCheckWindow*>();
         QVERIFY(window && window->isVisible());
         QVERIFY(!QApplication::activeModalWidget());
@@ -86,7 +89,7 @@ private slots:
         QCOMPARE(grid->item(0, 2)->text(), missing);
         QCOMPARE(grid->item(0, 3)->text(), fault);
         // The console goes on ticking behind it.
-        QVERIFY(form.Timer_Stat->isActive());
+        QVERIFY(console.Timer_Stat->isActive());
         // A double click on the line opens the plan's editor; the list is checked again after it.
         bool edited = false;
         QTimer::singleShot(0, [&edited] {
@@ -102,7 +105,7 @@ private slots:
         QVERIFY(edited);
         QCOMPARE(grid->rowCount(), 1);
         // A second click brings the same window back instead of opening another one.
-        form.MenuCheckPlans->trigger();
+        form.m_schedulePage->MenuCheckPlans->trigger();
         QCOMPARE(form.findChildren<PlanCheckWindow*>().size(), 1);
 
         if (QString screenshot = qEnvironmentVariable("RFPA_SCREENSHOT"); !screenshot.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "PlanGrid.h"
 #include "GridFile.h"
+#include "ConsoleComposition.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "MusicLibrary.h"
@@ -13,6 +14,7 @@
 #include "PlanTable.h"
 #include "PlaybackControl.h"
 #include "ScheduleRuntime.h"
+#include "SchedulePage.h"
 #include "Settings.h"
 #include "CountdownDialog.h"
 #include "PlanDialog.h"
@@ -73,38 +75,40 @@ private slots:
     {
         setMessageBoxHandler({});
         StopRequested = false;
-        QVERIFY(!AudioPlayer); // the engine went with the window, which was destroyed without closing
     }
 
     void theSwitchShowsItsStateAndSurvivesARestart()
     {
         QVERIFY(WriteSetting({}, "SONG", "Start", "1"));
         {
-            MainForm form;
-            QCOMPARE(form.Btn13->text(), QString("停止计划"));
-            QCOMPARE(form.Btn13->property("Tag").toInt(), 1);
-            QCOMPARE(form.Btn10->text(), QString("新计划"));
-            QCOMPARE(form.spSkinButton13->text(), QString("播放计划"));
-            QVERIFY(!form.spSkinButton13->isEnabled());
-            QCOMPARE(form.MenuItem3->text(), QString("新计划"));
-            QCOMPARE(form.MenuItem1->text(), QString("修改计划"));
-            QCOMPARE(form.MenuItem2->text(), QString("删除计划"));
-            QTest::mouseClick(form.Btn13, Qt::LeftButton);
-            QCOMPARE(form.Btn13->text(), QString("启动计划"));
-            QCOMPARE(form.Btn13->accessibleName(), QString("启动计划"));
-            QCOMPARE(form.Btn13->property("Tag").toInt(), 0);
-            QVERIFY(!ScheduleEnabled);
+            ConsoleComposition console;
+            MainForm& form = console.window();
+            QCOMPARE(form.m_schedulePage->Btn13->text(), QString("停止计划"));
+            QCOMPARE(form.m_schedulePage->Btn13->property("Tag").toInt(), 1);
+            QCOMPARE(form.m_schedulePage->Btn10->text(), QString("新计划"));
+            QCOMPARE(form.m_schedulePage->spSkinButton13->text(), QString("播放计划"));
+            QVERIFY(!form.m_schedulePage->spSkinButton13->isEnabled());
+            QCOMPARE(form.m_schedulePage->MenuItem3->text(), QString("新计划"));
+            QCOMPARE(form.m_schedulePage->MenuItem1->text(), QString("修改计划"));
+            QCOMPARE(form.m_schedulePage->MenuItem2->text(), QString("删除计划"));
+            QTest::mouseClick(form.m_schedulePage->Btn13, Qt::LeftButton);
+            QCOMPARE(form.m_schedulePage->Btn13->text(), QString("启动计划"));
+            QCOMPARE(form.m_schedulePage->Btn13->accessibleName(), QString("启动计划"));
+            QCOMPARE(form.m_schedulePage->Btn13->property("Tag").toInt(), 0);
+            QVERIFY(!console.m_scheduleRuntime->scheduleSwitch().isOn());
         }
         QCOMPARE(ReadSetting({}, "SONG", "Start", ""), QString("0"));
-        MainForm restarted;
-        QCOMPARE(restarted.Btn13->text(), QString("启动计划"));
+        ConsoleComposition restartedConsole;
+        MainForm& restarted = restartedConsole.window();
+        QCOMPARE(restarted.m_schedulePage->Btn13->text(), QString("启动计划"));
     }
 
     void plansAreAddedModifiedAndDeletedThroughTheWindow()
     {
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         form.show();
-        QTRY_VERIFY(form.Timer_Stat->isActive()); // first show done: schedule and albums loaded
+        QTRY_VERIFY(console.Timer_Stat->isActive()); // first show done: schedule and albums loaded
 
         whenEditorOpens([this](PlanDialog& dialog) {
             dialog.EditName->setText("Morning");
@@ -113,7 +117,7 @@ private slots:
             dialog.TimeStart->setTime(QTime(8, 0));
             dialog.BtnSaveClick();
         });
-        QTest::mouseClick(form.Btn10, Qt::LeftButton);
+        QTest::mouseClick(form.m_schedulePage->Btn10, Qt::LeftButton);
         QCOMPARE(form.m_planTable->rowCount(), 2);
         QCOMPARE(form.m_planTable->cell(PlanTable::ColDisplay, 1), QString("Morning 08:00:00 - 08:00:10"));
         QVERIFY(albums(form).contains("*Morning"));
@@ -127,7 +131,7 @@ private slots:
 
         const QString second = m_dir->filePath("second.wav");
         QVERIFY(fixtures::writeToneWav(second, 880, 5, 0.25));
-        form.m_planGrid->setCurrentCell(1, 2);
+        form.m_schedulePage->m_planGrid->setCurrentCell(1, 2);
         whenEditorOpens([second](PlanDialog& dialog) {
             QCOMPARE(dialog.EditName->text(), QString("Morning"));
             dialog.EditName->setText("Dawn");
@@ -135,7 +139,7 @@ private slots:
             dialog.BtnAddSongClick();
             dialog.BtnSaveClick();
         });
-        form.MenuItem1->trigger();
+        form.m_schedulePage->MenuItem1->trigger();
         QCOMPARE(form.m_planTable->cell(PlanTable::ColName, 1), QString("Dawn"));
         QCOMPARE(form.m_planTable->cell(PlanTable::ColListName, 1), listName);
         QVERIFY(albums(form).contains("*Dawn"));
@@ -143,9 +147,9 @@ private slots:
         QCOMPARE(music.albums().name(music.albums().selected()), QString("*Dawn"));
         QCOMPARE(music.songs().songCount(), 2);
 
-        form.m_planGrid->setFocus();
-        form.m_planGrid->setCurrentCell(1, 2);
-        QTest::keyClick(form.m_planGrid, Qt::Key_Delete);
+        form.m_schedulePage->m_planGrid->setFocus();
+        form.m_schedulePage->m_planGrid->setCurrentCell(1, 2);
+        QTest::keyClick(form.m_schedulePage->m_planGrid, Qt::Key_Delete);
         QCOMPARE(m_questions, QStringList { "确认删除Dawn计划吗？" });
         QCOMPARE(form.m_planTable->rowCount(), 1);
         QVERIFY(!albums(form).contains("*Dawn"));
@@ -154,7 +158,7 @@ private slots:
         QCOMPARE(music.songs().songCount(), 0);
 
         // Nothing selected: the menu's delete asks nothing and touches nothing.
-        form.MenuItem2->trigger();
+        form.m_schedulePage->MenuItem2->trigger();
         QCOMPARE(m_questions.size(), 1);
     }
 
@@ -170,13 +174,14 @@ private slots:
             QVERIFY(table.addPlan({ "Morning", "08:00:00", "08:00:05", 0, 127, "20240101070000" }));
         }
         m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(7, 0)));
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         form.show();
-        QTRY_VERIFY(form.Timer_Stat->isActive());
+        QTRY_VERIFY(console.Timer_Stat->isActive());
         QTRY_COMPARE(form.PlayMemo->text(), QString("下一个播放计划：08:00:00 Morning"));
 
         m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(8, 0)));
-        QTRY_COMPARE(AudioPlayer->Mode(), pmPlaying);
+        QTRY_COMPARE(console.engine()->Mode(), pmPlaying);
         QTRY_COMPARE(form.PlayMemo->text(), QString("停止播放时间：08:00:05"));
         QCOMPARE(form.m_musicLibrary->albums().name(form.m_musicLibrary->albums().selected()), QString("*Morning"));
 
@@ -192,12 +197,12 @@ private slots:
         cancel.start(20);
         m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(8, 0, 7)));
         QTRY_VERIFY(countdownShown);
-        QTRY_VERIFY(!form.m_scheduleRuntime->isPlanPlaying());
-        QCOMPARE(AudioPlayer->Mode(), pmStopped);
-        QCOMPARE(AudioPlayer->Volume(), quint32(form.m_player->volumeSliderValue()));
+        QTRY_VERIFY(!console.m_scheduleRuntime->isPlanPlaying());
+        QCOMPARE(console.engine()->Mode(), pmStopped);
+        QCOMPARE(console.engine()->Volume(), quint32(form.m_player->volumeSliderValue()));
         QVERIFY(form.m_player->playButtonVisible());
         QVERIFY(form.m_player->HoldAdvance());
-        QVERIFY(form.Timer_Stat->isActive());
+        QVERIFY(console.Timer_Stat->isActive());
     }
 
     // A plan on air whose first file is missing: no box, the status bar names the file, the second plays.
@@ -220,24 +225,26 @@ private slots:
             QVERIFY(table.addPlan({ "Morning", "08:00:00", "08:00:05", 0, 127, "20240101070000" }));
         }
         m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(7, 0)));
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         form.show();
-        QTRY_VERIFY(form.Timer_Stat->isActive());
+        QTRY_VERIFY(console.Timer_Stat->isActive());
         m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(8, 0)));
-        QTRY_COMPARE(AudioPlayer->Mode(), pmPlaying);
-        QCOMPARE(AudioPlayer->StreamInfo().fileName, m_tone);
+        QTRY_COMPARE(console.engine()->Mode(), pmPlaying);
+        QCOMPARE(console.engine()->StreamInfo().fileName, m_tone);
         QCOMPARE(form.statusBar()->currentMessage(), "计划歌曲无法播放：" + missing);
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(' ')));
     }
 
     void theTickStopsForGoodOnceTheWindowCloses()
     {
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         form.show();
-        QTRY_VERIFY(form.Timer_Stat->isActive());
+        QTRY_VERIFY(console.Timer_Stat->isActive());
         StopRequested = true;
-        form.Timer_StatTimer();
-        QVERIFY(!form.Timer_Stat->isActive());
+        console.Timer_StatTimer();
+        QVERIFY(!console.Timer_Stat->isActive());
     }
 };
 

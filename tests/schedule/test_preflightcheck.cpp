@@ -3,6 +3,7 @@
 #include "PlanListFile.h"
 #include "PlanTable.h"
 #include "PreflightCheck.h"
+#include "ScheduleSwitch.h"
 #include "Settings.h"
 #include "TestClock.h"
 
@@ -41,6 +42,7 @@ private:
     std::unique_ptr<PlanTable> m_table;
     QHash<QString, PlanFileFault> m_faults; // what the fake file test answers; None when not listed
     QStringList m_tested;
+    ScheduleSwitch m_switch;
     std::unique_ptr<PreflightCheck> m_check;
 
     void tick(const QDateTime& now)
@@ -58,11 +60,11 @@ private slots:
         QVERIFY(QDir().mkpath(SystemInfomation.PlayListDir));
         QFile::remove(m_dir.filePath("error.txt"));
         LanguageFlag = 1;
-        ScheduleEnabled = true;
         m_faults.clear();
         m_tested.clear();
         m_table = std::make_unique<PlanTable>();
-        m_check = std::make_unique<PreflightCheck>(*m_table, [this](const QString& path) {
+        m_switch.setOn(true);
+        m_check = std::make_unique<PreflightCheck>(*m_table, m_switch, [this](const QString& path) {
             m_tested << path;
             return m_faults.value(path, PlanFileFault::None);
         });
@@ -95,7 +97,7 @@ private slots:
         writeList("20240101000000", { "/music/a.mp3" });
         QVERIFY(m_table->addPlan({ "Morning", start, "09:00:00", 0, weekdays, "20240101000000" }));
         m_faults["/music/a.mp3"] = PlanFileFault::Missing;
-        ScheduleEnabled = enabled;
+        m_switch.setOn(enabled);
         QSignalSpy found(m_check.get(), &PreflightCheck::problemsFound);
         tick(first);
         QCOMPARE(found.size(), checked ? 1 : 0);

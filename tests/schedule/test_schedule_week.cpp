@@ -504,7 +504,6 @@ private slots:
     {
         setExeDir(m_dir.path());
         LanguageFlag = 1;
-        ScheduleEnabled = true;
         StopRequested = false;
         setMessageBoxHandler([](MessageKind, const QString&) { return true; }); // the operator's OKs
         QVERIFY(QDir().mkpath(m_dir.filePath("music")));
@@ -550,6 +549,7 @@ private slots:
         connect(m_player.get(), &PlaybackControl::failedOnAir, this,
             [&console](const QString& text) { console.record("-" + QFileInfo(text).baseName()); });
         ScheduleRuntime runtime(*m_table, console, console, console);
+        runtime.scheduleSwitch().setOn(true);
         runtime.setFadePause([](quint32) {});
 
         // Whole-second ticks from 25 s before to 25 s after every start, end and operator action.

@@ -113,7 +113,6 @@ private slots:
     {
         setExeDir(m_dir.path());
         LanguageFlag = 1;
-        ScheduleEnabled = true;
         StopRequested = false;
         CommandBusy = false;
         ScheduleSwitching = false;
@@ -123,6 +122,7 @@ private slots:
         m_countdown = {};
         m_pauses.clear();
         m_runtime = std::make_unique<ScheduleRuntime>(*m_table, m_transmitter, m_player, m_countdown);
+        m_runtime->scheduleSwitch().setOn(true);
         m_runtime->setFadePause([this](quint32 ms) { m_pauses << ms; });
     }
 
@@ -176,7 +176,7 @@ private slots:
         addPlan("B", "10:00:00", "11:00:00");
         QSignalSpy memos(m_runtime.get(), &ScheduleRuntime::planMemo);
         tick(at("08:00:00.000"));
-        ScheduleEnabled = false;
+        m_runtime->scheduleSwitch().setOn(false);
         tickThrough(at("09:59:49.000"), at("10:00:01.000"));
         QCOMPARE(m_player.plays(), QStringList { "play *A 2" });
         // No "$ON" for B; A, started before the switch was turned off, still ends and switches off.
@@ -245,16 +245,16 @@ private slots:
     void theScheduleSwitchedOnInsideAPlanStartsIt()
     {
         addPlan("A", "08:00:00", "09:00:00");
-        ScheduleEnabled = false;
+        m_runtime->scheduleSwitch().setOn(false);
         tickThrough(at("07:59:49.000"), at("08:00:01.000"));
         QVERIFY(m_player.plays().isEmpty());
-        ScheduleEnabled = true;
+        m_runtime->scheduleSwitch().setOn(true);
         tick(at("08:10:00.000"));
         QCOMPARE(m_player.plays(), QStringList { "play *A 2" });
         QCOMPARE(m_transmitter.commands(), QStringList({ "$ON", "$ON" }));
-        ScheduleEnabled = false;
+        m_runtime->scheduleSwitch().setOn(false);
         tick(at("08:20:00.000"));
-        ScheduleEnabled = true;
+        m_runtime->scheduleSwitch().setOn(true);
         tick(at("08:30:00.000"));
         QCOMPARE(m_player.plays().size(), 1);
         QCOMPARE(m_transmitter.sent.size(), 2);
@@ -296,7 +296,7 @@ private slots:
         addPlan("B", nextStart, "10:00:00");
         tick(at("07:59:50.000"));
         tick(at("08:00:00.000"));
-        ScheduleEnabled = enabled;
+        m_runtime->scheduleSwitch().setOn(enabled);
         tickThrough(at("08:59:40.000"), at("09:00:40.000"));
         QCOMPARE(m_transmitter.commands(), commands);
         QCOMPARE(m_countdown.shown, commands.contains("$OFF") ? 1 : 0);
@@ -456,20 +456,21 @@ private slots:
 
     void theSwitchSurvivesARestart()
     {
-        QVERIFY(!ScheduleSwitch::load()); // no Setting.ini: stopped
-        QCOMPARE(ScheduleSwitch::caption(), QString("启动计划"));
-        ScheduleSwitch::toggle();
-        QVERIFY(ScheduleEnabled);
+        ScheduleSwitch scheduleSwitch;
+        QVERIFY(!scheduleSwitch.load()); // no Setting.ini: stopped
+        QCOMPARE(scheduleSwitch.caption(), QString("启动计划"));
+        scheduleSwitch.toggle();
+        QVERIFY(scheduleSwitch.isOn());
         QCOMPARE(ReadSetting({}, "SONG", "Start", ""), QString("1"));
-        QCOMPARE(ScheduleSwitch::caption(), QString("停止计划"));
-        ScheduleEnabled = false;
-        QVERIFY(ScheduleSwitch::load());
-        ScheduleSwitch::toggle();
-        ScheduleEnabled = true;
-        QVERIFY(!ScheduleSwitch::load());
+        QCOMPARE(scheduleSwitch.caption(), QString("停止计划"));
+        scheduleSwitch.setOn(false);
+        QVERIFY(scheduleSwitch.load());
+        scheduleSwitch.toggle();
+        scheduleSwitch.setOn(true);
+        QVERIFY(!scheduleSwitch.load());
         QCOMPARE(ReadSetting({}, "SONG", "Start", ""), QString("0"));
         QVERIFY(WriteSetting({}, "SONG", "Start", "yes"));
-        QVERIFY(!ScheduleSwitch::load());
+        QVERIFY(!scheduleSwitch.load());
     }
 };
 

@@ -2,6 +2,7 @@
 // buttons, the zone panel and the settings group send what they should, and the acknowledgements change
 // the transmitter button and the status bar.
 #include "Globals.h"
+#include "ConsoleComposition.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "Settings.h"
@@ -43,6 +44,7 @@ private:
     QTemporaryDir* m_dir = nullptr;
     TxSimProcess m_sim;
     QString m_pty;
+    ConsoleComposition* m_console = nullptr;
     MainForm* m_form = nullptr;
     QStringList m_infos;
 };
@@ -77,7 +79,8 @@ void TestMainFormZones::init()
 
 void TestMainFormZones::cleanup()
 {
-    delete m_form;
+    delete m_console;
+    m_console = nullptr;
     m_form = nullptr;
     // The next window opens the port again.
     QTest::qWait(200);
@@ -88,15 +91,16 @@ void TestMainFormZones::cleanup()
 
 void TestMainFormZones::openConnected()
 {
-    m_form = new MainForm;
+    m_console = new ConsoleComposition;
+    m_form = &m_console->window();
     QTRY_COMPARE_WITH_TIMEOUT(MainForm::imageIndex(m_form->BtnConnection), 0, 5000);
-    m_form->link().SendCommand("$HW=?");
+    m_console->link().SendCommand("$HW=?");
     QTRY_VERIFY_WITH_TIMEOUT(m_form->BtnPlay->isEnabled(), 5000);
     // A status reply asks "$FREQ=?" and "$ZONE=?" together; whether their answers come apart or in one
     // chunk, the console takes the scheme that the transmitter runs and asks for that scheme's ID.
-    m_form->link().SendCommand("$MESS=?");
-    QTRY_VERIFY_WITH_TIMEOUT(!m_form->link().TransmitterStatus.IdName.isEmpty(), 5000);
-    QCOMPARE(m_form->link().TransmitterStatus.ActiveScheme, 2);
+    m_console->link().SendCommand("$MESS=?");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_console->link().TransmitterStatus.IdName.isEmpty(), 5000);
+    QCOMPARE(m_console->link().TransmitterStatus.ActiveScheme, 2);
     QTest::qWait(500); // the queries that the replies set off
     QStringList idQueries;
     for (const TxSimProcess::Received& r : m_sim.takeReceived()) {
@@ -110,7 +114,8 @@ void TestMainFormZones::openConnected()
 void TestMainFormZones::startsWithTheStoredSchemeAndCloseStoresTheBox()
 {
     WriteSetting({}, "Partition", "FA2", "0" + QString(127, u'3'));
-    m_form = new MainForm;
+    m_console = new ConsoleComposition;
+    m_form = &m_console->window();
     QCOMPARE(m_form->CboList->count(), 11);
     QCOMPARE(m_form->CboList->currentText(), "2-CAMPUS01");
     QVERIFY(!m_form->CboList->isEnabled());
@@ -173,7 +178,7 @@ void TestMainFormZones::devicePageAppliesAndRenames()
 
     // The transmitter reports its scheme and ID again; then the ID button opens.
     QTRY_VERIFY_WITH_TIMEOUT(m_form->BtnEditBM->isEnabled(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_form->link().TransmitterStatus.IdName, QString("CAMPUS01"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_console->link().TransmitterStatus.IdName, QString("CAMPUS01"), 5000);
     // The dialog is answered from inside its own event loop and always closed, so that a wrong value
     // fails the test instead of leaving a modal dialog open.
     QString oldName;

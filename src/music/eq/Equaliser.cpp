@@ -11,7 +11,7 @@ Equaliser::Equaliser(QObject* parent)
 
 bool Equaliser::isOn() const
 {
-    return AudioPlayer && (AudioPlayer->SoundEffects() & EqualiserBit) != 0;
+    return m_engine && (m_engine->SoundEffects() & EqualiserBit) != 0;
 }
 
 void Equaliser::setValue(int band, int value, bool presetBoxFocused)
@@ -29,8 +29,8 @@ void Equaliser::setValue(int band, int value, bool presetBoxFocused)
 void Equaliser::bandChange(int band, int value, bool presetBoxFocused)
 {
     m_gains[band] = float(value);
-    if (AudioPlayer)
-        AudioPlayer->SetEQGains(m_gains);
+    if (m_engine)
+        m_engine->SetEQGains(m_gains);
     // A preset being picked moves the sliders while the box has the focus: that is not the user's curve.
     if (presetBoxFocused)
         return;
@@ -76,11 +76,11 @@ void Equaliser::reset()
 
 void Equaliser::toggle()
 {
-    if (!AudioPlayer)
+    if (!m_engine)
         return;
-    const quint8 flags = AudioPlayer->SoundEffects();
+    const quint8 flags = m_engine->SoundEffects();
     const bool on = (flags & EqualiserBit) == 0;
-    AudioPlayer->SetSoundEffects(on ? quint8(flags | EqualiserBit) : quint8(flags & ~EqualiserBit));
+    m_engine->SetSoundEffects(on ? quint8(flags | EqualiserBit) : quint8(flags & ~EqualiserBit));
     emit stateChanged(on);
 }
 

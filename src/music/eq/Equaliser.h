@@ -9,8 +9,8 @@
 // The equaliser's state behind the ten band sliders, the preset box and the on/off button. The slider
 // values are the gains in dB handed to the engine; a slider move made while the preset box does not
 // have the keyboard focus is the user's own curve and is stored as the custom preset. The widgets only
-// forward the operator's actions and follow the signals. The engine is the global AudioPlayer; while it
-// does not exist the gains are kept and the on/off button does nothing.
+// forward the operator's actions and follow the signals. While it has no engine the gains are kept and
+// the on/off button does nothing.
 class Equaliser : public QObject
 {
     Q_OBJECT
@@ -23,6 +23,10 @@ public:
     static constexpr quint8 EqualiserBit = seEqualizer;
 
     explicit Equaliser(QObject* parent = nullptr);
+
+    // The engine the gains and the on/off bit go to; nullptr while there is none. The gains reach a new
+    // engine with the next band change.
+    void setEngine(AudioEngine* engine) { m_engine = engine; }
 
     int value(int band) const { return m_values.at(band); }
     const TEQGains& gains() const { return m_gains; }
@@ -59,4 +63,5 @@ private:
     std::array<int, BandCount> m_values {};
     TEQGains m_gains {};
     int m_preset = 1;
+    AudioEngine* m_engine = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "EqualiserPanel.h"
 
+#include "Caption.h"
 #include "Equaliser.h"
 #include "EqualiserPresets.h"
 #include "LangText.h"
@@ -21,12 +22,6 @@ constexpr int kSliderHeight = 118;
 constexpr int kSliderWidth = 24;
 constexpr int kCaptionTop = kSliderHeight + 2;
 const QString kOnCaption = QStringLiteral("禁用"); // has no text id: it is the same in both languages
-
-void caption(QPushButton* button, const QString& text)
-{
-    button->setText(text);
-    button->setAccessibleName(text);
-}
 } // namespace
 
 EqualiserPanel::EqualiserPanel(Equaliser& equaliser, QWidget* parent)
@@ -129,13 +124,13 @@ void EqualiserPanel::applyLanguage()
 {
     for (int i = 0; i < EqualiserPresets::Count; ++i)
         Cbo1->setItemText(i, EqualiserPresets::caption(i));
-    caption(Btn3, GetLangText(10039, QStringLiteral("重置")));
+    setCaption(Btn3, GetLangText(10039, QStringLiteral("重置")));
     showState(m_equaliser.isOn());
 }
 
 void EqualiserPanel::showState(bool on)
 {
-    caption(Btnkq, on ? kOnCaption : GetLangText(10038, QStringLiteral("开启")));
+    setCaption(Btnkq, on ? kOnCaption : GetLangText(10038, QStringLiteral("开启")));
     // Off, the page's upper part is too short to show the bands; hiding them keeps the layout from
     // squeezing the sliders into what is left.
     bandPanel->setVisible(on);

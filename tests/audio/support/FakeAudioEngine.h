@@ -6,7 +6,7 @@
 #include <QSet>
 #include <QStringList>
 
-// An engine without sound for testing playback logic. It follows TAudioPlayer's mode rules, clamps
+// An engine without sound for testing playback logic. It follows AudioPlayer's mode rules, clamps
 // volume and gains the same way and shows the same message boxes (through ShowInfo); files exist for it
 // only when a test adds them. Every call that changes state is appended to calls(), e.g. "Open(a.mp3)",
 // "Play", "Pause(1)", "Stop", "SetPosition(5000)", "SetVolume(128)", "SetSoundEffects(2)".

@@ -42,12 +42,10 @@ private slots:
             return true;
         });
         m_engine.emplace();
-        AudioPlayer = &*m_engine;
     }
 
     void cleanup()
     {
-        AudioPlayer = nullptr;
         m_engine.reset();
         m_dir.reset();
     }
@@ -99,6 +97,7 @@ private slots:
             QVERIFY(WriteSetting({}, "SONG", "自定义", storedBefore));
 
         Equaliser eq;
+        eq.setEngine(&*m_engine);
         QCOMPARE(eq.preset(), 1);
         for (const QString& step : steps.split(' ')) {
             if (step.startsWith('P')) {
@@ -123,6 +122,7 @@ private slots:
     void onlyStoredChangesUpdateTheHint()
     {
         Equaliser eq;
+        eq.setEngine(&*m_engine);
         QSignalSpy moved(&eq, &Equaliser::valueChanged);
         QSignalSpy stored(&eq, &Equaliser::valueStored);
         QSignalSpy presets(&eq, &Equaliser::presetChanged);
@@ -143,6 +143,7 @@ private slots:
         // A folder where Setting.ini should be: it can be neither read nor replaced.
         QVERIFY(QDir(m_dir->path()).mkdir("Setting.ini"));
         Equaliser eq;
+        eq.setEngine(&*m_engine);
         eq.choosePreset(7, true);
         eq.setValue(2, 5, false);
         QCOMPARE(sliders(eq), QString("0,0,5,0,0,0,4,4,4,6"));
@@ -154,6 +155,7 @@ private slots:
     void toggleFlipsOnlyTheEqualiserBit()
     {
         Equaliser eq;
+        eq.setEngine(&*m_engine);
         QSignalSpy state(&eq, &Equaliser::stateChanged);
         m_engine->SetSoundEffects(0x81);
         eq.toggle();
@@ -169,14 +171,13 @@ private slots:
 
     void gainsWaitWhileOffAndWithoutAnEngine()
     {
-        AudioPlayer = nullptr;
-        Equaliser eq;
+        Equaliser eq; // no engine yet
         eq.toggle(); // nothing to switch
         eq.choosePreset(2, true);
         QCOMPARE(eq.gains()[4], 6.0f);
         QVERIFY(!eq.isOn());
 
-        AudioPlayer = &*m_engine;
+        eq.setEngine(&*m_engine);
         eq.choosePreset(3, true);
         QCOMPARE(m_engine->SoundEffects(), quint8(0));
         QCOMPARE(m_engine->eqGains(), eq.gains());

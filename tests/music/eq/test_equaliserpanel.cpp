@@ -26,12 +26,10 @@ private slots:
         LanguageFlag = 1;
         setMessageBoxHandler([](MessageKind, const QString&) { return true; });
         m_engine.emplace();
-        AudioPlayer = &*m_engine;
     }
 
     void cleanup()
     {
-        AudioPlayer = nullptr;
         m_engine.reset();
         m_dir.reset();
     }
@@ -39,6 +37,7 @@ private slots:
     void startsOffFlatOnTheRecommendedEntry()
     {
         Equaliser eq;
+        eq.setEngine(&*m_engine);
         EqualiserPanel panel(eq);
         QCOMPARE(panel.Cbo1->count(), 15);
         QCOMPARE(panel.Cbo1->currentIndex(), 1);
@@ -62,6 +61,7 @@ private slots:
     void pickingAPresetMovesTheSlidersWithoutStoringThem()
     {
         Equaliser eq;
+        eq.setEngine(&*m_engine);
         EqualiserPanel panel(eq);
         panel.show();
         QApplication::setActiveWindow(&panel);
@@ -93,6 +93,7 @@ private slots:
     void onOffFollowsTheEngineBitAcrossALanguageSwitch()
     {
         Equaliser eq;
+        eq.setEngine(&*m_engine);
         EqualiserPanel panel(eq);
         eq.choosePreset(7, true); // chosen while off: the bands move unseen
         QTest::mouseClick(panel.Btnkq, Qt::LeftButton);

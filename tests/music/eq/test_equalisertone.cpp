@@ -1,7 +1,7 @@
 #include "Equaliser.h"
 #include "Globals.h"
 #include "MessageBoxes.h"
-#include "TAudioPlayer.h"
+#include "AudioPlayer.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -118,11 +118,11 @@ private slots:
         writeTwoTones(tone);
         qputenv("RFPA_AUDIO_OUTPUT", "wav:" + recording.toLocal8Bit());
         {
-            TAudioPlayer player;
+            AudioPlayer player;
             QVERIFY(player.PlayerReady());
             QVERIFY(player.EffectsReady());
-            AudioPlayer = &player;
             Equaliser eq;
+            eq.setEngine(&player);
             QSignalSpy ended(&player, &AudioEngine::OnPlayEnd);
             auto playOnce = [&] {
                 QVERIFY(player.Open(tone));
@@ -138,7 +138,6 @@ private slots:
             eq.toggle();
             QVERIFY(!eq.isOn());
             playOnce();
-            AudioPlayer = nullptr;
         }
         qputenv("RFPA_AUDIO_OUTPUT", "null");
 

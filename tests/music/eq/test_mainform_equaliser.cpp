@@ -4,6 +4,7 @@
 #include "EqualiserPanel.h"
 #include "GaugePaintBox.h"
 #include "Globals.h"
+#include "ConsoleComposition.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "SpectrumPanel.h"
@@ -35,37 +36,39 @@ private slots:
 
     void equaliserButtonSwitchesTheEngineAndTheUpperHeight()
     {
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         QVERIFY(form.m_equaliserPanel->isAncestorOf(form.m_equaliserPanel->Btnkq));
         QVERIFY(form.findChild<QWidget*>("EqArea")->isAncestorOf(form.m_equaliserPanel));
         QVERIFY(form.findChild<QWidget*>("PlayerArea")->isAncestorOf(form.m_spectrum));
         form.show();
-        QTRY_VERIFY(form.Timer_Stat->isActive());
+        QTRY_VERIFY(console.Timer_Stat->isActive());
         QWidget* upper = form.findChild<QWidget*>("UpperArea");
         QCOMPARE(upper->height(), 370);
 
         QTest::mouseClick(form.m_equaliserPanel->Btnkq, Qt::LeftButton);
-        QCOMPARE(AudioPlayer->SoundEffects(), quint8(2));
+        QCOMPARE(console.engine()->SoundEffects(), quint8(2));
         QCOMPARE(upper->maximumHeight(), 520);
         QVERIFY(form.m_equaliserPanel->bandPanel->isVisible());
         QTest::mouseClick(form.m_equaliserPanel->Btnkq, Qt::LeftButton);
-        QCOMPARE(AudioPlayer->SoundEffects(), quint8(0));
+        QCOMPARE(console.engine()->SoundEffects(), quint8(0));
         QCOMPARE(upper->maximumHeight(), 370);
         QVERIFY(form.close());
     }
 
     void engineFramesAreDrawnAndTheBackgroundReturns()
     {
-        MainForm form;
+        ConsoleComposition console;
+        MainForm& form = console.window();
         form.show();
-        QTRY_VERIFY(form.Timer_Stat->isActive());
+        QTRY_VERIFY(console.Timer_Stat->isActive());
         GaugePaintBox* box = form.m_spectrum->box();
         QCOMPARE(box->size(), QSize(326, 101));
         QCOMPARE(box->image(), &form.m_spectrum->display().background());
 
         TBandOut levels {};
         levels.fill(50);
-        emit AudioPlayer->OnNewFFTData(levels);
+        emit console.engine()->OnNewFFTData(levels);
         QVERIFY(box->image() != &form.m_spectrum->display().background());
         QCOMPARE(QColor(box->grab().toImage().pixel(2, 50)), QColor(255, 20, 150));
         QCOMPARE(

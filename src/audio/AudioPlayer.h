@@ -9,17 +9,17 @@
 
 enum TChannelType : quint8 { ctNone = 0, ctStream = 1, ctWMAStream = 2, ctMusic = 3, ctPlugin = 4 };
 
-// The program's audio player over the audio library (AudioLibrary.h). Create it with the main window as
-// parent after the application object exists. Library threads only hand notices over to the GUI thread;
-// every state change and every signal happens there.
-class TAudioPlayer : public AudioEngine
+// The program's audio player over the audio library (AudioLibrary.h). The console makes it at the main
+// window's first show, after the application object exists. Library threads only hand notices over to
+// the GUI thread; every state change and every signal happens there.
+class AudioPlayer : public AudioEngine
 {
     Q_OBJECT
 
 public:
-    explicit TAudioPlayer(QObject* owner = nullptr);
+    explicit AudioPlayer(QObject* owner = nullptr);
     // Stops, waits for the channel to go quiet, releases the library.
-    ~TAudioPlayer() override;
+    ~AudioPlayer() override;
 
     static QString Version() { return QStringLiteral("1.5"); }
     QString LibVersion() const override { return m_libVersion; }

@@ -1,4 +1,4 @@
-#include "TAudioPlayer.h"
+#include "AudioPlayer.h"
 
 #include "Gbk.h"
 #include "MessageBoxes.h"
@@ -58,11 +58,11 @@ QString streamText(const QByteArray& bytes)
 
 } // namespace
 
-TAudioPlayer::TAudioPlayer(QObject* owner)
+AudioPlayer::AudioPlayer(QObject* owner)
     : AudioEngine(owner)
 {
     m_fftTimer.setInterval(25);
-    connect(&m_fftTimer, &QTimer::timeout, this, &TAudioPlayer::fftTick);
+    connect(&m_fftTimer, &QTimer::timeout, this, &AudioPlayer::fftTick);
 
     // The library is linked in, so it is always bound; only its version and its device can fail.
     if (AUD_GetVersion() != 2) {
@@ -75,7 +75,7 @@ TAudioPlayer::TAudioPlayer(QObject* owner)
         return;
     }
     m_playerReady = true;
-    AUD_SetOutputNotify(&TAudioPlayer::outputProc, this);
+    AUD_SetOutputNotify(&AudioPlayer::outputProc, this);
     m_outputPresent = AUD_OutputPresent();
     m_outputDevice = AUD_OutputDevice();
     AUD_INFO info;
@@ -92,7 +92,7 @@ TAudioPlayer::TAudioPlayer(QObject* owner)
     m_wmaReady = AUD_WMA_Available();
 }
 
-TAudioPlayer::~TAudioPlayer()
+AudioPlayer::~AudioPlayer()
 {
     if (m_mode == pmPlaying)
         Stop();
@@ -107,18 +107,18 @@ TAudioPlayer::~TAudioPlayer()
     }
 }
 
-void TAudioPlayer::errorBox(const QString& text)
+void AudioPlayer::errorBox(const QString& text)
 {
     ShowSystemBox(MessageKind::SystemError,
         text + QStringLiteral("\r\n(error code: ") + QString::number(AUD_ErrorGetCode()) + ')');
 }
 
-bool TAudioPlayer::GetStreamInfo(const QString& name, TStreamInfo& info)
+bool AudioPlayer::GetStreamInfo(const QString& name, TStreamInfo& info)
 {
     return m_infoReader.read(name, info);
 }
 
-QString TAudioPlayer::NativeFileExts() const
+QString AudioPlayer::NativeFileExts() const
 {
     if (!m_playerReady)
         return {};
@@ -126,7 +126,7 @@ QString TAudioPlayer::NativeFileExts() const
                       : QStringLiteral("*.wav;*.mp1;*.mp2;*.mp3;*.ogg;");
 }
 
-void TAudioPlayer::releaseChannel()
+void AudioPlayer::releaseChannel()
 {
     if (m_channelType == ctStream || m_channelType == ctWMAStream)
         AUD_StreamFree(m_handle);
@@ -141,7 +141,7 @@ void TAudioPlayer::releaseChannel()
     m_httpTags.clear();
 }
 
-bool TAudioPlayer::Open(const QString& name)
+bool AudioPlayer::Open(const QString& name)
 {
     if (!m_playerReady) {
         ShowSystemBox(MessageKind::SystemConfirm, QStringLiteral("Player is not ready !"));
@@ -172,7 +172,7 @@ bool TAudioPlayer::Open(const QString& name)
     return true;
 }
 
-bool TAudioPlayer::openFile(const QString& name)
+bool AudioPlayer::openFile(const QString& name)
 {
     HCHANNEL handle = AUD_StreamCreateFile(name);
     TChannelType type = ctStream;
@@ -201,7 +201,7 @@ bool TAudioPlayer::openFile(const QString& name)
     return true;
 }
 
-bool TAudioPlayer::openUrl(const QString& name, TStreamInfo& info)
+bool AudioPlayer::openUrl(const QString& name, TStreamInfo& info)
 {
     const QString ext = urlExtension(name);
     if (ext == QLatin1String(".ASF") || ext == QLatin1String(".WMA")) {
@@ -256,7 +256,7 @@ bool TAudioPlayer::openUrl(const QString& name, TStreamInfo& info)
             if (seconds > 0)
                 info.bitRate = quint32(roundHalfEven(double(fileSize) / (seconds * 125)));
         }
-        AUD_ChannelSetSync(handle, AUD_SYNC_DOWNLOAD, &TAudioPlayer::downloadSyncProc, this);
+        AUD_ChannelSetSync(handle, AUD_SYNC_DOWNLOAD, &AudioPlayer::downloadSyncProc, this);
     } else {
         m_netRadio = true;
         for (const QByteArray& s : tagStrings(AUD_StreamGetTags(handle, AUD_TAG_ICY)))
@@ -268,7 +268,7 @@ bool TAudioPlayer::openUrl(const QString& name, TStreamInfo& info)
             }
         }
         info.title = titleFromMeta(AUD_StreamGetTags(handle, AUD_TAG_META), false);
-        AUD_ChannelSetSync(handle, AUD_SYNC_META, &TAudioPlayer::metaSyncProc, this);
+        AUD_ChannelSetSync(handle, AUD_SYNC_META, &AudioPlayer::metaSyncProc, this);
     }
     AUD_CHANNELINFO channelInfo;
     if (AUD_ChannelGetInfo(handle, &channelInfo)) {
@@ -278,7 +278,7 @@ bool TAudioPlayer::openUrl(const QString& name, TStreamInfo& info)
     return true;
 }
 
-QString TAudioPlayer::titleFromMeta(const QByteArray& meta, bool scanTitleStrings)
+QString AudioPlayer::titleFromMeta(const QByteArray& meta, bool scanTitleStrings)
 {
     const qsizetype p = meta.indexOf("StreamTitle=");
     if (p >= 0) {
@@ -296,7 +296,7 @@ QString TAudioPlayer::titleFromMeta(const QByteArray& meta, bool scanTitleString
     return {};
 }
 
-void TAudioPlayer::Play()
+void AudioPlayer::Play()
 {
     if (m_channelType == ctNone || m_mode == pmPlaying)
         return;
@@ -310,12 +310,12 @@ void TAudioPlayer::Play()
     if (!started)
         return;
     if (m_mode == pmReady)
-        AUD_ChannelSetSync(m_handle, AUD_SYNC_END, &TAudioPlayer::endSyncProc, this);
+        AUD_ChannelSetSync(m_handle, AUD_SYNC_END, &AudioPlayer::endSyncProc, this);
     m_mode = pmPlaying;
     startFftTimer();
 }
 
-void TAudioPlayer::Pause(bool pause)
+void AudioPlayer::Pause(bool pause)
 {
     if (pause && m_mode == pmPlaying) {
         AUD_ChannelPause(m_handle);
@@ -327,7 +327,7 @@ void TAudioPlayer::Pause(bool pause)
     }
 }
 
-void TAudioPlayer::Stop()
+void AudioPlayer::Stop()
 {
     if (m_mode != pmPlaying)
         return;
@@ -335,21 +335,21 @@ void TAudioPlayer::Stop()
     m_mode = pmStopped;
 }
 
-quint32 TAudioPlayer::channelMs(qint64 bytes) const
+quint32 AudioPlayer::channelMs(qint64 bytes) const
 {
     if (bytes < 0)
         bytes = 0;
     return quint32(roundHalfEven(double(AUD_ChannelBytes2Seconds(m_handle, bytes)) * 1000));
 }
 
-quint32 TAudioPlayer::Position() const
+quint32 AudioPlayer::Position() const
 {
     if (m_channelType != ctStream && m_channelType != ctWMAStream)
         return 0;
     return channelMs(AUD_ChannelGetPosition(m_handle));
 }
 
-quint32 TAudioPlayer::PlayLength() const
+quint32 AudioPlayer::PlayLength() const
 {
     switch (m_channelType) {
     case ctStream:
@@ -362,7 +362,7 @@ quint32 TAudioPlayer::PlayLength() const
     }
 }
 
-void TAudioPlayer::SetPosition(quint32 ms)
+void AudioPlayer::SetPosition(quint32 ms)
 {
     if (m_channelType == ctNone || ms > PlayLength())
         return;
@@ -371,21 +371,21 @@ void TAudioPlayer::SetPosition(quint32 ms)
         AUD_ChannelSetPosition(m_handle, bytes);
 }
 
-bool TAudioPlayer::Seekable() const
+bool AudioPlayer::Seekable() const
 {
     if (m_channelType == ctNone || m_channelType == ctMusic || m_netRadio)
         return false;
     return m_netStream ? m_downloadDone : true;
 }
 
-void TAudioPlayer::SetVolume(quint32 volume)
+void AudioPlayer::SetVolume(quint32 volume)
 {
     m_volume = qMin<quint32>(volume, 255);
     AUD_SetConfig(AUD_CONFIG_GVOL_MUSIC, m_volume);
     AUD_SetConfig(AUD_CONFIG_GVOL_STREAM, m_volume);
 }
 
-void TAudioPlayer::SetEQGains(const TEQGains& gains)
+void AudioPlayer::SetEQGains(const TEQGains& gains)
 {
     if (!m_effectsReady)
         return;
@@ -402,7 +402,7 @@ void TAudioPlayer::SetEQGains(const TEQGains& gains)
     }
 }
 
-void TAudioPlayer::SetSoundEffects(quint8 flags)
+void AudioPlayer::SetSoundEffects(quint8 flags)
 {
     m_soundEffects = flags;
     if (m_channelType == ctNone || !m_effectsReady)
@@ -419,13 +419,13 @@ void TAudioPlayer::SetSoundEffects(quint8 flags)
     }
 }
 
-void TAudioPlayer::startFftTimer()
+void AudioPlayer::startFftTimer()
 {
     if (isSignalConnected(QMetaMethod::fromSignal(&AudioEngine::OnNewFFTData)))
         m_fftTimer.start();
 }
 
-void TAudioPlayer::foldBands(const float* magnitudes, TBandOut& levels)
+void AudioPlayer::foldBands(const float* magnitudes, TBandOut& levels)
 {
     int first = 1;
     for (int i = 0; i < int(BandEdges.size()); ++i) {
@@ -444,7 +444,7 @@ void TAudioPlayer::foldBands(const float* magnitudes, TBandOut& levels)
     }
 }
 
-void TAudioPlayer::fftTick()
+void AudioPlayer::fftTick()
 {
     const quint32 active = AUD_ChannelIsActive(m_handle);
     if (active != AUD_ACTIVE_PLAYING && active != AUD_ACTIVE_STALLED) {
@@ -466,35 +466,35 @@ void TAudioPlayer::fftTick()
 
 // Library threads: hand over to the GUI thread and touch nothing else.
 
-void TAudioPlayer::endSyncProc(HSYNC, HCHANNEL channel, quint32, void* user)
+void AudioPlayer::endSyncProc(HSYNC, HCHANNEL channel, quint32, void* user)
 {
-    auto* self = static_cast<TAudioPlayer*>(user);
+    auto* self = static_cast<AudioPlayer*>(user);
     QMetaObject::invokeMethod(
         self, [self, channel] { self->onPlayEndNotice(channel); }, Qt::QueuedConnection);
 }
 
-void TAudioPlayer::metaSyncProc(HSYNC, HCHANNEL channel, quint32, void* user)
+void AudioPlayer::metaSyncProc(HSYNC, HCHANNEL channel, quint32, void* user)
 {
-    auto* self = static_cast<TAudioPlayer*>(user);
+    auto* self = static_cast<AudioPlayer*>(user);
     const QString title = titleFromMeta(AUD_StreamGetTags(channel, AUD_TAG_META), true);
     QMetaObject::invokeMethod(
         self, [self, channel, title] { self->onMetaNotice(channel, title); }, Qt::QueuedConnection);
 }
 
-void TAudioPlayer::downloadSyncProc(HSYNC, HCHANNEL channel, quint32, void* user)
+void AudioPlayer::downloadSyncProc(HSYNC, HCHANNEL channel, quint32, void* user)
 {
-    auto* self = static_cast<TAudioPlayer*>(user);
+    auto* self = static_cast<AudioPlayer*>(user);
     QMetaObject::invokeMethod(
         self, [self, channel] { self->onDownloadNotice(channel); }, Qt::QueuedConnection);
 }
 
-void TAudioPlayer::outputProc(void* user)
+void AudioPlayer::outputProc(void* user)
 {
-    auto* self = static_cast<TAudioPlayer*>(user);
-    QMetaObject::invokeMethod(self, &TAudioPlayer::onOutputNotice, Qt::QueuedConnection);
+    auto* self = static_cast<AudioPlayer*>(user);
+    QMetaObject::invokeMethod(self, &AudioPlayer::onOutputNotice, Qt::QueuedConnection);
 }
 
-void TAudioPlayer::onOutputNotice()
+void AudioPlayer::onOutputNotice()
 {
     const bool present = AUD_OutputPresent();
     const QString device = AUD_OutputDevice();
@@ -505,12 +505,12 @@ void TAudioPlayer::onOutputNotice()
     emit OnOutputChanged();
 }
 
-float TAudioPlayer::OutputPeak()
+float AudioPlayer::OutputPeak()
 {
     return m_playerReady ? AUD_OutputPeak() : 0.0f;
 }
 
-void TAudioPlayer::SetOutputDevice(const QString& description)
+void AudioPlayer::SetOutputDevice(const QString& description)
 {
     if (m_playerReady)
         AUD_SetOutputDevice(description);
@@ -519,7 +519,7 @@ void TAudioPlayer::SetOutputDevice(const QString& description)
 // GUI thread. A notice of an item released meanwhile is dropped, and so is an end notice that a restart
 // has overtaken.
 
-void TAudioPlayer::onPlayEndNotice(HCHANNEL channel)
+void AudioPlayer::onPlayEndNotice(HCHANNEL channel)
 {
     if (channel != m_handle)
         return;
@@ -530,7 +530,7 @@ void TAudioPlayer::onPlayEndNotice(HCHANNEL channel)
     emit OnPlayEnd();
 }
 
-void TAudioPlayer::onMetaNotice(HCHANNEL channel, const QString& title)
+void AudioPlayer::onMetaNotice(HCHANNEL channel, const QString& title)
 {
     if (channel != m_handle)
         return;
@@ -538,7 +538,7 @@ void TAudioPlayer::onMetaNotice(HCHANNEL channel, const QString& title)
     emit OnGetMeta(title);
 }
 
-void TAudioPlayer::onDownloadNotice(HCHANNEL channel)
+void AudioPlayer::onDownloadNotice(HCHANNEL channel)
 {
     if (channel != m_handle)
         return;

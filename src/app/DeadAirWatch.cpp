@@ -1,0 +1,63 @@
+#include "DeadAirWatch.h"
+
+#include "AudioEngine.h"
+#include "Clock.h"
+#include "ConsoleComposition.h"
+#include "LangText.h"
+#include "MusicLibrary.h"
+#include "PlaybackControl.h"
+#include "ScheduleRuntime.h"
+#include "Settings.h"
+
+namespace {
+quint32 silenceLimitMs()
+{
+    const int seconds = ReadSetting({}, "Audio", "DeadAirSeconds", 15).toInt();
+    return quint32(seconds >= 1 ? seconds : 15) * 1000;
+}
+} // namespace
+
+DeadAirWatch::DeadAirWatch(ConsoleComposition& console)
+    : QObject(&console)
+    , m_console(console)
+    , m_detector(silenceLimitMs())
+    , m_skip(ReadSetting({}, "Audio", "DeadAirSkip", 0).toInt() == 1)
+{
+}
+
+void DeadAirWatch::step()
+{
+    AudioEngine* engine = m_console.engine();
+    if (!engine)
+        return;
+    // The fades run their steps inside one tick, so no tick sees their quiet end.
+    const TPlayerMode mode = engine->Mode();
+    const bool expected = (m_console.m_scheduleRuntime->isPlanPlaying() && mode != pmPaused) || mode == pmPlaying;
+    const quint32 tick = Clock::instance().tickCount();
+    switch (m_detector.step(expected, engine->OutputPeak(), tick)) {
+    case DeadAirDetector::Change::None:
+        return;
+    case DeadAirDetector::Change::Began:
+        m_since = Clock::instance().now().addMSecs(-qint64(tick - m_detector.silentSince()));
+        emit noted(GetLangText(10901, QStringLiteral("静音：节目电平自%1起低于-45 dBFS"))
+                       .arg(m_since.toString(QStringLiteral("HH:mm:ss"))));
+        emit stateChanged();
+        break;
+    case DeadAirDetector::Change::StillSilent:
+        break;
+    case DeadAirDetector::Change::Cleared:
+        emit noted(
+            GetLangText(10902, QStringLiteral("静音结束，持续%1秒")).arg(m_since.secsTo(Clock::instance().now())));
+        emit stateChanged();
+        return;
+    }
+    if (!m_skip)
+        return;
+    // After the last song there is none to skip to: a plan then stays silent to its end, as it would
+    // without the watch.
+    MusicLibrary& music = m_console.musicLibrary();
+    const int row = music.songs().currentRow();
+    m_console.player().PlaySong(PlaybackControl::psNext);
+    if (music.songs().currentRow() != row)
+        emit noted(GetLangText(10903, QStringLiteral("静音：跳到下一首")));
+}

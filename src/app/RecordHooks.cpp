@@ -1,0 +1,80 @@
+#include "RecordHooks.h"
+
+#include "AlbumList.h"
+#include "AudioEngine.h"
+#include "Clock.h"
+#include "ConsoleComposition.h"
+#include "Globals.h"
+#include "MusicLibrary.h"
+#include "PlaybackControl.h"
+#include "ScheduleRuntime.h"
+#include "TransmitterLink.h"
+
+#include <QTimer>
+
+RecordHooks::RecordHooks(ConsoleComposition& console, PlaybackControl& player, HistoryStore& store, QObject* parent)
+    : QObject(parent)
+    , m_console(console)
+    , m_transmitter(store)
+    , m_plans(store)
+    , m_asRun(store)
+{
+    TransmitterLink& link = console.link();
+    connect(&link, &TransmitterLink::statusReceived, this,
+        [this, &link] { m_transmitter.statusReceived(link.TransmitterStatus); });
+    connect(&link, &TransmitterLink::chunkHandled, this,
+        [this](const QByteArray& text) { m_transmitter.replyChunk(text); });
+    connect(&link, &TransmitterLink::commandSent, this, [this](const QString& command) {
+        if (ScheduleSwitching && command == QLatin1String("$ON"))
+            m_plans.switchedOn();
+        m_transmitter.commandSent(command);
+    });
+    // The song ends with the plan's end step, before its fade: a 40 s plan played 40 s.
+    connect(console.m_scheduleRuntime, &ScheduleRuntime::planEnding, this, [this] { m_asRun.end(AsRunEnd::PlanEnd); });
+    connect(console.m_scheduleRuntime, &ScheduleRuntime::planEnded, this, [this] { m_plans.ended(); });
+    connect(&player, &PlaybackControl::songStarted, this, &RecordHooks::songStarted);
+    connect(&player, &PlaybackControl::songFailed, this, [this](const QString& path) {
+        followSchedule();
+        m_asRun.failed(path, m_plans.currentPlan());
+    });
+    // After the console's own tick handler, which was connected first.
+    connect(console.Timer_Stat, &QTimer::timeout, this, &RecordHooks::tick);
+}
+
+void RecordHooks::followSchedule()
+{
+    const ScheduleRuntime& runtime = *m_console.m_scheduleRuntime;
+    const NextPlan& next = runtime.nextPlan();
+    m_plans.step(runtime.isPlanPlaying(), next.exists() ? next.name : QString(), next.start, Clock::instance().now());
+}
+
+void RecordHooks::tick()
+{
+    followSchedule();
+    if (AudioEngine* engine = m_console.engine()) {
+        const TPlayerMode mode = engine->Mode();
+        m_asRun.step(mode == pmPlaying, mode == pmStopped || mode == pmNone);
+    }
+}
+
+void RecordHooks::songStarted(const QString& path)
+{
+    AudioEngine* engine = m_console.engine();
+    if (engine && engine != m_engine) {
+        m_engine = engine;
+        connect(m_engine, &AudioEngine::OnPlayEnd, this, [this] { m_asRun.finished(); });
+    }
+    followSchedule();
+    AsRunRow song;
+    song.plan = m_plans.currentPlan();
+    // The album as the music page shows it, a plan's as "*" + its name: the list the song came from.
+    const AlbumList& albums = m_console.musicLibrary().albums();
+    song.album = albums.name(albums.selected());
+    song.file = path;
+    if (engine) {
+        const TStreamInfo info = engine->StreamInfo();
+        song.title = info.title;
+        song.artist = info.artist;
+    }
+    m_asRun.started(song);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "AsRunTracker.h"
+#include "PlanWatch.h"
+#include "TransmitterLog.h"
+
+#include <QObject>
+
+class AudioEngine;
+class ConsoleComposition;
+class HistoryStore;
+class PlaybackControl;
+
+// What the record listens to: the link's commands and replies, the schedule seen at every tick, and
+// the player's songs. Every hook only hands a row to the store, which writes on its own thread.
+class RecordHooks : public QObject
+{
+public:
+    RecordHooks(ConsoleComposition& console, PlaybackControl& player, HistoryStore& store, QObject* parent);
+
+    void polled() { m_transmitter.polled(); }
+    void close() { m_asRun.end(AsRunEnd::Stopped); }
+
+private:
+    void followSchedule();
+    void tick();
+    void songStarted(const QString& path);
+
+    ConsoleComposition& m_console;
+    TransmitterLog m_transmitter;
+    PlanWatch m_plans;
+    AsRunTracker m_asRun;
+    AudioEngine* m_engine = nullptr;
+};

@@ -1,3 +1,0 @@
-#include "AudioEngine.h"
-
-AudioEngine* AudioPlayer = nullptr;

@@ -1,0 +1,105 @@
+#include "PlanCommands.h"
+
+#include "MessageBoxes.h"
+#include "PlanCheckWindow.h"
+#include "PlanDialog.h"
+#include "PlanGrid.h"
+#include "PlanTable.h"
+#include "SchedulePage.h"
+
+#include <QAction>
+#include <QPushButton>
+
+PlanCommands::PlanCommands(PlanTable& table, SchedulePage& page, StreamInfoFn info, std::function<QString()> fileTypes)
+    : QObject(&page)
+    , m_table(table)
+    , m_page(page)
+    , m_info(std::move(info))
+    , m_fileTypes(std::move(fileTypes))
+{
+    connect(page.Btn10, &QPushButton::clicked, this, &PlanCommands::addPlanClick);
+    connect(page.MenuItem3, &QAction::triggered, this, &PlanCommands::addPlanClick);
+    connect(page.MenuItem1, &QAction::triggered, this, &PlanCommands::modifyPlanClick);
+    connect(page.MenuItem2, &QAction::triggered, this, &PlanCommands::deletePlanByMenu);
+    connect(page.BtnCheckPlans, &QPushButton::clicked, this, &PlanCommands::checkPlansClick);
+    connect(page.MenuCheckPlans, &QAction::triggered, this, &PlanCommands::checkPlansClick);
+    connect(page.m_planGrid, &PlanGrid::modifyRequested, this, &PlanCommands::modifyPlanClick);
+    connect(page.m_planGrid, &PlanGrid::deleteKeyPressed, this, &PlanCommands::deletePlanByKey);
+}
+
+void PlanCommands::addPlanClick()
+{
+    PlanDialog dialog(m_table, m_info, m_fileTypes(), m_page.window());
+    dialog.exec();
+    if (!dialog.isSaved())
+        return;
+    // The table's change rebuilds the plan albums (music page).
+    if (QString error; !m_table.addPlan(dialog.plan(), &error))
+        ShowInfo(error);
+}
+
+void PlanCommands::modifyPlanClick()
+{
+    const int row = m_page.m_planGrid->selectedPlanRow();
+    if (row < 1)
+        return;
+    PlanDialog dialog(m_table, m_info, m_fileTypes(), m_page.window());
+    dialog.preload(m_table.plan(row));
+    dialog.exec();
+    if (!dialog.isSaved())
+        return;
+    if (QString error; !m_table.modifyPlan(row, dialog.plan(), &error))
+        ShowInfo(error);
+}
+
+void PlanCommands::deletePlanByMenu()
+{
+    QString error;
+    if (!m_table.deletePlan(m_page.m_planGrid->selectedPlanRow(), PlanTable::DeleteCommand::MenuEntry, &error)
+        && !error.isEmpty())
+        ShowInfo(error);
+}
+
+void PlanCommands::deletePlanByKey()
+{
+    QString error;
+    if (!m_table.deletePlan(m_page.m_planGrid->selectedPlanRow(), PlanTable::DeleteCommand::DeleteKey, &error)
+        && !error.isEmpty())
+        ShowInfo(error);
+}
+
+// Not modal: the operator can fix a plan while the list stays open, then check again. One window, made
+// anew after it was closed so that it speaks the current language.
+void PlanCommands::checkPlansClick()
+{
+    if (!m_planCheck) {
+        m_planCheck = new PlanCheckWindow(m_table, PlanFileCheck::testFile, m_page.window());
+        m_planCheck->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_planCheck, &PlanCheckWindow::editRequested, this, &PlanCommands::editCheckedPlan);
+    }
+    m_planCheck->refresh();
+    m_planCheck->show();
+    m_planCheck->raise();
+    m_planCheck->activateWindow();
+}
+
+// From the plan check window: the plan's editor, as a double click on the plan grid opens it; the list
+// is checked again once the editor closes.
+void PlanCommands::editCheckedPlan(const QString& plan)
+{
+    for (int row = 1; row < m_table.rowCount(); ++row) {
+        if (m_table.cell(PlanTable::ColName, row) == plan) {
+            m_page.m_planGrid->setCurrentCell(row, PlanTable::ColDisplay);
+            modifyPlanClick();
+            break;
+        }
+    }
+    if (m_planCheck)
+        m_planCheck->refresh();
+}
+
+void PlanCommands::closeCheckWindow()
+{
+    if (m_planCheck)
+        m_planCheck->close();
+}
