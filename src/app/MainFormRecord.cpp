@@ -30,7 +30,7 @@ public:
         , m_asRun(store)
     {
         TransmitterLink& link = form.link();
-        connect(&link, &TransmitterLink::statusReceived, this,
+        connect(&link, &TransmitterLink::statusReported, this,
             [this, &link] { m_transmitter.statusReceived(link.TransmitterStatus); });
         connect(&link, &TransmitterLink::chunkHandled, this, [this](const QByteArray& text) { m_transmitter.replyChunk(text); });
         connect(&link, &TransmitterLink::commandSent, this, [this](const QString& command) {

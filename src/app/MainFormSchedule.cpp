@@ -38,6 +38,7 @@ public:
     }
 
     void sendCommand(const QString& command) override { m_link.SaveComSet(command, TransmitterLink::SendAndRelease); }
+    void setCommandBusy(bool busy) override { m_link.setCommandBusy(busy); }
 
     void setHoldAdvance(bool hold) override { m_playback.setHoldAdvance(hold); }
     void playPlanAlbum(const QString& album, int planOrder) override

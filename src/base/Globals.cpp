@@ -10,11 +10,9 @@
 SystemInfo SystemInfomation;
 int LanguageFlag = 0;
 QString AppTitleText;
-bool CommandBusy = false;
 bool StopRequested = false;
 bool ScheduleSwitching = false;
 bool ScheduleEnabled = false;
-QString NewIdName;
 
 namespace {
 bool isWritableFolder(const QString& folder)

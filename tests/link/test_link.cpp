@@ -44,7 +44,6 @@ private slots:
         QFile::remove(settingsFilePath());
         m_ports.clear();
         m_opened.clear();
-        CommandBusy = false;
         StopRequested = false;
         LanguageFlag = 1;
     }
@@ -126,7 +125,7 @@ private slots:
         TransmitterLink link;
         useFakePorts(link);
         link.setPortLister([] { return QStringList { "COM1", "busy", "ttyUSB0" }; });
-        QSignalSpy mess(&link, &TransmitterLink::messTextChanged);
+        QSignalSpy mess(&link, &TransmitterLink::activityReported);
         link.startLink();
         QCOMPARE(mess.first().first().toString(), QString("正在开始查找串口..."));
         // A port that fails does not stop the ones after it.
@@ -172,7 +171,7 @@ private slots:
         QTRY_VERIFY(link.Connected);
         link.TransmitterStatus.MachineName = "RFPA-T50";
         link.TransmitterStatus.Temperature = 30;
-        QSignalSpy mess(&link, &TransmitterLink::messTextChanged);
+        QSignalSpy mess(&link, &TransmitterLink::activityReported);
         link.restartSearch();
         QVERIFY(!link.Connected);
         QVERIFY(link.TransmitterStatus.MachineName.isEmpty());
@@ -205,25 +204,25 @@ private slots:
 
         link.SendCommand("$MESS=?");
         QCOMPARE(link.SaveComSet("$MODE=1", TransmitterLink::SendAndRelease), false);
-        QVERIFY(!CommandBusy);
+        QVERIFY(!link.commandBusy());
         link.SaveComSet("$FREQ=098.500", TransmitterLink::SendAndHold);
-        QVERIFY(CommandBusy);
+        QVERIFY(link.commandBusy());
         QVERIFY(port->takeFrames().isEmpty());
         link.SaveComSet("$ON", TransmitterLink::SendAlways);
-        QVERIFY(CommandBusy);
+        QVERIFY(link.commandBusy());
         QCOMPARE(port->m_written, QByteArray("$ON\r"));
         port->takeFrames();
 
         link.Connected = true;
-        CommandBusy = false;
+        link.setCommandBusy(false);
         link.SendCommand("$PS1=中文名称");
-        QVERIFY(!CommandBusy);
+        QVERIFY(!link.commandBusy());
         QCOMPARE(port->m_written, QByteArray("$PS1=\xd6\xd0\xce\xc4\xc3\xfb\xb3\xc6\r"));
         port->takeFrames();
         link.SaveComSet("$OFF", TransmitterLink::SendAndRelease);
-        QVERIFY(!CommandBusy);
+        QVERIFY(!link.commandBusy());
         link.SaveComSet("$POWER=250", TransmitterLink::SendAndHold);
-        QVERIFY(CommandBusy);
+        QVERIFY(link.commandBusy());
         QCOMPARE(port->takeFrames(), (QList<QByteArray> { "$OFF", "$POWER=250" }));
 
         // No port at CurrentPort: nothing is written anywhere, and nothing fails.
@@ -349,7 +348,7 @@ private slots:
         QCOMPARE(port->takeFrames(), (QList<QByteArray> { "$MESS=?", "$MESS=?", "$MESS=?" }));
 
         // Busy: the panel is still refreshed, but nothing goes out.
-        CommandBusy = true;
+        link.setCommandBusy(true);
         for (int tick = 1; tick <= 31; ++tick)
             poll.step();
         QCOMPARE(poll.PollCounter, 0);
