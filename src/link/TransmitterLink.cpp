@@ -7,54 +7,19 @@
 #include "LangText.h"
 #include "LinkPort.h"
 #include "QueryChain.h"
+#include "SerialPorts.h"
 #include "Settings.h"
 
 #include <QPointer>
-#include <QRegularExpression>
-#include <QSerialPort>
-#include <QSerialPortInfo>
 
 namespace {
-
 const QString DeviceSection = QStringLiteral("Device");
-
-QIODevice* openSerialPort(const QString& name, qint32 baudRate, QString* error)
-{
-    auto* port = new QSerialPort;
-    port->setPortName(name);
-    port->setBaudRate(baudRate);
-    port->setDataBits(QSerialPort::Data8);
-    port->setParity(QSerialPort::NoParity);
-    port->setStopBits(QSerialPort::OneStop);
-    // XON/XOFF off in both directions and no hardware handshake.
-    port->setFlowControl(QSerialPort::NoFlowControl);
-    if (!port->open(QIODevice::ReadWrite)) {
-        if (error)
-            *error = port->errorString();
-        delete port;
-        return nullptr;
-    }
-    // A pseudo-terminal or a three-wire adapter has no modem lines; failing to raise them is harmless.
-    port->setDataTerminalReady(true);
-    port->setRequestToSend(true);
-    port->clearError();
-    return port;
-}
-
-QStringList systemPortNames()
-{
-    QStringList names;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        names << info.portName();
-    return names;
-}
-
 } // namespace
 
 TransmitterLink::TransmitterLink(QObject* parent)
     : QObject(parent)
-    , m_portOpener(openSerialPort)
-    , m_portLister(systemPortNames)
+    , m_portOpener(SerialPorts::open)
+    , m_portLister(SerialPorts::systemPortNames)
 {
 }
 
@@ -71,28 +36,6 @@ void TransmitterLink::setPortOpener(PortOpener opener)
 void TransmitterLink::setPortLister(std::function<QStringList()> lister)
 {
     m_portLister = std::move(lister);
-}
-
-QString TransmitterLink::portNameForEntry(const QString& entry)
-{
-    QString text = entry.trimmed();
-    bool ok = false;
-    const int number = text.toInt(&ok);
-    if (ok && number > 0) {
-#ifdef Q_OS_WIN
-        return QStringLiteral("COM") + QString::number(number);
-#else
-        return QStringLiteral("/dev/ttyS") + QString::number(number - 1);
-#endif
-    }
-    return text;
-}
-
-QString TransmitterLink::entryForPortName(const QString& name)
-{
-    static const QRegularExpression comName(QStringLiteral("^COM([0-9]+)$"));
-    const QRegularExpressionMatch match = comName.match(name);
-    return match.hasMatch() ? match.captured(1) : name;
 }
 
 void TransmitterLink::startLink()
@@ -121,7 +64,7 @@ void TransmitterLink::FindAndConnect(bool fromButton)
     desyCOM();
     QStringList numbers;
     for (const QString& name : names)
-        numbers << entryForPortName(name);
+        numbers << SerialPorts::entryForPortName(name);
     initCOM(numbers);
 }
 
@@ -146,7 +89,7 @@ void TransmitterLink::initCOM(const QStringList& numbers)
     for (const QString& entry : numbers) {
         if (entry.trimmed().isEmpty())
             continue;
-        const QString name = portNameForEntry(entry);
+        const QString name = SerialPorts::portNameForEntry(entry);
         QString error;
         QIODevice* device = m_portOpener ? m_portOpener(name, BaudRate, &error) : nullptr;
         if (!device) {
@@ -229,7 +172,7 @@ void TransmitterLink::handshakeReply(LinkPort* sender)
     emit acknowledgementReported(QString());
     if (sender) {
         CurrentPort = sender->Tag;
-        WriteSetting({}, DeviceSection, QStringLiteral("COM"), entryForPortName(name));
+        WriteSetting({}, DeviceSection, QStringLiteral("COM"), SerialPorts::entryForPortName(name));
     }
     Connected = true;
     emit connectedChanged(true);

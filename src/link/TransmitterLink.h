@@ -42,7 +42,8 @@ public:
     };
 
     // Opens the named port with the line settings of the link; returns the open device (the link
-    // takes it over) or nullptr with a reason. Replaceable so that tests can stand in for a port.
+    // takes it over) or nullptr with a reason. SerialPorts::open unless a test stands in for a port: the
+    // search and the handshake work on any QIODevice.
     using PortOpener = std::function<QIODevice*(const QString& name, qint32 baudRate, QString* error)>;
 
     explicit TransmitterLink(QObject* parent = nullptr);
@@ -77,12 +78,6 @@ public:
     void initCOM(const QStringList& numbers);
     // Closes and frees every port; returns how many there were. Ports is empty afterwards.
     int desyCOM();
-
-    // The name initCOM opens for an entry of its list (see startLink).
-    static QString portNameForEntry(const QString& entry);
-    // The entry that names a port again: the number of a "COM" + number name, any other name as it is
-    // (a device path keeps every letter, so that it still names the same device when stored).
-    static QString entryForPortName(const QString& name);
 
     // --- Sending ---
 

@@ -2,6 +2,7 @@
 #include "FakePort.h"
 #include "Globals.h"
 #include "LinkPort.h"
+#include "SerialPorts.h"
 #include "Settings.h"
 #include "StatusPoll.h"
 #include "StatusTexts.h"
@@ -51,17 +52,17 @@ private slots:
     void portNames()
     {
 #ifdef Q_OS_WIN
-        QCOMPARE(TransmitterLink::portNameForEntry("3"), QString("COM3"));
+        QCOMPARE(SerialPorts::portNameForEntry("3"), QString("COM3"));
 #else
-        QCOMPARE(TransmitterLink::portNameForEntry("3"), QString("/dev/ttyS2"));
-        QCOMPARE(TransmitterLink::portNameForEntry("1"), QString("/dev/ttyS0"));
+        QCOMPARE(SerialPorts::portNameForEntry("3"), QString("/dev/ttyS2"));
+        QCOMPARE(SerialPorts::portNameForEntry("1"), QString("/dev/ttyS0"));
 #endif
-        QCOMPARE(TransmitterLink::portNameForEntry("ttyUSB0"), QString("ttyUSB0"));
-        QCOMPARE(TransmitterLink::portNameForEntry("/dev/pts/3"), QString("/dev/pts/3"));
-        QCOMPARE(TransmitterLink::portNameForEntry(" /tmp/tx link "), QString("/tmp/tx link"));
-        QCOMPARE(TransmitterLink::entryForPortName("COM12"), QString("12"));
-        QCOMPARE(TransmitterLink::entryForPortName("CNCA0"), QString("CNCA0"));
-        QCOMPARE(TransmitterLink::entryForPortName("/dev/serial/by-id/usb-COM_Adapter"),
+        QCOMPARE(SerialPorts::portNameForEntry("ttyUSB0"), QString("ttyUSB0"));
+        QCOMPARE(SerialPorts::portNameForEntry("/dev/pts/3"), QString("/dev/pts/3"));
+        QCOMPARE(SerialPorts::portNameForEntry(" /tmp/tx link "), QString("/tmp/tx link"));
+        QCOMPARE(SerialPorts::entryForPortName("COM12"), QString("12"));
+        QCOMPARE(SerialPorts::entryForPortName("CNCA0"), QString("CNCA0"));
+        QCOMPARE(SerialPorts::entryForPortName("/dev/serial/by-id/usb-COM_Adapter"),
             QString("/dev/serial/by-id/usb-COM_Adapter"));
     }
 
@@ -71,7 +72,7 @@ private slots:
         TransmitterLink link;
         useFakePorts(link);
         link.startLink();
-        QCOMPARE(m_opened, QStringList { TransmitterLink::portNameForEntry("3") + "@9600" });
+        QCOMPARE(m_opened, QStringList { SerialPorts::portNameForEntry("3") + "@9600" });
         QCOMPARE(stored("BOUNDRATE"), QString("9600"));
         QCOMPARE(m_ports.first()->takeFrames(), QList<QByteArray> { "$CONNECT" });
         QVERIFY(!link.Connected);
@@ -129,7 +130,7 @@ private slots:
         link.startLink();
         QCOMPARE(mess.first().first().toString(), QString("正在开始查找串口..."));
         // A port that fails does not stop the ones after it.
-        QCOMPARE(m_opened, (QStringList { TransmitterLink::portNameForEntry("1") + "@9600", "busy@9600", "ttyUSB0@9600" }));
+        QCOMPARE(m_opened, (QStringList { SerialPorts::portNameForEntry("1") + "@9600", "busy@9600", "ttyUSB0@9600" }));
         QCOMPARE(link.Ports.size(), 2);
         QCOMPARE(link.Ports[1]->Tag, 1);
         QCOMPARE(link.Ports[1]->name(), QString("ttyUSB0"));
