@@ -50,8 +50,8 @@ void checkSplit(const QByteArray& text, const QList<QByteArray>& pieces)
 // Every value within what its field can hold; the chain asks only its own questions.
 void checkPiece(const QByteArray& piece)
 {
-    static const QStringList questions = { "", "$HW=?", "$FREQ=?", "$UV=?", "$VOL=?", "$PR=?", "$MODE=?",
-        "$PS0=?", "$PS1=?", "$PS2=?", "$PS3=?", "$PS4=?", "$PS5=?", "$PS6=?", "$PS7=?", "$PS8=?", "$PS9=?" };
+    static const QStringList questions = { "", "$HW=?", "$FREQ=?", "$UV=?", "$VOL=?", "$PR=?", "$MODE=?", "$PS0=?",
+        "$PS1=?", "$PS2=?", "$PS3=?", "$PS4=?", "$PS5=?", "$PS6=?", "$PS7=?", "$PS8=?", "$PS9=?" };
     TTransmitterStatus known;
     for (const ReplyKind kind : repliesIn(piece)) {
         switch (kind) {

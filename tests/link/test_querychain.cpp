@@ -69,8 +69,8 @@ TEST_P(Chain, NextQuestion)
     EXPECT_EQ(QueryChain::after(c.kind, c.status, c.busy), c.question);
 }
 
-INSTANTIATE_TEST_SUITE_P(QueryChain, Chain, ::testing::ValuesIn(ChainCases),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    QueryChain, Chain, ::testing::ValuesIn(ChainCases), [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QueryChain, ZoneQuestionOncePerChunkWhileSchemeUnknown)
 {

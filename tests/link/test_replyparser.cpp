@@ -34,8 +34,8 @@ TEST_P(Split, CutsBeforeLineStarts)
     EXPECT_EQ(splitReplies(GetParam().chunk), GetParam().pieces);
 }
 
-INSTANTIATE_TEST_SUITE_P(ReplyParser, Split, ::testing::ValuesIn(SplitCases),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    ReplyParser, Split, ::testing::ValuesIn(SplitCases), [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReplyParser, ChunkTextEndsAtZeroByte)
 {
