@@ -32,18 +32,19 @@ void checkSplit(const QByteArray& text, const QList<QByteArray>& pieces)
 {
     if (pieces.isEmpty())
         fail("no piece");
-    QByteArray joined;
-    for (qsizetype p = 0; p < pieces.size(); ++p) {
-        const QByteArray& piece = pieces[p];
-        if (p > 0 && (piece.isEmpty() || !lineStartAt(joined + piece.left(1), joined.size())))
+    qsizetype offset = 0;
+    for (const QByteArray& piece : pieces) {
+        if (offset > 0 && (piece.isEmpty() || !lineStartAt(text, offset)))
             fail("a cut where no line starts");
         for (qsizetype i = 1; i < piece.size(); ++i) {
             if (lineStartAt(piece, i))
                 fail("a line start left uncut");
         }
-        joined += piece;
+        if (QByteArrayView(text).sliced(offset, qMin(piece.size(), text.size() - offset)) != piece)
+            fail("a piece that is not the chunk's text");
+        offset += piece.size();
     }
-    if (joined != text)
+    if (offset != text.size())
         fail("pieces do not make up the chunk");
 }
 
