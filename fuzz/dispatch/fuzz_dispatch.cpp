@@ -39,6 +39,11 @@ bool isChainQuestion(const QByteArray& frame)
 }
 } // namespace
 
+// One port for the whole run: starting a port's reader thread for every input would cost more than the
+// dispatch itself. Each input's link borrows it and gives it back before it is destroyed.
+Wire* wire = nullptr;
+LinkPort* port = nullptr;
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
@@ -46,6 +51,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     setExeDir(home.path());
     // Nothing the dispatcher reaches may wait in the event loop.
     StopRequested = true;
+    wire = new Wire;
+    port = new LinkPort(wire, QStringLiteral("fuzz"), 0);
     return 0;
 }
 
@@ -55,16 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    CommandBusy = data[0] & 1;
     LanguageFlag = (data[0] & 2) ? 0 : 1;
     ScheduleSwitching = data[0] & 4;
     const QByteArray input(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
 
     TransmitterLink link;
-    auto* wire = new Wire;
-    link.Ports.append(new LinkPort(wire, QStringLiteral("fuzz"), 0, &link));
+    link.setCommandBusy(data[0] & 1);
+    wire->written.clear();
+    link.Ports.append(port);
     for (const QByteArray& chunk : input.split('\xff'))
         link.dispatchChunk(nullptr, chunk.left(LinkPort::MaxChunk));
+    link.Ports.clear();
 
     const int scheme = link.TransmitterStatus.ActiveScheme;
     if (scheme < -1 || scheme > 9) {

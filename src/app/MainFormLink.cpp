@@ -32,7 +32,7 @@ void MainForm::setupLink()
     // grow the status bar, so line ends and other control bytes show as spaces.
     Mess->setSizePolicy(QSizePolicy::Ignored, Mess->sizePolicy().verticalPolicy());
     Mess->setTextFormat(Qt::PlainText);
-    connect(&dm, &TransmitterLink::messTextChanged, this, [this](const QString& text) {
+    connect(&dm, &TransmitterLink::activityReported, this, [this](const QString& text) {
         QString shown = text;
         for (QChar& c : shown) {
             if (c.unicode() < 0x20 || c.unicode() == 0x7f)
@@ -41,13 +41,13 @@ void MainForm::setupLink()
         Mess->setText(shown);
     });
     PlayMemo->setTextFormat(Qt::PlainText);
-    connect(&dm, &TransmitterLink::playMemoTextChanged, PlayMemo, &QLabel::setText);
+    connect(&dm, &TransmitterLink::acknowledgementReported, PlayMemo, &QLabel::setText);
     connect(&dm, &TransmitterLink::handshakeReceived, this, [this] {
         setCaption(BtnConnection, GetLangText(10079, QStringLiteral("重新联接")));
         setImageIndex(BtnConnection, 0);
     });
-    connect(&dm, &TransmitterLink::pageButtonEnabledChanged, BtnPlay, &QWidget::setEnabled);
-    connect(&dm, &TransmitterLink::zoneControlsHidden, this, [this] {
+    connect(&dm, &TransmitterLink::zoneSupportReported, BtnPlay, &QWidget::setEnabled);
+    connect(&dm, &TransmitterLink::zoneSupportWithdrawn, this, [this] {
         for (QWidget* w :
             { static_cast<QWidget*>(BtnPlay), static_cast<QWidget*>(CboList), static_cast<QWidget*>(BtnFA),
                 static_cast<QWidget*>(BtnEditBM), static_cast<QWidget*>(BtnSave), static_cast<QWidget*>(BtnLock) })

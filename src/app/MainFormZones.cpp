@@ -25,7 +25,7 @@ void MainForm::setupSchemeBox()
     connect(BtnSave, &QToolButton::clicked, m_schemeBox, &SchemeBox::BtnSaveClick);
     connect(BtnFA, &QToolButton::clicked, m_schemeBox, &SchemeBox::BtnFAClick);
     connect(BtnEditBM, &QToolButton::clicked, m_schemeBox, &SchemeBox::BtnEditBMClick);
-    connect(&dm, &TransmitterLink::idButtonShown, this, [this] {
+    connect(&dm, &TransmitterLink::schemeIdReported, this, [this] {
         setToolbarWidgetVisible(BtnEditBM, true);
         BtnEditBM->setEnabled(true);
     });
@@ -36,7 +36,7 @@ void MainForm::setupSchemeBox()
     m_transmitterSettings->bindLink(dm);
     connect(m_transmitterSettings, &TransmitterSettings::statusMessage, Mess, &QLabel::setText);
     connect(BtnCloseSend, &QToolButton::clicked, this, &MainForm::BtnCloseSendClick);
-    connect(&dm, &TransmitterLink::transmitterSwitched, this, &MainForm::showTransmitterSwitched);
+    connect(&dm, &TransmitterLink::transmittingChanged, this, &MainForm::showTransmitterSwitched);
 }
 
 void MainForm::buildZonePanel()

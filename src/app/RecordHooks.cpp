@@ -20,7 +20,7 @@ RecordHooks::RecordHooks(ConsoleComposition& console, PlaybackControl& player, H
     , m_asRun(store)
 {
     TransmitterLink& link = console.link();
-    connect(&link, &TransmitterLink::statusReceived, this,
+    connect(&link, &TransmitterLink::statusReported, this,
         [this, &link] { m_transmitter.statusReceived(link.TransmitterStatus); });
     connect(&link, &TransmitterLink::chunkHandled, this,
         [this](const QByteArray& text) { m_transmitter.replyChunk(text); });

@@ -20,6 +20,11 @@ void ScheduleHooks::sendCommand(const QString& command)
     m_console.link().SaveComSet(command, TransmitterLink::SendAndRelease);
 }
 
+void ScheduleHooks::setCommandBusy(bool busy)
+{
+    m_console.link().setCommandBusy(busy);
+}
+
 void ScheduleHooks::setHoldAdvance(bool hold)
 {
     m_playback.setHoldAdvance(hold);

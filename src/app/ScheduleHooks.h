@@ -15,6 +15,7 @@ public:
     ScheduleHooks(ConsoleComposition& console, PlaybackControl& playback);
 
     void sendCommand(const QString& command) override;
+    void setCommandBusy(bool busy) override;
 
     void setHoldAdvance(bool hold) override;
     void playPlanAlbum(const QString& album, int planOrder) override;

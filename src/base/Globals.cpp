@@ -10,10 +10,8 @@
 SystemInfo SystemInfomation;
 int LanguageFlag = 0;
 QString AppTitleText;
-bool CommandBusy = false;
 bool StopRequested = false;
 bool ScheduleSwitching = false;
-QString NewIdName;
 
 namespace {
 bool isWritableFolder(const QString& folder)

@@ -12,10 +12,8 @@ struct SystemInfo
 extern SystemInfo SystemInfomation;
 extern int LanguageFlag;       // non-zero: Chinese texts; 0: English texts
 extern QString AppTitleText;
-extern bool CommandBusy;       // a command exchange with the transmitter is in progress
 extern bool StopRequested;     // the program is shutting down
 extern bool ScheduleSwitching; // the schedule switches the transmitter by itself
-extern QString NewIdName;      // identification ID just sent to the transmitter
 
 // Sets ExeDir and PlayListDir: RFPA_HOME when set; else, for an installed program (one with its
 // default settings in share/rfpa-console beside its bin folder) or one whose folder cannot be

@@ -1,6 +1,5 @@
 #include "StatusPoll.h"
 
-#include "Globals.h"
 #include "TransmitterLink.h"
 
 bool StatusPoll::step()
@@ -9,7 +8,7 @@ bool StatusPoll::step()
         ++PollCounter;
         return false;
     }
-    if (!CommandBusy)
+    if (!m_link.commandBusy())
         m_link.SendCommand(QStringLiteral("$MESS=?"));
     PollCounter = 0;
     return true;

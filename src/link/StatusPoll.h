@@ -5,7 +5,7 @@
 class TransmitterLink;
 
 // The status step of the main timer's tick: counts ticks and on every 31st asks the transmitter for
-// its status ("$MESS=?", held back while CommandBusy). With the 30 ms timer that is about every 0.93 s.
+// its status ("$MESS=?", held back while a command exchange is in progress). With the 30 ms timer that is about every 0.93 s.
 class StatusPoll : public QObject
 {
     Q_OBJECT

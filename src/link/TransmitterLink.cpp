@@ -6,127 +6,20 @@
 #include "Globals.h"
 #include "LangText.h"
 #include "LinkPort.h"
+#include "QueryChain.h"
+#include "SerialPorts.h"
 #include "Settings.h"
 
 #include <QPointer>
-#include <QRegularExpression>
-#include <QSerialPort>
-#include <QSerialPortInfo>
 
 namespace {
-
 const QString DeviceSection = QStringLiteral("Device");
-
-// Bytes from..from+count-1, counted from 1 as the reply layouts are.
-QByteArray field(const QByteArray& text, int from, int count)
-{
-    return text.mid(from - 1, count);
-}
-
-// A decimal whole number, optionally signed and surrounded by blanks; 0 for anything else.
-int fieldInt(const QByteArray& text)
-{
-    const QByteArray t = text.trimmed();
-    int i = (t.startsWith('-') || t.startsWith('+')) ? 1 : 0;
-    if (i >= t.size())
-        return 0;
-    for (int k = i; k < t.size(); ++k) {
-        if (t[k] < '0' || t[k] > '9')
-            return 0;
-    }
-    bool ok = false;
-    const int value = t.toInt(&ok);
-    return ok ? value : 0;
-}
-
-// A decimal number with an optional point ("098.500"), as fixed point; 0 when it is not a number.
-Currency fieldCurrency(const QByteArray& text)
-{
-    const QByteArray t = text.trimmed();
-    int i = 0;
-    const bool negative = t.startsWith('-');
-    if (negative || t.startsWith('+'))
-        i = 1;
-    qint64 whole = 0;
-    qint64 fraction = 0;
-    int fractionDigits = 0;
-    int digits = 0;
-    bool roundUp = false;
-    bool point = false;
-    for (; i < t.size(); ++i) {
-        const char c = t[i];
-        if (c == '.' && !point) {
-            point = true;
-            continue;
-        }
-        if (c < '0' || c > '9')
-            return 0;
-        ++digits;
-        if (!point) {
-            if (whole > 100000000000LL)
-                return 0;
-            whole = whole * 10 + (c - '0');
-        } else if (fractionDigits < 4) {
-            fraction = fraction * 10 + (c - '0');
-            ++fractionDigits;
-        } else if (fractionDigits == 4) {
-            roundUp = c >= '5';
-            ++fractionDigits;
-        }
-    }
-    if (digits == 0)
-        return 0;
-    for (int k = qMin(fractionDigits, 4); k < 4; ++k)
-        fraction *= 10;
-    const Currency value = whole * CurrencyScale + fraction + (roundUp ? 1 : 0);
-    return negative ? -value : value;
-}
-
-// The first byte as a digit 0..9, -1 when it is none.
-int firstDigit(const QByteArray& text)
-{
-    if (text.isEmpty() || text[0] < '0' || text[0] > '9')
-        return -1;
-    return text[0] - '0';
-}
-
-QIODevice* openSerialPort(const QString& name, qint32 baudRate, QString* error)
-{
-    auto* port = new QSerialPort;
-    port->setPortName(name);
-    port->setBaudRate(baudRate);
-    port->setDataBits(QSerialPort::Data8);
-    port->setParity(QSerialPort::NoParity);
-    port->setStopBits(QSerialPort::OneStop);
-    // XON/XOFF off in both directions and no hardware handshake.
-    port->setFlowControl(QSerialPort::NoFlowControl);
-    if (!port->open(QIODevice::ReadWrite)) {
-        if (error)
-            *error = port->errorString();
-        delete port;
-        return nullptr;
-    }
-    // A pseudo-terminal or a three-wire adapter has no modem lines; failing to raise them is harmless.
-    port->setDataTerminalReady(true);
-    port->setRequestToSend(true);
-    port->clearError();
-    return port;
-}
-
-QStringList systemPortNames()
-{
-    QStringList names;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        names << info.portName();
-    return names;
-}
-
 } // namespace
 
 TransmitterLink::TransmitterLink(QObject* parent)
     : QObject(parent)
-    , m_portOpener(openSerialPort)
-    , m_portLister(systemPortNames)
+    , m_portOpener(SerialPorts::open)
+    , m_portLister(SerialPorts::systemPortNames)
 {
 }
 
@@ -143,28 +36,6 @@ void TransmitterLink::setPortOpener(PortOpener opener)
 void TransmitterLink::setPortLister(std::function<QStringList()> lister)
 {
     m_portLister = std::move(lister);
-}
-
-QString TransmitterLink::portNameForEntry(const QString& entry)
-{
-    QString text = entry.trimmed();
-    bool ok = false;
-    const int number = text.toInt(&ok);
-    if (ok && number > 0) {
-#ifdef Q_OS_WIN
-        return QStringLiteral("COM") + QString::number(number);
-#else
-        return QStringLiteral("/dev/ttyS") + QString::number(number - 1);
-#endif
-    }
-    return text;
-}
-
-QString TransmitterLink::entryForPortName(const QString& name)
-{
-    static const QRegularExpression comName(QStringLiteral("^COM([0-9]+)$"));
-    const QRegularExpressionMatch match = comName.match(name);
-    return match.hasMatch() ? match.captured(1) : name;
 }
 
 void TransmitterLink::startLink()
@@ -188,12 +59,12 @@ void TransmitterLink::startLink()
 void TransmitterLink::FindAndConnect(bool fromButton)
 {
     const QString searching = QStringLiteral("正在开始查找串口...");
-    emit messTextChanged(fromButton ? GetLangText(10003, searching) : searching);
+    emit activityReported(fromButton ? GetLangText(10003, searching) : searching);
     const QStringList names = ReadCommList();
     desyCOM();
     QStringList numbers;
     for (const QString& name : names)
-        numbers << entryForPortName(name);
+        numbers << SerialPorts::entryForPortName(name);
     initCOM(numbers);
 }
 
@@ -218,11 +89,11 @@ void TransmitterLink::initCOM(const QStringList& numbers)
     for (const QString& entry : numbers) {
         if (entry.trimmed().isEmpty())
             continue;
-        const QString name = portNameForEntry(entry);
+        const QString name = SerialPorts::portNameForEntry(entry);
         QString error;
         QIODevice* device = m_portOpener ? m_portOpener(name, BaudRate, &error) : nullptr;
         if (!device) {
-            emit messTextChanged(name + baudText + GetLangText(10118, QStringLiteral(" 初始化失败. ")));
+            emit activityReported(name + baudText + GetLangText(10118, QStringLiteral(" 初始化失败. ")));
             continue;
         }
         auto* port = new LinkPort(device, name, int(Ports.size()), this);
@@ -238,7 +109,7 @@ void TransmitterLink::initCOM(const QStringList& numbers)
             Qt::QueuedConnection);
         Clock::instance().sleep(10);
         port->write(QByteArrayLiteral("$CONNECT\r"));
-        emit messTextChanged(name + baudText + GetLangText(10117, QStringLiteral(" 初始化成功. ")));
+        emit activityReported(name + baudText + GetLangText(10117, QStringLiteral(" 初始化成功. ")));
     }
 }
 
@@ -269,11 +140,11 @@ void TransmitterLink::SendCommand(const QString& command)
 
 bool TransmitterLink::SaveComSet(const QString& command, int mode)
 {
-    CommandBusy = true;
+    m_commandBusy = true;
     if (mode == SendAlways || Connected)
         writeFrame(command);
     if (mode == SendAndRelease)
-        CommandBusy = false;
+        m_commandBusy = false;
     return false;
 }
 
@@ -296,12 +167,12 @@ void TransmitterLink::readData(LinkPort* sender, const QByteArray& bytes)
 void TransmitterLink::handshakeReply(LinkPort* sender)
 {
     const QString name = sender ? sender->name() : QString();
-    emit messTextChanged(name + GetLangText(10078, QStringLiteral("与设备握手成功")));
+    emit activityReported(name + GetLangText(10078, QStringLiteral("与设备握手成功")));
     emit handshakeReceived(name);
-    emit playMemoTextChanged(QString());
+    emit acknowledgementReported(QString());
     if (sender) {
         CurrentPort = sender->Tag;
-        WriteSetting({}, DeviceSection, QStringLiteral("COM"), entryForPortName(name));
+        WriteSetting({}, DeviceSection, QStringLiteral("COM"), SerialPorts::entryForPortName(name));
     }
     Connected = true;
     emit connectedChanged(true);
@@ -309,100 +180,53 @@ void TransmitterLink::handshakeReply(LinkPort* sender)
 
 void TransmitterLink::dispatchChunk(LinkPort* sender, const QByteArray& bytes)
 {
-    const qsizetype zero = bytes.indexOf('\0');
-    const QByteArray text = zero < 0 ? bytes : bytes.left(zero);
-    if (text.contains("$CONNECT")) {
+    const QByteArray text = ReplyParser::chunkText(bytes);
+    if (ReplyParser::isHandshake(text)) {
         handshakeReply(sender);
         return;
     }
     // The link asks its next question before the last answer is in, so a prompt transmitter's answers
     // arrive together; each is read on its own, as if it were a chunk by itself.
-    const bool hardwareChunk = text.contains("$HW=");
-    bool zoneAsked = false;
-    for (const QByteArray& reply : splitReplies(text))
-        dispatchReply(reply, hardwareChunk, zoneAsked);
-    emit messTextChanged(gbk::decode(text));
+    QueryChain chain(ReplyParser::hasHardwareReply(text));
+    for (const QByteArray& reply : ReplyParser::splitReplies(text))
+        dispatchReply(reply, chain);
+    emit activityReported(gbk::decode(text));
     emit chunkHandled(text);
 }
 
-QList<QByteArray> TransmitterLink::splitReplies(const QByteArray& text)
+void TransmitterLink::dispatchReply(const QByteArray& text, QueryChain& chain)
 {
-    QList<QByteArray> replies;
-    qsizetype start = 0;
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        const bool lineStart = text[i - 1] == '\r' || text[i - 1] == '\n';
-        if (lineStart && (text[i] == '$' || text[i] == '#')) {
-            replies += text.mid(start, i - start);
-            start = i;
-        }
+    using ReplyParser::ReplyKind;
+    auto ask = [this](const QString& question) {
+        if (!question.isEmpty())
+            SendCommand(question);
+    };
+    for (const ReplyKind kind : ReplyParser::repliesIn(text)) {
+        // Asked once per chunk, in the place of its first reply after the hardware test: a chunk with one
+        // reply asks as it always did.
+        if (kind > ReplyKind::Hardware)
+            ask(chain.zoneQuestion(TransmitterStatus));
+        ReadComData(text, kind);
+        ask(QueryChain::after(kind, TransmitterStatus, m_commandBusy));
     }
-    replies += text.mid(start);
-    return replies;
+    ask(chain.zoneQuestion(TransmitterStatus));
+    for (const ReplyParser::Acknowledgement ack : ReplyParser::acknowledgementsIn(text))
+        acknowledge(ack);
 }
 
-void TransmitterLink::dispatchReply(const QByteArray& text, bool hardwareChunk, bool& zoneAsked)
+void TransmitterLink::acknowledge(ReplyParser::Acknowledgement ack)
 {
+    using ReplyParser::Acknowledgement;
     TTransmitterStatus& st = TransmitterStatus;
-    auto askHardware = [&] {
-        if (!CommandBusy && st.MachineName.size() < 3)
-            SendCommand(QStringLiteral("$HW=?"));
-    };
-    auto ask = [&](const char* query) {
-        if (!CommandBusy)
-            SendCommand(QLatin1String(query));
-    };
-
-    if (text.contains("$MESS=")) {
-        ReadComData(text, 1);
-        if (st.HwInfoReceived)
-            ask("$FREQ=?");
-        else
-            askHardware();
-    }
-    if (text.contains("$VER=")) {
-        ReadComData(text, 9);
-        ask("$FREQ=?");
-    }
-    if (text.contains("$FREQ=")) {
-        ReadComData(text, 0);
-        ask("$UV=?");
-    }
-    if (text.contains("$UV=")) {
-        ReadComData(text, 3);
-        ask("$VOL=?");
-    }
-    if (text.contains("$VOL=")) {
-        ReadComData(text, 4);
-        ask("$PR=?");
-    }
-    if (text.contains("$PR=")) {
-        ReadComData(text, 2);
-        ask("$MODE=?");
-    }
-    if (text.contains("$MODE=")) {
-        ReadComData(text, 5);
-        askHardware();
-    }
-    if (text.contains("$HW="))
-        ReadComData(text, 6);
-    // Asked once per chunk, in the place of its first reply: a chunk with one reply asks as it always did.
-    if (!zoneAsked) {
-        zoneAsked = true;
-        if (!hardwareChunk && st.ActiveScheme == -1)
-            SendCommand(QStringLiteral("$ZONE=?"));
-    }
-    if (text.contains("$ZONE=")) {
-        ReadComData(text, 7);
-        if (st.ActiveScheme >= 0 && st.ActiveScheme <= 9 && st.IdName.isEmpty())
-            SendCommand(QStringLiteral("$PS%1=?").arg(st.ActiveScheme));
-    }
-    if (text.contains("$PS"))
-        ReadComData(text, 8);
-    if (text.contains("#PR=") && LanguageFlag == 0)
-        emit playMemoTextChanged(GetLangText(10080, QStringLiteral("预加重设置成功！")));
-    if (text.contains("#MODE="))
-        emit playMemoTextChanged(GetLangText(10081, QStringLiteral("立体声设置成功！")));
-    if (text.contains("#OFF")) {
+    switch (ack) {
+    case Acknowledgement::PreEmphasisSet:
+        if (LanguageFlag == 0)
+            emit acknowledgementReported(GetLangText(10080, QStringLiteral("预加重设置成功！")));
+        return;
+    case Acknowledgement::StereoModeSet:
+        emit acknowledgementReported(GetLangText(10081, QStringLiteral("立体声设置成功！")));
+        return;
+    case Acknowledgement::SwitchedOff:
         st.Temperature = 0;
         st.MachineName.clear();
         st.VersionCode.clear();
@@ -410,69 +234,72 @@ void TransmitterLink::dispatchReply(const QByteArray& text, bool hardwareChunk, 
         st.ReflectedPower = 0;
         st.ForwardPower = 0;
         if (!ScheduleSwitching)
-            emit playMemoTextChanged(GetLangText(10082, QStringLiteral("正在关闭发射机8秒后可正常开机！")));
-        emit transmitterSwitched(false);
-    }
-    if (text.contains("#ON")) {
+            emit acknowledgementReported(GetLangText(10082, QStringLiteral("正在关闭发射机8秒后可正常开机！")));
+        emit transmittingChanged(false);
+        return;
+    case Acknowledgement::SwitchedOn:
         if (!ScheduleSwitching)
-            emit playMemoTextChanged(GetLangText(10089, QStringLiteral("发射机正在启动请稍后！")));
-        emit transmitterSwitched(true);
-    }
-    if (text.contains("#FREQ"))
-        emit playMemoTextChanged(GetLangText(10087, QStringLiteral("频率设置成功！")));
-    if (text.contains("#POWER"))
-        emit playMemoTextChanged(GetLangText(10088, QStringLiteral("功率设置成功！")));
-    if (text.contains("#PAR")) {
+            emit acknowledgementReported(GetLangText(10089, QStringLiteral("发射机正在启动请稍后！")));
+        emit transmittingChanged(true);
+        return;
+    case Acknowledgement::FrequencySet:
+        emit acknowledgementReported(GetLangText(10087, QStringLiteral("频率设置成功！")));
+        return;
+    case Acknowledgement::PowerSet:
+        emit acknowledgementReported(GetLangText(10088, QStringLiteral("功率设置成功！")));
+        return;
+    case Acknowledgement::SchemeApplied:
         st.ActiveScheme = -1;
         st.IdName.clear();
-        emit playMemoTextChanged(GetLangText(10085, QStringLiteral("应用方案成功！")));
-    }
-    if (text.contains("#PS")) {
+        emit acknowledgementReported(GetLangText(10085, QStringLiteral("应用方案成功！")));
+        return;
+    case Acknowledgement::SchemeIdSet:
         // Without an active scheme no entry of the scheme box is named; the box stays as it is.
         if (st.ActiveScheme >= 0)
-            emit schemeEntryRenamed(st.ActiveScheme, QString::number(st.ActiveScheme) + '-' + NewIdName);
+            emit schemeRenamed(st.ActiveScheme, QString::number(st.ActiveScheme) + '-' + m_newIdName);
         st.IdName.clear();
         st.ActiveScheme = -1;
-        emit playMemoTextChanged(GetLangText(10086, QStringLiteral("更名成功！")));
+        emit acknowledgementReported(GetLangText(10086, QStringLiteral("更名成功！")));
+        return;
     }
 }
 
-void TransmitterLink::setPageButtonEnabled(bool enabled)
+void TransmitterLink::reportZoneSupport(bool supported)
 {
-    m_pageButtonEnabled = enabled;
-    emit pageButtonEnabledChanged(enabled);
+    m_zoneSupport = supported;
+    emit zoneSupportReported(supported);
 }
 
-void TransmitterLink::ReadComData(const QByteArray& text, int kind)
+void TransmitterLink::ReadComData(const QByteArray& text, ReplyParser::ReplyKind kind)
 {
-    // The value is everything after the reply's first "=", line ends included. A reply without "=" has
-    // no value and so meets no length condition.
-    const qsizetype eq = text.indexOf('=');
-    const QByteArray value = eq < 0 ? QByteArray() : text.mid(eq + 1);
+    using ReplyParser::ReplyKind;
     TTransmitterStatus& st = TransmitterStatus;
 
     switch (kind) {
-    case 0: // "$FREQ="
-        if (value.size() < 8)
+    case ReplyKind::Frequency: {
+        const std::optional<Currency> frequency = ReplyParser::frequency(text);
+        if (!frequency)
             return;
-        st.Frequency = fieldCurrency(field(value, 1, 7));
-        if (!m_frequencyBoxFilled)
-            emit frequencyBoxFill(currencyToDouble(st.Frequency));
+        st.Frequency = *frequency;
+        if (!m_frequencyKnown)
+            emit firstFrequencyReported(currencyToDouble(st.Frequency));
         if (st.Frequency > 0)
-            m_frequencyBoxFilled = true;
+            m_frequencyKnown = true;
         return;
-    case 1: { // "$MESS="
-        if (value.size() < 15)
+    }
+    case ReplyKind::Status: {
+        const std::optional<ReplyParser::StatusReply> reply = ReplyParser::status(text);
+        if (!reply)
             return;
-        st.Temperature = fieldInt(field(value, 1, 2));
-        st.ForwardPower = Currency(fieldInt(field(value, 3, 4))) * (CurrencyScale / 10);
-        if (!m_powerBoxFilled)
-            emit powerBoxFill(currencyToDouble(st.ForwardPower));
-        st.ReflectedPower = Currency(fieldInt(field(value, 7, 4))) * (CurrencyScale / 10);
-        st.AlarmCode = fieldInt(field(value, 11, 1));
-        st.PllState = fieldInt(field(value, 12, 1));
-        st.TxState = fieldInt(field(value, 13, 1));
-        st.RdsState = fieldInt(field(value, 14, 1));
+        st.Temperature = reply->temperature;
+        st.ForwardPower = reply->forwardPower;
+        if (!m_powerKnown)
+            emit firstPowerReported(currencyToDouble(st.ForwardPower));
+        st.ReflectedPower = reply->reflectedPower;
+        st.AlarmCode = reply->alarmCode;
+        st.PllState = reply->pllState;
+        st.TxState = reply->txState;
+        st.RdsState = reply->rdsState;
         switch (st.AlarmCode) {
         case 0:
             st.AlarmText = GetLangText(10612, QStringLiteral("设备工作正常"));
@@ -490,102 +317,91 @@ void TransmitterLink::ReadComData(const QByteArray& text, int kind)
             break;
         }
         if (st.ForwardPower > 0)
-            m_powerBoxFilled = true;
-        emit statusReceived();
+            m_powerKnown = true;
+        emit statusReported();
         return;
     }
-    case 2: { // "$PR="
-        if (value.size() != 3)
+    case ReplyKind::PreEmphasis: {
+        const std::optional<int> code = ReplyParser::preEmphasisCode(text);
+        if (!code)
             return;
-        const int code = firstDigit(value);
         static const int microseconds[] = { 50, 75, 100 };
-        st.PreEmphasis = (code >= 0 && code <= 2) ? microseconds[code] : 0;
-        if (!m_preEmphasisBoxFilled)
-            emit preEmphasisBoxFill(code <= 2 ? code : -1);
-        if (code >= 0)
-            m_preEmphasisBoxFilled = true;
+        st.PreEmphasis = (*code >= 0 && *code <= 2) ? microseconds[*code] : 0;
+        if (!m_preEmphasisKnown)
+            emit firstPreEmphasisReported(*code <= 2 ? *code : -1);
+        if (*code >= 0)
+            m_preEmphasisKnown = true;
         return;
     }
-    case 3: // "$UV="
-        if (value.size() < 6)
+    case ReplyKind::Levels: {
+        const std::optional<ReplyParser::LevelsReply> reply = ReplyParser::levels(text);
+        if (!reply)
             return;
-        st.LevelLeft = fieldInt(field(value, 1, 2));
-        st.LevelRight = fieldInt(field(value, 3, 2));
-        st.LoadA = fieldInt(field(value, 5, 1));
-        st.LoadB = fieldInt(field(value, 6, 1));
+        st.LevelLeft = reply->left;
+        st.LevelRight = reply->right;
+        st.LoadA = reply->loadA;
+        st.LoadB = reply->loadB;
         return;
-    case 4: // "$VOL="
-        if (value.size() != 4)
-            return;
-        st.TxVolume = fieldInt(field(value, 1, 2));
+    }
+    case ReplyKind::Volume:
+        if (const std::optional<int> volume = ReplyParser::volume(text))
+            st.TxVolume = *volume;
         return;
-    case 5: // "$MODE="
-        if (value.size() < 3)
-            return;
-        st.StereoMode = fieldInt(field(value, 1, 1));
+    case ReplyKind::StereoMode:
+        if (const std::optional<int> mode = ReplyParser::stereoMode(text))
+            st.StereoMode = *mode;
         return;
-    case 6: { // "$HW=": positions count in the whole reply
-        if (text.size() < 27)
+    case ReplyKind::Hardware: {
+        const std::optional<ReplyParser::HardwareReply> reply = ReplyParser::hardware(text);
+        if (!reply)
             return;
-        st.MachineName = gbk::decode(field(text, 5, 8));
-        st.VersionCode = gbk::decode(field(text, 21, 6));
+        st.MachineName = reply->machineName;
+        st.VersionCode = reply->versionCode;
         if (st.VersionCode.startsWith('1')) {
-            if (!m_pageButtonEnabled) {
-                setPageButtonEnabled(true);
+            if (!m_zoneSupport) {
+                reportZoneSupport(true);
                 st.ZoneCapable = true;
             }
-        } else if (m_pageButtonEnabled) {
-            m_pageButtonEnabled = false;
+        } else if (m_zoneSupport) {
+            m_zoneSupport = false;
             st.ZoneCapable = false;
-            emit zoneControlsHidden();
+            emit zoneSupportWithdrawn();
         }
-        st.MaxPower = fieldInt(field(text, 23, 3));
-        switch (text[25]) {
-        case '1':
-            st.FreqMin = 875;
-            st.FreqMax = 1080;
-            break;
-        case '2':
-            st.FreqMin = 760;
-            st.FreqMax = 960;
-            break;
-        case '3':
-            st.FreqMin = 600;
-            st.FreqMax = 800;
-            break;
-        default:
-            break;
+        st.MaxPower = reply->maxPower;
+        // A band code the console does not know leaves the range as it was.
+        if (reply->freqMax > 0) {
+            st.FreqMin = reply->freqMin;
+            st.FreqMax = reply->freqMax;
         }
         if (st.FreqMax > 0)
-            emit frequencyRangeChanged(st.FreqMin / 10.0, st.FreqMax / 10.0);
+            emit frequencyRangeReported(st.FreqMin / 10.0, st.FreqMax / 10.0);
         if (st.MaxPower > 0)
-            emit maxPowerChanged(st.MaxPower);
+            emit maxPowerReported(st.MaxPower);
         st.HwInfoReceived = true;
         return;
     }
-    case 7: // "$ZONE="
-        if (value.size() < 2)
-            return;
-        st.ActiveScheme = firstDigit(value);
+    case ReplyKind::Zone:
+        if (const std::optional<int> scheme = ReplyParser::zone(text))
+            st.ActiveScheme = *scheme;
         return;
-    case 8: // "$PS"
-        if (value.size() < 8)
+    case ReplyKind::SchemeId: {
+        const std::optional<QString> id = ReplyParser::schemeId(text);
+        if (!id)
             return;
-        st.IdName = gbk::decode(value.left(8));
+        st.IdName = *id;
         if (st.ActiveScheme >= 0)
-            emit idButtonShown();
+            emit schemeIdReported();
         return;
-    case 9: { // "$VER="
-        if (value.size() < 12)
+    }
+    case ReplyKind::Version: {
+        const std::optional<ReplyParser::VersionReply> reply = ReplyParser::version(text);
+        if (!reply)
             return;
-        st.MaxPower = fieldInt(field(value, 3, 3));
-        const bool zones = value.startsWith('1');
-        if (zones != m_pageButtonEnabled)
-            setPageButtonEnabled(zones);
+        st.MaxPower = reply->maxPower;
+        if (reply->zones != m_zoneSupport)
+            reportZoneSupport(reply->zones);
         st.HwInfoReceived = true;
         return;
     }
-    default:
-        return;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReplyParser.h"
 #include "TransmitterStatus.h"
 
 #include <QByteArray>
@@ -11,12 +12,14 @@
 #include <functional>
 
 class LinkPort;
+class QueryChain;
 class QIODevice;
 
 // The transmitter link: the open serial ports, the text protocol spoken over them and the
-// transmitter's status. Created once at program start; it does nothing until startLink().
+// transmitter's status. Created once at program start; it does nothing until startLink(). The replies are
+// read by ReplyParser, the questions that follow them decided by QueryChain; the link applies both.
 //
-// Headless: every effect on a control or on the status bar goes out as a signal, and the main window
+// Headless: what happens on the line and on the transmitter goes out as signals, and the main window
 // (or a test) connects what it shows. Everything runs on the GUI thread (only the ports read on threads of
 // their own and hand whole chunks over). readData waits with Delay,
 // so any handler may run while a chunk is being handled, including readData itself for the next chunk.
@@ -28,18 +31,19 @@ class TransmitterLink : public QObject
     Q_OBJECT
 
 public:
-    // Modes of SaveComSet. Every mode first sets CommandBusy.
+    // Modes of SaveComSet. Every mode first sets the command busy flag.
     enum SaveComMode : int {
-        // Send while Connected, then clear CommandBusy (stereo, pre-emphasis, "$OFF", the schedule's "$ON").
+        // Send while Connected, then clear the busy flag (stereo, pre-emphasis, "$OFF", the schedule's "$ON").
         SendAndRelease = 0,
-        // Send while Connected and leave CommandBusy to the caller (frequency, power).
+        // Send while Connected and leave the busy flag to the caller (frequency, power).
         SendAndHold = 1,
-        // Send even when not Connected and leave CommandBusy to the caller (the transmitter button's "$ON").
+        // Send even when not Connected and leave the busy flag to the caller (the transmitter button's "$ON").
         SendAlways = 2,
     };
 
     // Opens the named port with the line settings of the link; returns the open device (the link
-    // takes it over) or nullptr with a reason. Replaceable so that tests can stand in for a port.
+    // takes it over) or nullptr with a reason. SerialPorts::open unless a test stands in for a port: the
+    // search and the handshake work on any QIODevice.
     using PortOpener = std::function<QIODevice*(const QString& name, qint32 baudRate, QString* error)>;
 
     explicit TransmitterLink(QObject* parent = nullptr);
@@ -75,15 +79,9 @@ public:
     // Closes and frees every port; returns how many there were. Ports is empty afterwards.
     int desyCOM();
 
-    // The name initCOM opens for an entry of its list (see startLink).
-    static QString portNameForEntry(const QString& entry);
-    // The entry that names a port again: the number of a "COM" + number name, any other name as it is
-    // (a device path keeps every letter, so that it still names the same device when stored).
-    static QString entryForPortName(const QString& name);
-
     // --- Sending ---
 
-    // Writes command + CR to Ports[CurrentPort] while Connected; errors are ignored; CommandBusy untouched.
+    // Writes command + CR to Ports[CurrentPort] while Connected; errors are ignored; the busy flag untouched.
     void SendCommand(const QString& command);
     // See SaveComMode. Always returns false. Write errors are ignored.
     bool SaveComSet(const QString& command, int mode);
@@ -95,83 +93,88 @@ public:
     // unless StopRequested. sender may be null (a chunk fed without a port).
     void readData(LinkPort* sender, const QByteArray& bytes);
     // The dispatch of readData without its two waits: the handshake check, then the tests of every reply
-    // in turn, then the chunk is shown in Mess. The text is used up to its first zero byte. Tests feed
+    // in turn, then the chunk is reported as activity. The text is used up to its first zero byte. Tests feed
     // chunks here.
     void dispatchChunk(LinkPort* sender, const QByteArray& bytes);
-    // A chunk's replies: it is cut before every "$" or "#" that starts a line. What comes before the first
-    // such cut is a piece of its own, so there is always at least one.
-    static QList<QByteArray> splitReplies(const QByteArray& text);
-    // Parses one reply (8-bit text as received, positions in bytes) into TransmitterStatus.
-    // kind: 0 FREQ, 1 MESS, 2 PR, 3 UV, 4 VOL, 5 MODE, 6 HW, 7 ZONE, 8 PS, 9 VER.
-    // A reply that misses its length condition changes nothing.
-    void ReadComData(const QByteArray& text, int kind);
+    // Reads one reply (8-bit text as received, positions in bytes) into TransmitterStatus and reports what
+    // changed. A reply that misses its length condition changes nothing.
+    void ReadComData(const QByteArray& text, ReplyParser::ReplyKind kind);
 
     // --- Status ---
 
     TTransmitterStatus TransmitterStatus;
+
+    // A command exchange with the transmitter is in progress: the status poll and the query chain hold
+    // their questions back so that none slips in between a command and its follow-up.
+    bool commandBusy() const { return m_commandBusy; }
+    void setCommandBusy(bool busy) { m_commandBusy = busy; }
+    // The identification ID just sent to the transmitter, named in the scheme box once "#PS" confirms it.
+    QString newIdName() const { return m_newIdName; }
+    void setNewIdName(const QString& name) { m_newIdName = name; }
 
     // --- Seams for tests ---
     void setPortOpener(PortOpener opener);
     void setPortLister(std::function<QStringList()> lister);
 
 signals:
-    // Who connects what: the link wiring of the main window (MainFormLink.cpp) takes the status bar,
-    // BtnConnection and the page button / zone-control signals; the zone wiring takes the settings
-    // controls (EditPL, EditGl, CobUs, BtnSaveCom, BtnSave2), BtnCloseSend, BtnEditBM and CboList.
+    // Named after what happened on the line or on the transmitter; the main window and the zone controls
+    // decide what each one shows.
 
-    // Status bar panel Mess: progress of the search, every received chunk.
-    void messTextChanged(const QString& text);
-    // Status bar panel PlayMemo: acknowledgement messages; emptied by a handshake.
-    void playMemoTextChanged(const QString& text);
+    // Progress of the port search, and the text of every received chunk.
+    void activityReported(const QString& text);
+    // The text of an acknowledged command; empty when a handshake starts a new connection.
+    void acknowledgementReported(const QString& text);
     // false when initCOM begins, true at every handshake reply.
     void connectedChanged(bool connected);
-    // A handshake reply from the named port: BtnConnection gets caption 10079 "重新联接" and image 0.
+    // A handshake reply from the named port.
     void handshakeReceived(const QString& portName);
-    // "#ON" / "#OFF": BtnCloseSend caption 10016 "关发射机" and image 3 (on), or 10017 "开发射机" and image 12.
-    void transmitterSwitched(bool on);
+    // "#ON" / "#OFF": the transmitter has been switched on or off.
+    void transmittingChanged(bool on);
 
-    // First values of the setting controls, each sent only until that control has been filled once.
-    void frequencyBoxFill(double mhz); // EditPL value
-    void powerBoxFill(double watts); // EditGl value
-    void preEmphasisBoxFill(int index); // CobUs selected index; -1 = no selection
-    // From the hardware reply: EditPL range (MHz), then enable EditPL and BtnSaveCom.
-    void frequencyRangeChanged(double minMhz, double maxMhz);
-    // From the hardware reply: EditGl maximum (W), then enable EditGl and BtnSave2.
-    void maxPowerChanged(int watts);
+    // The transmitter's values, each reported until it has once reported a set one (a positive frequency
+    // or power, a known pre-emphasis code): the first values that are its own rather than a default.
+    void firstFrequencyReported(double mhz);
+    void firstPowerReported(double watts);
+    void firstPreEmphasisReported(int index); // 0 50 µs, 1 75 µs, 2 100 µs; -1 = not a known code
+    // From the hardware reply: the transmitter's band (MHz) and its maximum power (W).
+    void frequencyRangeReported(double minMhz, double maxMhz);
+    void maxPowerReported(int watts);
 
-    // Zone capability: the page button BtnPlay is to be enabled or disabled.
-    void pageButtonEnabledChanged(bool enabled);
-    // The transmitter has no zones: hide BtnPlay, CboList, BtnFA, BtnEditBM, BtnSave and BtnLock.
-    void zoneControlsHidden();
-    // A "$PS" reply while a scheme is active: show and enable BtnEditBM.
-    void idButtonShown();
-    // "#PS" while scheme index is active: entry index of the scheme box CboList becomes text.
-    void schemeEntryRenamed(int index, const QString& text);
+    // Whether the transmitter switches receiver zones, as each hardware or version reply says it anew.
+    void zoneSupportReported(bool supported);
+    // A hardware reply withdrew the zone support reported before.
+    void zoneSupportWithdrawn();
+    // The ID of the active scheme arrived ("$PS" reply while a scheme is active).
+    void schemeIdReported();
+    // "#PS" while a scheme is active: the scheme now carries the ID just sent; text is its entry text
+    // ("N-ID").
+    void schemeRenamed(int scheme, const QString& text);
 
     // For the operations record: a command went on the wire; a status reply was read into
     // TransmitterStatus; a chunk other than a handshake reply was handled.
     void commandSent(const QString& command);
-    void statusReceived();
+    void statusReported();
     void chunkHandled(const QByteArray& text);
 
 private:
     void handshakeReply(LinkPort* sender);
-    // The tests of one reply in their fixed order. The "$ZONE=?" question is asked once per chunk
-    // (zoneAsked), and not for a chunk that holds a hardware reply.
-    void dispatchReply(const QByteArray& text, bool hardwareChunk, bool& zoneAsked);
+    // The tests of one reply in their fixed order, with the questions of the chunk's query chain.
+    void dispatchReply(const QByteArray& text, QueryChain& chain);
+    void acknowledge(ReplyParser::Acknowledgement ack);
     void writeFrame(const QString& command);
-    void setPageButtonEnabled(bool enabled);
+    void reportZoneSupport(bool supported);
 
     PortOpener m_portOpener;
     std::function<QStringList()> m_portLister;
-    // What the link last asked of the page button BtnPlay (disabled at start). The replies decide from
-    // this, not from the button itself, so that a lock in force (which also toggles the button) does not
-    // turn a repeated hardware reply into a second enable or a hide.
-    bool m_pageButtonEnabled = false;
-    // The Tag flags of EditPL, EditGl and CobUs: set once the control has taken a transmitter value.
-    bool m_frequencyBoxFilled = false;
-    bool m_powerBoxFilled = false;
-    bool m_preEmphasisBoxFilled = false;
+    bool m_commandBusy = false;
+    QString m_newIdName;
+    // The zone support last reported (none at start). The replies decide from this, so that a repeated
+    // hardware reply is neither a second report nor a withdrawal.
+    bool m_zoneSupport = false;
+    // Set once the transmitter has reported a set frequency, power and pre-emphasis code.
+    bool m_frequencyKnown = false;
+    bool m_powerKnown = false;
+    bool m_preEmphasisKnown = false;
     // readData calls in progress: chunks handled inside the wait of another one do not wait again.
     int m_readDepth = 0;
 };

@@ -13,9 +13,9 @@ inline double currencyToDouble(Currency value)
     return double(value) / CurrencyScale;
 }
 
-// The program's picture of the transmitter. Fields change only through the transmitter's replies
-// and acknowledgements (TransmitterLink::ReadComData, TransmitterLink::readData) and through a new connection search,
-// which empties MachineName. Nothing is aged or cleared by time.
+// The program's picture of the transmitter. Fields change only through the transmitter's replies and
+// acknowledgements (read by TransmitterLink::readData) and through a new connection search, which empties
+// MachineName. Nothing is aged or cleared by time.
 struct TTransmitterStatus
 {
     int Temperature = 0; // °C

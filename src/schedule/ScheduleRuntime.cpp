@@ -129,14 +129,14 @@ void ScheduleRuntime::switchTransmitter(const QString& command, quint32 settleMs
     // Each command is sent twice with waits that run the event loop. Once the window is closing
     // nothing more goes to the transmitter: closing never switches it.
     ScheduleSwitching = true;
-    CommandBusy = true;
+    m_transmitter.setCommandBusy(true);
     Delay(200);
     if (!StopRequested)
         m_transmitter.sendCommand(command);
     Delay(200);
     if (!StopRequested)
         m_transmitter.sendCommand(command);
-    CommandBusy = false;
+    m_transmitter.setCommandBusy(false);
     if (settleMs > 0)
         Delay(settleMs);
     ScheduleSwitching = false;

@@ -11,12 +11,13 @@
 class PlanTable;
 
 // What the schedule needs of the transmitter link: SaveComSet in mode 0 (sends only while connected,
-// clears CommandBusy after the command).
+// clears the command busy flag after the command), and the busy flag itself.
 class TransmitterSwitch
 {
 public:
     virtual ~TransmitterSwitch() = default;
     virtual void sendCommand(const QString& command) = 0;
+    virtual void setCommandBusy(bool busy) = 0;
 };
 
 // What the schedule needs of playback and the audio engine.

@@ -19,7 +19,7 @@ SchemeBox::SchemeBox(QComboBox* cboList, ZoneModel& zones, TransmitterLink& link
     , m_commands(commands)
 {
     connect(m_cboList, &QComboBox::currentIndexChanged, this, &SchemeBox::CboListChange);
-    connect(&m_link, &TransmitterLink::schemeEntryRenamed, this, &SchemeBox::renameEntry);
+    connect(&m_link, &TransmitterLink::schemeRenamed, this, &SchemeBox::renameEntry);
 }
 
 void SchemeBox::LoadSchemeList()

@@ -2,7 +2,6 @@
 
 #include "Clock.h"
 #include "Delay.h"
-#include "Globals.h"
 #include "SchemeStore.h"
 #include "TransmitterLink.h"
 #include "ZoneCommands.h"
@@ -39,17 +38,17 @@ void TransmitterCommands::applyScheme(int entry, const QString& entryText, const
         return;
     RunningGuard guard(m_applying);
     const std::optional<QString> idCommand = ZoneCommands::idNameFromEntry(entryText);
-    CommandBusy = true;
+    m_link.setCommandBusy(true);
     m_link.SendCommand(ZoneCommands::selectScheme(entry));
     if (entry == SchemeStore::RdsOffEntry) {
         Delay(100);
-        CommandBusy = false;
+        m_link.setCommandBusy(false);
         return;
     }
     Delay(200);
     m_link.SendCommand(ZoneCommands::uploadZoneStates(entry, zones.GetZoneStateString()));
     Delay(100);
-    CommandBusy = false;
+    m_link.setCommandBusy(false);
     if (idCommand)
         m_link.SendCommand(*idCommand);
 }
@@ -59,17 +58,17 @@ bool TransmitterCommands::renameActiveScheme(const QString& newName)
     const int scheme = m_link.TransmitterStatus.ActiveScheme;
     if (scheme < 0)
         return false;
-    NewIdName = newName;
+    m_link.setNewIdName(newName);
     m_link.SendCommand(ZoneCommands::setIdName(scheme, newName));
     return true;
 }
 
 void TransmitterCommands::setFrequency(double mhz)
 {
-    CommandBusy = true;
+    m_link.setCommandBusy(true);
     Delay(100);
     m_link.SaveComSet(ZoneCommands::setFrequency(mhz), TransmitterLink::SendAndHold);
-    CommandBusy = false;
+    m_link.setCommandBusy(false);
 }
 
 bool TransmitterCommands::setPower(double watts)
@@ -77,10 +76,10 @@ bool TransmitterCommands::setPower(double watts)
     const std::optional<QString> command = ZoneCommands::setPower(watts);
     if (!command)
         return false;
-    CommandBusy = true;
+    m_link.setCommandBusy(true);
     Delay(100);
     m_link.SaveComSet(*command, TransmitterLink::SendAndHold);
-    CommandBusy = false;
+    m_link.setCommandBusy(false);
     return true;
 }
 
@@ -99,12 +98,12 @@ void TransmitterCommands::switchOn()
     if (m_switching)
         return;
     RunningGuard guard(m_switching);
-    CommandBusy = true;
+    m_link.setCommandBusy(true);
     // The transmitter needs the pause before "$ON"; it deliberately handles no events.
     Clock::instance().sleep(200);
     m_link.SaveComSet(QStringLiteral("$ON"), TransmitterLink::SendAlways);
     m_link.SaveComSet(QStringLiteral("$ON"), TransmitterLink::SendAlways);
-    CommandBusy = false;
+    m_link.setCommandBusy(false);
 }
 
 void TransmitterCommands::switchOff()
@@ -112,11 +111,11 @@ void TransmitterCommands::switchOff()
     if (m_switching)
         return;
     RunningGuard guard(m_switching);
-    CommandBusy = true;
+    m_link.setCommandBusy(true);
     Delay(200);
     m_link.SaveComSet(QStringLiteral("$OFF"), TransmitterLink::SendAndRelease);
-    // The send above has cleared CommandBusy already, so this wait runs without it.
+    // The send above has cleared the busy flag already, so this wait runs without it.
     Delay(200);
     m_link.SaveComSet(QStringLiteral("$OFF"), TransmitterLink::SendAndRelease);
-    CommandBusy = false;
+    m_link.setCommandBusy(false);
 }

@@ -7,7 +7,7 @@ class TransmitterLink;
 class ZoneModel;
 
 // The command sequences of zone control: which command goes out when, with which waits, and how the
-// shared CommandBusy flag is held around them (it keeps the status poll and the query chain from slipping
+// link's command busy flag is held around them (it keeps the status poll and the query chain from slipping
 // a query in between). The waits run the event loop, so clicks may arrive meanwhile: an apply or an on/off
 // switch that is still running is not started again (their toolbar buttons repeat while held down, and a
 // nested switch-off would turn into a switch-on).
@@ -20,7 +20,7 @@ public:
     // on the panel at that moment, 100 ms, then the "$PS" of the entry's name; "$ZONE=A" alone for RDS off.
     // Nothing for entry -1.
     void applyScheme(int entry, const QString& entryText, const ZoneModel& zones);
-    // "$PS" for the transmitter's active scheme with the new name, kept in NewIdName for its acknowledgement.
+    // "$PS" for the transmitter's active scheme with the new name, kept by the link for its acknowledgement.
     // false, sending nothing, while the transmitter reports no active scheme.
     bool renameActiveScheme(const QString& newName);
 

@@ -122,11 +122,11 @@ TransmitterSettings::TransmitterSettings(TransmitterCommands& commands, QWidget*
 
 void TransmitterSettings::bindLink(const TransmitterLink& link)
 {
-    connect(&link, &TransmitterLink::frequencyBoxFill, this, &TransmitterSettings::fillFrequency);
-    connect(&link, &TransmitterLink::powerBoxFill, this, &TransmitterSettings::fillPower);
-    connect(&link, &TransmitterLink::preEmphasisBoxFill, this, &TransmitterSettings::fillPreEmphasis);
-    connect(&link, &TransmitterLink::frequencyRangeChanged, this, &TransmitterSettings::setFrequencyRange);
-    connect(&link, &TransmitterLink::maxPowerChanged, this, &TransmitterSettings::setMaxPower);
+    connect(&link, &TransmitterLink::firstFrequencyReported, this, &TransmitterSettings::fillFrequency);
+    connect(&link, &TransmitterLink::firstPowerReported, this, &TransmitterSettings::fillPower);
+    connect(&link, &TransmitterLink::firstPreEmphasisReported, this, &TransmitterSettings::fillPreEmphasis);
+    connect(&link, &TransmitterLink::frequencyRangeReported, this, &TransmitterSettings::setFrequencyRange);
+    connect(&link, &TransmitterLink::maxPowerReported, this, &TransmitterSettings::setMaxPower);
 }
 
 void TransmitterSettings::applyLanguage()

@@ -34,10 +34,8 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         setExeDir(m_dir.path());
         LanguageFlag = 1;
-        CommandBusy = false;
         ScheduleSwitching = false;
         StopRequested = false;
-        NewIdName.clear();
         m_link.setPortOpener([this](const QString&, qint32, QString*) -> QIODevice* {
             m_port = new FakePort;
             return m_port;
@@ -49,26 +47,26 @@ protected:
         m_link.TransmitterStatus.IdName = "ABCDEFGH";
 
         auto record = [this](const QString& event) { m_events << event; };
-        QObject::connect(&m_link, &TransmitterLink::playMemoTextChanged, [this](const QString& t) { m_playMemo << t; });
-        QObject::connect(&m_link, &TransmitterLink::messTextChanged, [this](const QString& t) { m_mess << t; });
-        QObject::connect(&m_link, &TransmitterLink::transmitterSwitched,
-            [record](bool on) { record(QString("transmitterSwitched %1").arg(on)); });
-        QObject::connect(&m_link, &TransmitterLink::frequencyBoxFill,
-            [record](double v) { record("frequencyBoxFill " + QString::number(v)); });
+        QObject::connect(&m_link, &TransmitterLink::acknowledgementReported, [this](const QString& t) { m_playMemo << t; });
+        QObject::connect(&m_link, &TransmitterLink::activityReported, [this](const QString& t) { m_mess << t; });
+        QObject::connect(&m_link, &TransmitterLink::transmittingChanged,
+            [record](bool on) { record(QString("transmittingChanged %1").arg(on)); });
+        QObject::connect(&m_link, &TransmitterLink::firstFrequencyReported,
+            [record](double v) { record("firstFrequencyReported " + QString::number(v)); });
         QObject::connect(
-            &m_link, &TransmitterLink::powerBoxFill, [record](double v) { record("powerBoxFill " + QString::number(v)); });
-        QObject::connect(&m_link, &TransmitterLink::preEmphasisBoxFill,
-            [record](int i) { record("preEmphasisBoxFill " + QString::number(i)); });
-        QObject::connect(&m_link, &TransmitterLink::frequencyRangeChanged,
+            &m_link, &TransmitterLink::firstPowerReported, [record](double v) { record("firstPowerReported " + QString::number(v)); });
+        QObject::connect(&m_link, &TransmitterLink::firstPreEmphasisReported,
+            [record](int i) { record("firstPreEmphasisReported " + QString::number(i)); });
+        QObject::connect(&m_link, &TransmitterLink::frequencyRangeReported,
             [record](double lo, double hi) { record(QString("frequencyRange %1 %2").arg(lo).arg(hi)); });
         QObject::connect(
-            &m_link, &TransmitterLink::maxPowerChanged, [record](int w) { record("maxPower " + QString::number(w)); });
-        QObject::connect(&m_link, &TransmitterLink::pageButtonEnabledChanged,
-            [record](bool on) { record(QString("pageButtonEnabled %1").arg(on)); });
-        QObject::connect(&m_link, &TransmitterLink::zoneControlsHidden, [record] { record("zoneControlsHidden"); });
-        QObject::connect(&m_link, &TransmitterLink::idButtonShown, [record] { record("idButtonShown"); });
-        QObject::connect(&m_link, &TransmitterLink::schemeEntryRenamed,
-            [record](int i, const QString& t) { record(QString("schemeEntryRenamed %1 %2").arg(i).arg(t)); });
+            &m_link, &TransmitterLink::maxPowerReported, [record](int w) { record("maxPower " + QString::number(w)); });
+        QObject::connect(&m_link, &TransmitterLink::zoneSupportReported,
+            [record](bool on) { record(QString("zoneSupportReported %1").arg(on)); });
+        QObject::connect(&m_link, &TransmitterLink::zoneSupportWithdrawn, [record] { record("zoneSupportWithdrawn"); });
+        QObject::connect(&m_link, &TransmitterLink::schemeIdReported, [record] { record("schemeIdReported"); });
+        QObject::connect(&m_link, &TransmitterLink::schemeRenamed,
+            [record](int i, const QString& t) { record(QString("schemeRenamed %1 %2").arg(i).arg(t)); });
     }
 
     void feed(const QByteArray& chunk) { m_link.dispatchChunk(m_link.Ports[0], chunk); }
@@ -118,21 +116,21 @@ const QByteArray PlainHw = "$HW=RFPA-T30V2.1.0  000302\r\n";
 
 const Case Cases[] = {
     // Frequency
-    { "FreqReplyFillsFieldAndBox", {}, "$FREQ=098.500\r", { "$UV=?" }, { "frequencyBoxFill 98.5" }, {},
+    { "FreqReplyFillsFieldAndBox", {}, "$FREQ=098.500\r", { "$UV=?" }, { "firstFrequencyReported 98.5" }, {},
         [](const Status& s) { EXPECT_EQ(s.Frequency, 985000); } },
     { "FreqFiveCharactersIgnored", {}, "$FREQ=98.5\r", { "$UV=?" }, {}, {},
         [](const Status& s) { EXPECT_EQ(s.Frequency, 0); } },
     { "FreqBoxTakesOnlyTheFirstPositiveValue", [](TransmitterLink& l) { feedEarlier(l, "$FREQ=098.500\r"); }, "$FREQ=101.100\r",
         { "$UV=?" }, {}, {}, [](const Status& s) { EXPECT_EQ(s.Frequency, 1011000); } },
     { "FreqZeroLeavesBoxOpen", [](TransmitterLink& l) { feedEarlier(l, "$FREQ=000.000\r"); }, "$FREQ=099.000\r", { "$UV=?" },
-        { "frequencyBoxFill 99" }, {}, {} },
-    { "FreqNotANumberReadsZero", {}, "$FREQ=09x.500\r", { "$UV=?" }, { "frequencyBoxFill 0" }, {},
+        { "firstFrequencyReported 99" }, {}, {} },
+    { "FreqNotANumberReadsZero", {}, "$FREQ=09x.500\r", { "$UV=?" }, { "firstFrequencyReported 0" }, {},
         [](const Status& s) { EXPECT_EQ(s.Frequency, 0); } },
-    { "FreqParsedButChainHeldWhileBusy", [](TransmitterLink&) { CommandBusy = true; }, "$FREQ=098.500\r", {},
-        { "frequencyBoxFill 98.5" }, {}, [](const Status& s) { EXPECT_EQ(s.Frequency, 985000); } },
+    { "FreqParsedButChainHeldWhileBusy", [](TransmitterLink& l) { l.setCommandBusy(true); }, "$FREQ=098.500\r", {},
+        { "firstFrequencyReported 98.5" }, {}, [](const Status& s) { EXPECT_EQ(s.Frequency, 985000); } },
 
     // Status
-    { "MessAllFieldsThenAsksHardware", {}, "$MESS=25030500121110\r\n", { "$HW=?" }, { "powerBoxFill 30.5" }, {},
+    { "MessAllFieldsThenAsksHardware", {}, "$MESS=25030500121110\r\n", { "$HW=?" }, { "firstPowerReported 30.5" }, {},
         [](const Status& s) {
             EXPECT_EQ(s.Temperature, 25);
             EXPECT_EQ(s.ForwardPower, 305000);
@@ -144,23 +142,23 @@ const Case Cases[] = {
             EXPECT_EQ(s.RdsState, 0);
         } },
     { "MessAsksFrequencyOnceHardwareKnown", [](TransmitterLink& l) { l.TransmitterStatus.HwInfoReceived = true; },
-        "$MESS=25030500120110\r\n", { "$FREQ=?" }, { "powerBoxFill 30.5" }, {},
+        "$MESS=25030500120110\r\n", { "$FREQ=?" }, { "firstPowerReported 30.5" }, {},
         [](const Status& s) { EXPECT_EQ(s.AlarmText, "设备工作正常"); } },
     { "MessNoHardwareQueryWhenNameKnown", [](TransmitterLink& l) { l.TransmitterStatus.MachineName = "RFPA-T50"; },
-        "$MESS=25030500120110\r\n", {}, { "powerBoxFill 30.5" }, {}, {} },
-    { "MessHeldWhileBusy", [](TransmitterLink&) { CommandBusy = true; }, "$MESS=25030500123110\r\n", {}, { "powerBoxFill 30.5" },
+        "$MESS=25030500120110\r\n", {}, { "firstPowerReported 30.5" }, {}, {} },
+    { "MessHeldWhileBusy", [](TransmitterLink& l) { l.setCommandBusy(true); }, "$MESS=25030500123110\r\n", {}, { "firstPowerReported 30.5" },
         {}, [](const Status& s) { EXPECT_EQ(s.AlarmText, "设备PLL失锁"); } },
     { "MessFourteenCharactersIgnored", {}, "$MESS=25030500121110", { "$HW=?" }, {}, {},
         [](const Status& s) { EXPECT_EQ(s.Temperature, 0); } },
     { "MessZeroPowerLeavesPowerBoxOpen", [](TransmitterLink& l) { feedEarlier(l, "$MESS=25000000000000\r\n"); },
-        "$MESS=25030500121110\r\n", { "$HW=?" }, { "powerBoxFill 30.5" }, {}, {} },
+        "$MESS=25030500121110\r\n", { "$HW=?" }, { "firstPowerReported 30.5" }, {}, {} },
     { "MessUnknownAlarmKeepsText", [](TransmitterLink& l) { feedEarlier(l, "$MESS=25030500122110\r\n"); },
         "$MESS=25030500127110\r\n", { "$HW=?" }, {}, {},
         [](const Status& s) {
             EXPECT_EQ(s.AlarmCode, 7);
             EXPECT_EQ(s.AlarmText, "设备SWR高");
         } },
-    { "MessNonDigitsReadZero", {}, "$MESS=2x03050012111a\r\n", { "$HW=?" }, { "powerBoxFill 30.5" }, {},
+    { "MessNonDigitsReadZero", {}, "$MESS=2x03050012111a\r\n", { "$HW=?" }, { "firstPowerReported 30.5" }, {},
         [](const Status& s) {
             EXPECT_EQ(s.Temperature, 0);
             EXPECT_EQ(s.ReflectedPower, 12000);
@@ -168,15 +166,15 @@ const Case Cases[] = {
         } },
 
     // Pre-emphasis, levels, volume, mode
-    { "PrDigitCrLfSelects75", {}, "$PR=1\r\n", { "$MODE=?" }, { "preEmphasisBoxFill 1" }, {},
+    { "PrDigitCrLfSelects75", {}, "$PR=1\r\n", { "$MODE=?" }, { "firstPreEmphasisReported 1" }, {},
         [](const Status& s) { EXPECT_EQ(s.PreEmphasis, 75); } },
     { "PrDigitCrIgnored", {}, "$PR=1\r", { "$MODE=?" }, {}, {}, [](const Status& s) { EXPECT_EQ(s.PreEmphasis, 0); } },
-    { "PrUnknownCodeClearsBoxOnce", {}, "$PR=7\r\n", { "$MODE=?" }, { "preEmphasisBoxFill -1" }, {},
+    { "PrUnknownCodeClearsBoxOnce", {}, "$PR=7\r\n", { "$MODE=?" }, { "firstPreEmphasisReported -1" }, {},
         [](const Status& s) { EXPECT_EQ(s.PreEmphasis, 0); } },
     { "PrBoxFilledByUnknownCodeStaysFilled", [](TransmitterLink& l) { feedEarlier(l, "$PR=7\r\n"); }, "$PR=0\r\n", { "$MODE=?" },
         {}, {}, [](const Status& s) { EXPECT_EQ(s.PreEmphasis, 50); } },
     { "PrLetterLeavesBoxOpen", [](TransmitterLink& l) { feedEarlier(l, "$PR=x\r\n"); }, "$PR=2\r\n", { "$MODE=?" },
-        { "preEmphasisBoxFill 2" }, {}, [](const Status& s) { EXPECT_EQ(s.PreEmphasis, 100); } },
+        { "firstPreEmphasisReported 2" }, {}, [](const Status& s) { EXPECT_EQ(s.PreEmphasis, 100); } },
     { "UvLevelsAndLoads", {}, "$UV=123412\r\n", { "$VOL=?" }, {}, {},
         [](const Status& s) {
             EXPECT_EQ(s.LevelLeft, 12);
@@ -192,7 +190,7 @@ const Case Cases[] = {
         "$MODE=3\r\n", {}, {}, {}, [](const Status& s) { EXPECT_EQ(s.StereoMode, 3); } },
 
     // Hardware
-    { "HwZoneCapable", {}, ZoneHw, {}, { "pageButtonEnabled 1", "frequencyRange 87.5 108", "maxPower 50" }, {},
+    { "HwZoneCapable", {}, ZoneHw, {}, { "zoneSupportReported 1", "frequencyRange 87.5 108", "maxPower 50" }, {},
         [](const Status& s) {
             EXPECT_EQ(s.MachineName, "RFPA-T50");
             EXPECT_EQ(s.VersionCode, "100501");
@@ -203,13 +201,13 @@ const Case Cases[] = {
             EXPECT_TRUE(s.HwInfoReceived);
         } },
     { "HwWithoutZonesAfterZonesHides", [](TransmitterLink& l) { feedEarlier(l, ZoneHw); }, PlainHw, {},
-        { "zoneControlsHidden", "frequencyRange 76 96", "maxPower 30" }, {},
+        { "zoneSupportWithdrawn", "frequencyRange 76 96", "maxPower 30" }, {},
         [](const Status& s) { EXPECT_FALSE(s.ZoneCapable); } },
     { "HwWithoutZonesAtStartHidesNothing", {}, PlainHw, {}, { "frequencyRange 76 96", "maxPower 30" }, {},
         [](const Status& s) { EXPECT_FALSE(s.ZoneCapable); } },
     { "HwRepeatedEnablesOnce", [](TransmitterLink& l) { feedEarlier(l, ZoneHw); }, ZoneHw, {},
         { "frequencyRange 87.5 108", "maxPower 50" }, {}, {} },
-    { "HwUnknownBandKeepsRange", {}, "$HW=RFPA-T50V2.1.0  100509\r\n", {}, { "pageButtonEnabled 1", "maxPower 50" }, {},
+    { "HwUnknownBandKeepsRange", {}, "$HW=RFPA-T50V2.1.0  100509\r\n", {}, { "zoneSupportReported 1", "maxPower 50" }, {},
         [](const Status& s) { EXPECT_EQ(s.FreqMax, 0); } },
     { "HwShortIgnoredAndNoZoneQuery", [](TransmitterLink& l) { l.TransmitterStatus.ActiveScheme = -1; },
         "$HW=RFPA-T50V2.1.0  100501", {}, {}, {},
@@ -222,7 +220,7 @@ const Case Cases[] = {
             EXPECT_EQ(s.MachineName, "W=RFPA-T");
             EXPECT_EQ(s.VersionCode, "  1005");
         } },
-    { "VerSetsPowerAndPageButton", {}, "$VER=1030011234567\r\n", { "$FREQ=?" }, { "pageButtonEnabled 1" }, {},
+    { "VerSetsPowerAndPageButton", {}, "$VER=1030011234567\r\n", { "$FREQ=?" }, { "zoneSupportReported 1" }, {},
         [](const Status& s) {
             EXPECT_EQ(s.MaxPower, 300);
             EXPECT_TRUE(s.HwInfoReceived);
@@ -246,11 +244,11 @@ const Case Cases[] = {
     { "WithoutSchemeEveryChunkAsksZoneEvenWhenBusy",
         [](TransmitterLink& l) {
             l.TransmitterStatus.ActiveScheme = -1;
-            CommandBusy = true;
+            l.setCommandBusy(true);
         },
         "#FREQ\r\n", { "$ZONE=?" }, {}, "频率设置成功！", {} },
     { "PsReplySetsIdAndShowsButton", [](TransmitterLink& l) { l.TransmitterStatus.IdName.clear(); }, "$PS2=ABCDEFGH\r\n", {},
-        { "idButtonShown" }, {}, [](const Status& s) { EXPECT_EQ(s.IdName, "ABCDEFGH"); } },
+        { "schemeIdReported" }, {}, [](const Status& s) { EXPECT_EQ(s.IdName, "ABCDEFGH"); } },
     { "PsReplyWithoutSchemeKeepsButton", [](TransmitterLink& l) { l.TransmitterStatus.ActiveScheme = -1; }, "$PS2=QWERTYUI\r\n",
         { "$ZONE=?" }, {}, {}, [](const Status& s) { EXPECT_EQ(s.IdName, "QWERTYUI"); } },
     { "PsShortIgnored", {}, "$PS2=ABC\r\n", {}, {}, {}, [](const Status& s) { EXPECT_EQ(s.IdName, "ABCDEFGH"); } },
@@ -267,7 +265,7 @@ const Case Cases[] = {
             feedEarlier(l, "$UV=403011\r\n");
             feedEarlier(l, "$MODE=1\r\n");
         },
-        "#OFF\r\n", {}, { "transmitterSwitched 0" }, "正在关闭发射机8秒后可正常开机！",
+        "#OFF\r\n", {}, { "transmittingChanged 0" }, "正在关闭发射机8秒后可正常开机！",
         [](const Status& s) {
             EXPECT_EQ(s.Temperature, 0);
             EXPECT_EQ(s.ForwardPower, 0);
@@ -282,18 +280,18 @@ const Case Cases[] = {
             EXPECT_EQ(s.MaxPower, 50);
         } },
     { "AckOffDuringScheduleSwitchLeavesPlayMemo", [](TransmitterLink&) { ScheduleSwitching = true; }, "#OFF\r\n", {},
-        { "transmitterSwitched 0" }, {}, {} },
-    { "AckOn", {}, "#ON\r\n", {}, { "transmitterSwitched 1" }, "发射机正在启动请稍后！", {} },
+        { "transmittingChanged 0" }, {}, {} },
+    { "AckOn", {}, "#ON\r\n", {}, { "transmittingChanged 1" }, "发射机正在启动请稍后！", {} },
     { "AckOnDuringScheduleSwitch", [](TransmitterLink&) { ScheduleSwitching = true; }, "#ON\r\n", {},
-        { "transmitterSwitched 1" }, {}, {} },
+        { "transmittingChanged 1" }, {}, {} },
     { "AckPower", {}, "#POWER\r\n", {}, {}, "功率设置成功！", {} },
     { "AckParForgetsScheme", {}, "#PAR\r\n", {}, {}, "应用方案成功！",
         [](const Status& s) {
             EXPECT_EQ(s.ActiveScheme, -1);
             EXPECT_TRUE(s.IdName.isEmpty());
         } },
-    { "AckPsRenamesEntry", [](TransmitterLink&) { NewIdName = "NEWNAME1"; }, "#PS\r\n", {},
-        { "schemeEntryRenamed 2 2-NEWNAME1" }, "更名成功！",
+    { "AckPsRenamesEntry", [](TransmitterLink& l) { l.setNewIdName("NEWNAME1"); }, "#PS\r\n", {},
+        { "schemeRenamed 2 2-NEWNAME1" }, "更名成功！",
         [](const Status& s) {
             EXPECT_EQ(s.ActiveScheme, -1);
             EXPECT_TRUE(s.IdName.isEmpty());
@@ -305,13 +303,13 @@ const Case Cases[] = {
     // each is read from its own key, its values and positions counted within itself. "$ZONE=?" is asked
     // at most once per chunk, and not when the chunk holds a hardware reply.
     { "FreqAndZone", unknownScheme, "$FREQ=098.500\r\n$ZONE=3\r\n", { "$UV=?", "$ZONE=?", "$PS3=?" },
-        { "frequencyBoxFill 98.5" }, {},
+        { "firstFrequencyReported 98.5" }, {},
         [](const Status& s) {
             EXPECT_EQ(s.Frequency, 985000);
             EXPECT_EQ(s.ActiveScheme, 3);
         } },
     { "UvZoneAndPs", unknownScheme, "$UV=556411\r\n$ZONE=3\r\n$PS3=ABCDEFGH\r\n", { "$VOL=?", "$ZONE=?", "$PS3=?" },
-        { "idButtonShown" }, {},
+        { "schemeIdReported" }, {},
         [](const Status& s) {
             EXPECT_EQ(s.LevelLeft, 55);
             EXPECT_EQ(s.LevelRight, 64);
@@ -325,14 +323,14 @@ const Case Cases[] = {
             unknownScheme(l);
             l.TransmitterStatus.HwInfoReceived = true;
         },
-        "$MESS=25030500120111\r\n$ZONE=3\r\n", { "$FREQ=?", "$ZONE=?", "$PS3=?" }, { "powerBoxFill 30.5" }, {},
+        "$MESS=25030500120111\r\n$ZONE=3\r\n", { "$FREQ=?", "$ZONE=?", "$PS3=?" }, { "firstPowerReported 30.5" }, {},
         [](const Status& s) {
             EXPECT_EQ(s.Temperature, 25);
             EXPECT_EQ(s.RdsState, 1);
             EXPECT_EQ(s.ActiveScheme, 3);
         } },
     { "VerAndZone", unknownScheme, "$VER=1030011234567\r\n$ZONE=3\r\n", { "$FREQ=?", "$ZONE=?", "$PS3=?" },
-        { "pageButtonEnabled 1" }, {},
+        { "zoneSupportReported 1" }, {},
         [](const Status& s) {
             EXPECT_EQ(s.MaxPower, 300);
             EXPECT_EQ(s.ActiveScheme, 3);
@@ -343,7 +341,7 @@ const Case Cases[] = {
             EXPECT_EQ(s.ActiveScheme, 3);
         } },
     { "PrAndZone", unknownScheme, "$PR=1\r\n$ZONE=3\r\n", { "$MODE=?", "$ZONE=?", "$PS3=?" },
-        { "preEmphasisBoxFill 1" }, {},
+        { "firstPreEmphasisReported 1" }, {},
         [](const Status& s) {
             EXPECT_EQ(s.PreEmphasis, 75);
             EXPECT_EQ(s.ActiveScheme, 3);
@@ -354,20 +352,20 @@ const Case Cases[] = {
             EXPECT_EQ(s.ActiveScheme, 3);
         } },
     { "HwAndZone", unknownScheme, ZoneHw + "$ZONE=3\r\n", { "$PS3=?" },
-        { "pageButtonEnabled 1", "frequencyRange 87.5 108", "maxPower 50" }, {},
+        { "zoneSupportReported 1", "frequencyRange 87.5 108", "maxPower 50" }, {},
         [](const Status& s) {
             EXPECT_EQ(s.MachineName, "RFPA-T50");
             EXPECT_EQ(s.ActiveScheme, 3);
         } },
     { "ZoneAndHwCountedInItsOwnReply", unknownScheme, "$ZONE=3\r\n" + ZoneHw, { "$PS3=?" },
-        { "pageButtonEnabled 1", "frequencyRange 87.5 108", "maxPower 50" }, {},
+        { "zoneSupportReported 1", "frequencyRange 87.5 108", "maxPower 50" }, {},
         [](const Status& s) {
             EXPECT_EQ(s.MachineName, "RFPA-T50");
             EXPECT_EQ(s.VersionCode, "100501");
             EXPECT_EQ(s.ActiveScheme, 3);
         } },
     { "MessAndHw", {}, "$MESS=25030500120111\r\n" + ZoneHw, { "$HW=?" },
-        { "powerBoxFill 30.5", "pageButtonEnabled 1", "frequencyRange 87.5 108", "maxPower 50" }, {},
+        { "firstPowerReported 30.5", "zoneSupportReported 1", "frequencyRange 87.5 108", "maxPower 50" }, {},
         [](const Status& s) {
             EXPECT_EQ(s.Temperature, 25);
             EXPECT_EQ(s.MachineName, "RFPA-T50");
@@ -377,19 +375,19 @@ const Case Cases[] = {
             EXPECT_EQ(s.StereoMode, 1);
             EXPECT_EQ(s.MachineName, "RFPA-T30");
         } },
-    { "ZoneAndPs", unknownScheme, "$ZONE=3\r\n$PS3=ABCDEFGH\r\n", { "$ZONE=?", "$PS3=?" }, { "idButtonShown" }, {},
+    { "ZoneAndPs", unknownScheme, "$ZONE=3\r\n$PS3=ABCDEFGH\r\n", { "$ZONE=?", "$PS3=?" }, { "schemeIdReported" }, {},
         [](const Status& s) { EXPECT_EQ(s.IdName, "ABCDEFGH"); } },
-    { "FreqAndUv", {}, "$FREQ=098.500\r\n$UV=556411\r\n", { "$UV=?", "$VOL=?" }, { "frequencyBoxFill 98.5" }, {},
+    { "FreqAndUv", {}, "$FREQ=098.500\r\n$UV=556411\r\n", { "$UV=?", "$VOL=?" }, { "firstFrequencyReported 98.5" }, {},
         [](const Status& s) {
             EXPECT_EQ(s.Frequency, 985000);
             EXPECT_EQ(s.LevelLeft, 55);
             EXPECT_EQ(s.ActiveScheme, 2);
         } },
-    { "ParAndPsAcknowledgedTogether", [](TransmitterLink&) { NewIdName = "NEWNAME1"; }, "#PAR\r\n#PS\r\n", {}, {},
+    { "ParAndPsAcknowledgedTogether", [](TransmitterLink& l) { l.setNewIdName("NEWNAME1"); }, "#PAR\r\n#PS\r\n", {}, {},
         "应用方案成功！|更名成功！", [](const Status& s) { EXPECT_EQ(s.ActiveScheme, -1); } },
-    { "TwoOnAcknowledgements", {}, "#ON\r\n#ON\r\n", {}, { "transmitterSwitched 1", "transmitterSwitched 1" },
+    { "TwoOnAcknowledgements", {}, "#ON\r\n#ON\r\n", {}, { "transmittingChanged 1", "transmittingChanged 1" },
         "发射机正在启动请稍后！|发射机正在启动请稍后！", {} },
-    { "ReplyAfterALineOfNoise", {}, "~~\r\n$FREQ=098.500\r\n", { "$UV=?" }, { "frequencyBoxFill 98.5" }, {},
+    { "ReplyAfterALineOfNoise", {}, "~~\r\n$FREQ=098.500\r\n", { "$UV=?" }, { "firstFrequencyReported 98.5" }, {},
         [](const Status& s) { EXPECT_EQ(s.Frequency, 985000); } },
     { "KeyInsideALineDoesNotCut", {}, "$UV=1234$VOL=55\r\n", { "$VOL=?", "$PR=?" }, {}, {},
         [](const Status& s) {
@@ -399,7 +397,7 @@ const Case Cases[] = {
 
     // Framing
     { "TextEndsAtFirstZeroByte", {}, QByteArray("$FREQ=098.500\r") + '\0' + "$UV=123412\r\n", { "$UV=?" },
-        { "frequencyBoxFill 98.5" }, {},
+        { "firstFrequencyReported 98.5" }, {},
         [](const Status& s) {
             EXPECT_EQ(s.Frequency, 985000);
             EXPECT_EQ(s.LevelLeft, 0);

@@ -2,6 +2,7 @@
 #include "FakePort.h"
 #include "Globals.h"
 #include "LinkPort.h"
+#include "SerialPorts.h"
 #include "Settings.h"
 #include "StatusPoll.h"
 #include "StatusTexts.h"
@@ -44,7 +45,6 @@ private slots:
         QFile::remove(settingsFilePath());
         m_ports.clear();
         m_opened.clear();
-        CommandBusy = false;
         StopRequested = false;
         LanguageFlag = 1;
     }
@@ -52,17 +52,17 @@ private slots:
     void portNames()
     {
 #ifdef Q_OS_WIN
-        QCOMPARE(TransmitterLink::portNameForEntry("3"), QString("COM3"));
+        QCOMPARE(SerialPorts::portNameForEntry("3"), QString("COM3"));
 #else
-        QCOMPARE(TransmitterLink::portNameForEntry("3"), QString("/dev/ttyS2"));
-        QCOMPARE(TransmitterLink::portNameForEntry("1"), QString("/dev/ttyS0"));
+        QCOMPARE(SerialPorts::portNameForEntry("3"), QString("/dev/ttyS2"));
+        QCOMPARE(SerialPorts::portNameForEntry("1"), QString("/dev/ttyS0"));
 #endif
-        QCOMPARE(TransmitterLink::portNameForEntry("ttyUSB0"), QString("ttyUSB0"));
-        QCOMPARE(TransmitterLink::portNameForEntry("/dev/pts/3"), QString("/dev/pts/3"));
-        QCOMPARE(TransmitterLink::portNameForEntry(" /tmp/tx link "), QString("/tmp/tx link"));
-        QCOMPARE(TransmitterLink::entryForPortName("COM12"), QString("12"));
-        QCOMPARE(TransmitterLink::entryForPortName("CNCA0"), QString("CNCA0"));
-        QCOMPARE(TransmitterLink::entryForPortName("/dev/serial/by-id/usb-COM_Adapter"),
+        QCOMPARE(SerialPorts::portNameForEntry("ttyUSB0"), QString("ttyUSB0"));
+        QCOMPARE(SerialPorts::portNameForEntry("/dev/pts/3"), QString("/dev/pts/3"));
+        QCOMPARE(SerialPorts::portNameForEntry(" /tmp/tx link "), QString("/tmp/tx link"));
+        QCOMPARE(SerialPorts::entryForPortName("COM12"), QString("12"));
+        QCOMPARE(SerialPorts::entryForPortName("CNCA0"), QString("CNCA0"));
+        QCOMPARE(SerialPorts::entryForPortName("/dev/serial/by-id/usb-COM_Adapter"),
             QString("/dev/serial/by-id/usb-COM_Adapter"));
     }
 
@@ -72,7 +72,7 @@ private slots:
         TransmitterLink link;
         useFakePorts(link);
         link.startLink();
-        QCOMPARE(m_opened, QStringList { TransmitterLink::portNameForEntry("3") + "@9600" });
+        QCOMPARE(m_opened, QStringList { SerialPorts::portNameForEntry("3") + "@9600" });
         QCOMPARE(stored("BOUNDRATE"), QString("9600"));
         QCOMPARE(m_ports.first()->takeFrames(), QList<QByteArray> { "$CONNECT" });
         QVERIFY(!link.Connected);
@@ -126,11 +126,11 @@ private slots:
         TransmitterLink link;
         useFakePorts(link);
         link.setPortLister([] { return QStringList { "COM1", "busy", "ttyUSB0" }; });
-        QSignalSpy mess(&link, &TransmitterLink::messTextChanged);
+        QSignalSpy mess(&link, &TransmitterLink::activityReported);
         link.startLink();
         QCOMPARE(mess.first().first().toString(), QString("正在开始查找串口..."));
         // A port that fails does not stop the ones after it.
-        QCOMPARE(m_opened, (QStringList { TransmitterLink::portNameForEntry("1") + "@9600", "busy@9600", "ttyUSB0@9600" }));
+        QCOMPARE(m_opened, (QStringList { SerialPorts::portNameForEntry("1") + "@9600", "busy@9600", "ttyUSB0@9600" }));
         QCOMPARE(link.Ports.size(), 2);
         QCOMPARE(link.Ports[1]->Tag, 1);
         QCOMPARE(link.Ports[1]->name(), QString("ttyUSB0"));
@@ -172,7 +172,7 @@ private slots:
         QTRY_VERIFY(link.Connected);
         link.TransmitterStatus.MachineName = "RFPA-T50";
         link.TransmitterStatus.Temperature = 30;
-        QSignalSpy mess(&link, &TransmitterLink::messTextChanged);
+        QSignalSpy mess(&link, &TransmitterLink::activityReported);
         link.restartSearch();
         QVERIFY(!link.Connected);
         QVERIFY(link.TransmitterStatus.MachineName.isEmpty());
@@ -205,25 +205,25 @@ private slots:
 
         link.SendCommand("$MESS=?");
         QCOMPARE(link.SaveComSet("$MODE=1", TransmitterLink::SendAndRelease), false);
-        QVERIFY(!CommandBusy);
+        QVERIFY(!link.commandBusy());
         link.SaveComSet("$FREQ=098.500", TransmitterLink::SendAndHold);
-        QVERIFY(CommandBusy);
+        QVERIFY(link.commandBusy());
         QVERIFY(port->takeFrames().isEmpty());
         link.SaveComSet("$ON", TransmitterLink::SendAlways);
-        QVERIFY(CommandBusy);
+        QVERIFY(link.commandBusy());
         QCOMPARE(port->m_written, QByteArray("$ON\r"));
         port->takeFrames();
 
         link.Connected = true;
-        CommandBusy = false;
+        link.setCommandBusy(false);
         link.SendCommand("$PS1=中文名称");
-        QVERIFY(!CommandBusy);
+        QVERIFY(!link.commandBusy());
         QCOMPARE(port->m_written, QByteArray("$PS1=\xd6\xd0\xce\xc4\xc3\xfb\xb3\xc6\r"));
         port->takeFrames();
         link.SaveComSet("$OFF", TransmitterLink::SendAndRelease);
-        QVERIFY(!CommandBusy);
+        QVERIFY(!link.commandBusy());
         link.SaveComSet("$POWER=250", TransmitterLink::SendAndHold);
-        QVERIFY(CommandBusy);
+        QVERIFY(link.commandBusy());
         QCOMPARE(port->takeFrames(), (QList<QByteArray> { "$OFF", "$POWER=250" }));
 
         // No port at CurrentPort: nothing is written anywhere, and nothing fails.
@@ -349,7 +349,7 @@ private slots:
         QCOMPARE(port->takeFrames(), (QList<QByteArray> { "$MESS=?", "$MESS=?", "$MESS=?" }));
 
         // Busy: the panel is still refreshed, but nothing goes out.
-        CommandBusy = true;
+        link.setCommandBusy(true);
         for (int tick = 1; tick <= 31; ++tick)
             poll.step();
         QCOMPARE(poll.PollCounter, 0);

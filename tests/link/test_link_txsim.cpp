@@ -84,8 +84,8 @@ private slots:
         TransmitterLink link;
         StatusPoll poll(link);
         QStringList playMemo;
-        connect(&link, &TransmitterLink::playMemoTextChanged, [&](const QString& t) { playMemo << t; });
-        QSignalSpy switched(&link, &TransmitterLink::transmitterSwitched);
+        connect(&link, &TransmitterLink::acknowledgementReported, [&](const QString& t) { playMemo << t; });
+        QSignalSpy switched(&link, &TransmitterLink::transmittingChanged);
 
         link.startLink();
         QCOMPARE(link.Ports.size(), 1);
@@ -138,32 +138,32 @@ private slots:
         playMemo.clear();
         link.SaveComSet("$MODE=1", TransmitterLink::SendAndRelease);
         QTRY_VERIFY(playMemo.contains("立体声设置成功！"));
-        CommandBusy = true;
+        link.setCommandBusy(true);
         link.SaveComSet("$FREQ=099.100", TransmitterLink::SendAndHold);
-        CommandBusy = false;
+        link.setCommandBusy(false);
         QTRY_VERIFY(playMemo.contains("频率设置成功！"));
-        CommandBusy = true;
+        link.setCommandBusy(true);
         link.SaveComSet("$POWER=200", TransmitterLink::SendAndHold);
-        CommandBusy = false;
+        link.setCommandBusy(false);
         QTRY_VERIFY(playMemo.contains("功率设置成功！"));
         link.SaveComSet("$OFF", TransmitterLink::SendAndRelease);
         QTRY_VERIFY(playMemo.contains("正在关闭发射机8秒后可正常开机！"));
         QCOMPARE(switched.last().first().toBool(), false);
-        CommandBusy = true;
+        link.setCommandBusy(true);
         link.SaveComSet("$ON", TransmitterLink::SendAlways);
         link.SaveComSet("$ON", TransmitterLink::SendAlways);
-        CommandBusy = false;
+        link.setCommandBusy(false);
         QTRY_VERIFY(playMemo.contains("发射机正在启动请稍后！"));
         QCOMPARE(switched.last().first().toBool(), true);
 
         // Applying a scheme: "#PAR" forgets the scheme, so the link asks for it and its ID again.
         const int zoneQueries = count("$ZONE=?");
-        CommandBusy = true;
+        link.setCommandBusy(true);
         link.SendCommand("$ZONE=3");
         Delay(200);
         link.SendCommand("$PAR3=" + QString(128, '1'));
         Delay(100);
-        CommandBusy = false;
+        link.setCommandBusy(false);
         QTRY_VERIFY(playMemo.contains("应用方案成功！"));
         QTRY_COMPARE(link.TransmitterStatus.ActiveScheme, 3);
         QVERIFY(count("$ZONE=?") > zoneQueries);

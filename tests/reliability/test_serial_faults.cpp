@@ -104,7 +104,7 @@ private slots:
         sim->tell("alarm=1");
         int polls = sim->count("$MESS=?");
         QTRY_VERIFY_WITH_TIMEOUT(sim->count("$MESS=?") >= polls + 3, 8000);
-        QVERIFY(!CommandBusy);
+        QVERIFY(!link.commandBusy());
         QCOMPARE(link.TransmitterStatus.AlarmCode, 0);
         QCOMPARE(link.TransmitterStatus.MachineName, QString("TX-FIRST"));
         sim->tell("silent=0");

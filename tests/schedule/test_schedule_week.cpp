@@ -427,8 +427,8 @@ public:
     {
         ++commandsSent;
         record(command);
-        CommandBusy = false;
     }
+    void setCommandBusy(bool) override { }
     void setHoldAdvance(bool hold) override { m_player.setHoldAdvance(hold); }
     void playPlanAlbum(const QString& album, int planOrder) override
     {

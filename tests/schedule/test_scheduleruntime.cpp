@@ -25,9 +25,10 @@ public:
     };
     void sendCommand(const QString& command) override
     {
-        sent.append({ command, ScheduleSwitching, CommandBusy, Clock::instance().now() });
-        CommandBusy = false; // as SaveComSet mode 0 does
+        sent.append({ command, ScheduleSwitching, busy, Clock::instance().now() });
+        busy = false; // as SaveComSet mode 0 does
     }
+    void setCommandBusy(bool value) override { busy = value; }
     QStringList commands() const
     {
         QStringList list;
@@ -36,6 +37,7 @@ public:
         return list;
     }
     QList<Sent> sent;
+    bool busy = false;
 };
 
 class FakePlayer : public PlanPlayer
@@ -114,7 +116,6 @@ private slots:
         setExeDir(m_dir.path());
         LanguageFlag = 1;
         StopRequested = false;
-        CommandBusy = false;
         ScheduleSwitching = false;
         m_table = std::make_unique<PlanTable>();
         m_transmitter = {};
@@ -213,7 +214,7 @@ private slots:
         if (sends)
             QVERIFY(m_transmitter.sent.first().busy);
         QVERIFY(!ScheduleSwitching);
-        QVERIFY(!CommandBusy);
+        QVERIFY(!m_transmitter.busy);
     }
 
     // Ticks held up past the start second, or a console started inside the plan: the plan starts on the
@@ -425,7 +426,7 @@ private slots:
         for (const FakeTransmitter::Sent& s : m_transmitter.sent)
             QVERIFY(s.switching);
         QVERIFY(!ScheduleSwitching);
-        QVERIFY(!CommandBusy);
+        QVERIFY(!m_transmitter.busy);
     }
 
     void theStatusLineAnnouncesThenShowsTheEnd()

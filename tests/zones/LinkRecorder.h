@@ -28,7 +28,7 @@ public:
 };
 
 // Stands in for the transmitter's port: records every frame the link writes, with the clock's tick and
-// the CommandBusy flag at that moment. The link writes a frame at a time, so bytes after the last CR of
+// the link's command busy flag at that moment. The link writes a frame at a time, so bytes after the last CR of
 // a write (a frame without its terminator, or a CR LF one) fail the test at once.
 class RecordingPort : public QIODevice
 {
@@ -44,6 +44,8 @@ public:
     bool isSequential() const override { return true; }
 
     QList<Frame> frames;
+    // The link that writes here; its busy flag is read while it waits for the write.
+    const TransmitterLink* link = nullptr;
     QList<QByteArray> texts() const
     {
         QList<QByteArray> result;
@@ -59,7 +61,7 @@ protected:
         m_pending.append(data, size);
         qsizetype cr;
         while ((cr = m_pending.indexOf('\r')) >= 0) {
-            frames += Frame { m_pending.left(cr), Clock::instance().tickCount(), CommandBusy };
+            frames += Frame { m_pending.left(cr), Clock::instance().tickCount(), link && link->commandBusy() };
             m_pending.remove(0, cr + 1);
         }
         if (!m_pending.isEmpty())
@@ -75,6 +77,7 @@ private:
 inline RecordingPort* attachRecorder(TransmitterLink& link, bool connected = true)
 {
     auto* port = new RecordingPort;
+    port->link = &link;
     link.setPortOpener([port](const QString&, qint32, QString*) -> QIODevice* { return port; });
     link.initCOM({ QStringLiteral("test") });
     port->frames.clear();

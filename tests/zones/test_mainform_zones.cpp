@@ -63,8 +63,6 @@ void TestMainFormZones::init()
     setExeDir(m_dir->path());
     LanguageFlag = 1;
     StopRequested = false;
-    CommandBusy = false;
-    NewIdName.clear();
     m_infos.clear();
     setMessageBoxHandler([this](MessageKind kind, const QString& text) {
         if (kind == MessageKind::Information)

@@ -1,5 +1,5 @@
 // The scheme box: names and selection from Setting.ini, storing and loading zone states, the apply
-// sequence with its waits and CommandBusy, the rename dialog and the replies' effects on the box.
+// sequence with its waits and the command busy flag, the rename dialog and the replies' effects on the box.
 #include "LinkRecorder.h"
 #include "SchemeBox.h"
 #include "Settings.h"
@@ -57,8 +57,6 @@ void TestSchemeBox::init()
     m_dir = new QTemporaryDir;
     setExeDir(m_dir->path());
     LanguageFlag = 1;
-    CommandBusy = false;
-    NewIdName.clear();
     Clock::setInstance(&m_clock);
     m_link = new TransmitterLink;
     m_port = attachRecorder(*m_link);
@@ -162,13 +160,13 @@ void TestSchemeBox::applySendsZoneStatesAndNameInOrder()
     const QString states = "11111" + QString("0") + QString(122, u'1');
     QCOMPARE(m_port->texts(), QList<QByteArray>({ "$ZONE=2", "$PAR2=" + states.toLatin1(), "$PS2=CAMPUS01" }));
     const auto& f = m_port->frames;
-    // CommandBusy over the two waits, so no poll slips in; the "$PS" goes out without it.
+    // The busy flag over the two waits, so no poll slips in; the "$PS" goes out without it.
     QVERIFY(f[0].busy && f[1].busy && !f[2].busy);
     QVERIFY2(f[1].tick - f[0].tick >= 200 && f[1].tick - f[0].tick < 230,
         qPrintable(QString::number(f[1].tick - f[0].tick)));
     QVERIFY2(f[2].tick - f[1].tick >= 100 && f[2].tick - f[1].tick < 130,
         qPrintable(QString::number(f[2].tick - f[1].tick)));
-    QVERIFY(!CommandBusy);
+    QVERIFY(!m_link->commandBusy());
 
     // A name with a blank or a "-" is sent up to it.
     m_box->setItemText(3, "3-AB CD");
@@ -201,7 +199,7 @@ void TestSchemeBox::applyRdsOffAndNoSelection()
     m_schemes->BtnFAClick();
     QCOMPARE(m_port->texts(), QList<QByteArray>({ "$ZONE=A" }));
     QVERIFY(m_port->frames[0].busy);
-    QVERIFY(!CommandBusy);
+    QVERIFY(!m_link->commandBusy());
 
     m_box->setCurrentIndex(-1);
     m_port->frames.clear();
@@ -218,7 +216,7 @@ void TestSchemeBox::applyWhileNotConnectedSendsNothing()
     m_schemes->BtnFAClick();
     QVERIFY(m_port->frames.isEmpty());
     QVERIFY(m_clock.m_tick - before >= 300); // the waits run all the same
-    QVERIFY(!CommandBusy);
+    QVERIFY(!m_link->commandBusy());
 }
 
 void TestSchemeBox::renameSendsThePaddedName()
@@ -229,7 +227,7 @@ void TestSchemeBox::renameSendsThePaddedName()
     answerDialog("AB");
     m_schemes->BtnEditBMClick();
     QCOMPARE(m_port->texts(), QList<QByteArray>({ "$PS3=AB------" }));
-    QCOMPARE(NewIdName, "AB------");
+    QCOMPARE(m_link->newIdName(), "AB------");
     QVERIFY(!m_port->frames[0].busy);
 
     m_port->frames.clear();
@@ -248,14 +246,14 @@ void TestSchemeBox::renameWithoutActiveSchemeOrCancelled()
     answerDialog(QString());
     m_schemes->BtnEditBMClick();
     QVERIFY(m_port->frames.isEmpty());
-    QVERIFY(NewIdName.isEmpty());
+    QVERIFY(m_link->newIdName().isEmpty());
 }
 
 void TestSchemeBox::acknowledgementsRenameTheEntry()
 {
     start();
     m_link->Connected = false; // the replies below must not set off queries
-    NewIdName = "NEWNAME1";
+    m_link->setNewIdName("NEWNAME1");
     m_link->TransmitterStatus.ActiveScheme = 4;
     m_link->dispatchChunk(nullptr, "#PS\r\n");
     QCOMPARE(m_box->itemText(4), "4-NEWNAME1");
@@ -268,7 +266,7 @@ void TestSchemeBox::acknowledgementsRenameTheEntry()
             texts += m_box->itemText(i);
         return texts;
     }();
-    NewIdName = "OTHER---";
+    m_link->setNewIdName("OTHER---");
     m_link->dispatchChunk(nullptr, "#PAR\r\n#PS\r\n");
     for (int i = 0; i < m_box->count(); ++i)
         QCOMPARE(m_box->itemText(i), before[i]);

@@ -50,7 +50,6 @@ void TestTransmitterSettings::init()
     m_dir = new QTemporaryDir;
     setExeDir(m_dir->path());
     LanguageFlag = 1;
-    CommandBusy = false;
     Clock::setInstance(&m_clock);
     m_link = new TransmitterLink;
     m_port = attachRecorder(*m_link);
@@ -141,9 +140,9 @@ void TestTransmitterSettings::frequencyAndPowerCommands()
     QTest::mouseClick(frequency ? m_settings->BtnSaveCom : m_settings->BtnSave2, Qt::LeftButton);
     QLocale::setDefault(QLocale::c());
     QCOMPARE(m_port->texts(), QList<QByteArray>({ command }));
-    QVERIFY(m_port->frames[0].tick - before >= 100); // after the 100 ms wait, under CommandBusy
+    QVERIFY(m_port->frames[0].tick - before >= 100); // after the 100 ms wait, under the busy flag
     QVERIFY(m_port->frames[0].busy);
-    QVERIFY(!CommandBusy);
+    QVERIFY(!m_link->commandBusy());
 }
 
 void TestTransmitterSettings::powerAboveTheCommandIsNotSent()
@@ -158,7 +157,7 @@ void TestTransmitterSettings::powerAboveTheCommandIsNotSent()
     QVERIFY(m_port->frames.isEmpty());
     QCOMPARE(messages.size(), 3);
     QVERIFY(messages[0][0].toString().contains("99.9W"));
-    QVERIFY(!CommandBusy);
+    QVERIFY(!m_link->commandBusy());
 }
 
 void TestTransmitterSettings::stereoAndPreEmphasisOnTheOperatorsChoice()
@@ -169,7 +168,7 @@ void TestTransmitterSettings::stereoAndPreEmphasisOnTheOperatorsChoice()
     emit us->activated(1);
     QCOMPARE(m_port->texts(), QList<QByteArray>({ "$MODE=2", "$PR=1" }));
     QVERIFY(m_port->frames[0].busy && m_port->frames[1].busy); // SaveComSet raises it, mode 0 clears it after
-    QVERIFY(!CommandBusy);
+    QVERIFY(!m_link->commandBusy());
     m_port->frames.clear();
     sound->setCurrentIndex(3); // not the operator: nothing sent
     us->setCurrentIndex(0);
@@ -187,7 +186,7 @@ void TestTransmitterSettings::nothingWhileNotConnected()
     emit m_settings->CobUs->activated(1);
     m_commands->switchOff();
     QVERIFY(m_port->frames.isEmpty());
-    QVERIFY(!CommandBusy);
+    QVERIFY(!m_link->commandBusy());
     m_commands->switchOn(); // the only one sent regardless
     QCOMPARE(m_port->texts(), QList<QByteArray>({ "$ON", "$ON" }));
 }
@@ -200,7 +199,7 @@ void TestTransmitterSettings::switchOnAndOff()
     QVERIFY2(m_port->frames[0].tick - pauseStart >= 200, qPrintable(QString::number(m_port->frames[0].tick)));
     QVERIFY(m_port->frames[0].busy && m_port->frames[1].busy);
     QCOMPARE(m_port->frames[1].tick - m_port->frames[0].tick, 5u); // back to back
-    QVERIFY(!CommandBusy);
+    QVERIFY(!m_link->commandBusy());
 
     m_port->frames.clear();
     const quint32 before = m_clock.m_tick;
@@ -208,7 +207,7 @@ void TestTransmitterSettings::switchOnAndOff()
     QCOMPARE(m_port->texts(), QList<QByteArray>({ "$OFF", "$OFF" }));
     QVERIFY(m_port->frames[0].tick - before >= 200);
     QVERIFY(m_port->frames[1].tick - m_port->frames[0].tick >= 200);
-    QVERIFY(!CommandBusy);
+    QVERIFY(!m_link->commandBusy());
     QVERIFY(!m_commands->isSwitching());
 }
 

@@ -50,11 +50,10 @@ void TestTxSimPty::init()
 {
     setExeDir(m_dir.path());
     LanguageFlag = 1;
-    CommandBusy = false;
     m_link = new TransmitterLink;
     m_commands = new TransmitterCommands(*m_link);
     m_memo.clear();
-    connect(m_link, &TransmitterLink::playMemoTextChanged, this, [this](const QString& text) { m_memo += text; });
+    connect(m_link, &TransmitterLink::acknowledgementReported, this, [this](const QString& text) { m_memo += text; });
     m_link->initCOM({ m_pty });
     QTRY_VERIFY_WITH_TIMEOUT(m_link->Connected, 5000);
     // Let the exchange that the handshake sets off die down.
@@ -122,12 +121,12 @@ void TestTxSimPty::settingsCommands()
 
     emit settings.CobUs->activated(2);
     QCOMPARE(m_sim.waitForCommands({ "$PR=" }, 1).value(0).command, "$PR=2");
-    QVERIFY(!CommandBusy);
+    QVERIFY(!m_link->commandBusy());
 }
 
 void TestTxSimPty::switchOffAndOn()
 {
-    QSignalSpy switched(m_link, &TransmitterLink::transmitterSwitched);
+    QSignalSpy switched(m_link, &TransmitterLink::transmittingChanged);
     m_commands->switchOff();
     const QList<TxSimProcess::Received> off = m_sim.waitForCommands({ "$OFF" }, 2);
     QCOMPARE(off.size(), 2);
@@ -156,7 +155,7 @@ void TestTxSimPty::malformedCommandsAreCounted()
     link.initCOM({ pty });
     QTRY_VERIFY_WITH_TIMEOUT(link.Connected, 5000);
     QStringList memo;
-    connect(&link, &TransmitterLink::playMemoTextChanged, this, [&memo](const QString& text) { memo += text; });
+    connect(&link, &TransmitterLink::acknowledgementReported, this, [&memo](const QString& text) { memo += text; });
     link.SendCommand("$POWER=25");
     link.SendCommand("$PS1=ABC");
     QTRY_COMPARE_WITH_TIMEOUT(strict.errorCount(), 2, 5000);
