@@ -42,7 +42,10 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
         m_clock.start();
-        m_timer.start(10);
+        // A block every 20 ms, the period at which Qt's PulseAudio output feeds a sound card: often enough
+        // for the 25 ms spectrum frames and the 30 ms level watch to see every block, and each wake-up of
+        // the thread costs more than the block it mixes.
+        m_timer.start(20);
     }
     ~NullDevice()
     {
