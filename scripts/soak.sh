@@ -47,27 +47,12 @@ for spec in "440:60:mp3" "660:75:ogg" "550:50:wav" "330:90:mp3"; do
     tones+=("$file:$length")
 done
 
-crlf() { printf '%s\r\n' "$@"; }
-# The plan's song list: a grid file of six columns (empty, number, path, title, artist, mm:ss).
+# The plan's song list, and the schedule with one plan on every weekday, shuffled (2) so that it never
+# runs out of songs.
+. scripts/plan-files.sh
 list=20240101000000
-{
-    crlf "6,$(( ${#tones[@]} + 1 ))"
-    for c in 0 1 2 3 4 5; do crlf "cw $c,64"; done
-    row=0
-    for entry in "${tones[@]}"; do
-        row=$((row + 1))
-        path=${entry%:*}
-        length=${entry##*:}
-        crlf "1,$row,$row" "2,$row,$path" "3,$row,tone$row" "4,$row,soak" \
-            "5,$row,$(printf '%02d:%02d' $((length / 60)) $((length % 60)))"
-    done
-} >"$home/PlayList/$list.lst"
-# The schedule: one plan on every weekday, shuffled (2) so that it never runs out of songs.
-{
-    crlf "10,2"
-    for c in 0 1 2 3 4 5 6 7 8 9; do crlf "cw $c,64"; done
-    crlf "1,1,1" "2,1,soak $start - $end" "3,1,soak" "4,1,$start" "5,1,$end" "6,1,2" "7,1,127" "8,1,$list"
-} >"$home/PlayList/Scheduled_tasks.lst"
+write_song_list "$home/PlayList/$list.lst" soak "${tones[@]}"
+write_schedule "$home/PlayList/Scheduled_tasks.lst" "soak $start - $end" soak "$start" "$end" 2 "$list"
 cp share/Setting.ini "$home/Setting.ini"
 crlf "[SONG]" "Start=1" >>"$home/Setting.ini"
 

@@ -1,15 +1,24 @@
 // Decoding a 10-minute MP3 the way the audio library plays it (decode to 44.1 kHz stereo float, the ten
 // equaliser bands, a spectrum frame every 25 ms, 16-bit output), in CPU seconds, beside the ffmpeg tool
-// decoding the same file to nothing. Goals: at most 1.3 × ffmpeg with the equaliser off, 2.5 × with it on.
+// decoding the same file to nothing; and then playing it through the whole engine (AudioPlayer: decoder
+// thread, ring buffer, mix, the null output that takes samples in real time, a spectrum frame every
+// 25 ms to a connected receiver), CPU seconds of all its threads per second of sound beside ffmpeg's.
+// Goals: at most 1.3 × ffmpeg with the equaliser off, 2.5 × with it on.
+//
+// The engine plays in real time, so each of its two runs takes the ten minutes of the song;
+// BENCH_PLAY_SECONDS=120 plays only the first two minutes of each (the ratio is per second of sound).
 #include "FfmpegDecoder.h"
 #include "PeakingFilter.h"
 #include "SampleMath.h"
 #include "SpectrumAnalyzer.h"
 #include "AudioPlayer.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <array>
 #include <benchmark/benchmark.h>
@@ -145,6 +154,53 @@ void BM_LibraryDecodeAndSpectrum(benchmark::State& state)
         state.counters["x_ffmpeg"] = cpu / f.ffmpegSeconds;
 }
 
+// Gains the equaliser runs with: every band raised or cut, so that none is skipped as flat.
+constexpr TEQGains BenchGains { 6, -6, 6, -6, 6, -6, 6, -6, 6, -6 };
+
+void BM_EnginePlayback(benchmark::State& state)
+{
+    const bool equaliser = state.range(0) != 0;
+    Fixture& f = fixture();
+    if (!f.error.isEmpty()) {
+        state.SkipWithError(qPrintable(f.error));
+        return;
+    }
+    const int limitSeconds = qEnvironmentVariableIsSet("BENCH_PLAY_SECONDS")
+        ? qEnvironmentVariableIntValue("BENCH_PLAY_SECONDS")
+        : Minutes * 60;
+    qputenv("RFPA_AUDIO_OUTPUT", "null");
+    double cpu = 0;
+    double sound = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        const std::clock_t start = std::clock();
+        {
+            AudioPlayer engine;
+            QEventLoop loop;
+            QObject::connect(&engine, &AudioEngine::OnNewFFTData, [&frames](const TBandOut&) { ++frames; });
+            QObject::connect(&engine, &AudioEngine::OnPlayEnd, &loop, &QEventLoop::quit);
+            QTimer::singleShot(limitSeconds * 1000, &loop, &QEventLoop::quit);
+            engine.SetEQGains(BenchGains);
+            engine.SetSoundEffects(equaliser ? seEqualizer : 0);
+            if (!engine.Open(f.mp3)) {
+                state.SkipWithError("the engine cannot open the MP3");
+                return;
+            }
+            engine.Play();
+            loop.exec();
+            sound = engine.Mode() == pmPlaying ? engine.Position() / 1000.0 : engine.PlayLength() / 1000.0;
+            engine.Stop();
+        }
+        cpu = double(std::clock() - start) / CLOCKS_PER_SEC;
+        state.SetIterationTime(cpu);
+    }
+    state.counters["cpu_s"] = cpu;
+    state.counters["sound_s"] = sound;
+    state.counters["spectrum_frames"] = frames;
+    if (f.ffmpegSeconds > 0 && sound > 0)
+        state.counters["x_ffmpeg"] = (cpu / sound) / (f.ffmpegSeconds / (Minutes * 60));
+}
+
 // The ten bands alone on ten minutes of stereo, all raised or cut, for the share the equaliser adds.
 void BM_EqualiserBands(benchmark::State& state)
 {
@@ -178,4 +234,22 @@ BENCHMARK(BM_LibraryDecodeAndSpectrum)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+BENCHMARK(BM_EnginePlayback)
+    ->ArgName("equaliser")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The engine's timers and notices need an event loop of the application's.
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

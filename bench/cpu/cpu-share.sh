@@ -60,20 +60,12 @@ share() {
 }
 
 # The console, connected to the simulator, with a plan that starts 20 s after it does and plays the song.
-crlf() { printf '%s\r\n' "$@"; }
+. scripts/plan-files.sh
 start_epoch=$(( $(date +%s) + 20 + window + warmup ))
 start=$(date -d "@$start_epoch" +%H:%M:%S)
 end=$(date -d "@$(( start_epoch + 600 ))" +%H:%M:%S)
-{
-    crlf "6,2"
-    for c in 0 1 2 3 4 5; do crlf "cw $c,64"; done
-    crlf "1,1,1" "2,1,$song" "3,1,song" "4,1,bench" "5,1,10:00"
-} >"$work/home/PlayList/20240101000000.lst"
-{
-    crlf "10,2"
-    for c in 0 1 2 3 4 5 6 7 8 9; do crlf "cw $c,64"; done
-    crlf "1,1,1" "2,1,bench" "3,1,bench" "4,1,$start" "5,1,$end" "6,1,0" "7,1,127" "8,1,20240101000000"
-} >"$work/home/PlayList/Scheduled_tasks.lst"
+write_song_list "$work/home/PlayList/20240101000000.lst" bench "$song:600"
+write_schedule "$work/home/PlayList/Scheduled_tasks.lst" bench bench "$start" "$end" 0 20240101000000
 cp share/Setting.ini "$work/home/Setting.ini"
 crlf "[SONG]" "Start=1" >>"$work/home/Setting.ini"
 

@@ -7,6 +7,7 @@
 #include "MessageBoxes.h"
 #include "OutputDeviceBox.h"
 #include "Settings.h"
+#include "StatusBar.h"
 #include "ToolbarImages.h"
 
 #include <QAction>
@@ -239,7 +240,7 @@ void MainForm::buildPages()
 
 void MainForm::buildStatusBar()
 {
-    auto* bar = new QStatusBar(this);
+    auto* bar = new StatusBar(this);
     bar->setObjectName("sStat");
     bar->setAccessibleName("状态栏");
     bar->setFixedHeight(21);

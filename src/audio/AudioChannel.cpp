@@ -16,7 +16,7 @@ extern "C" {
 
 namespace {
 constexpr size_t RingFrames = 32768; // about 0.75 s at 44.1 kHz
-constexpr size_t RefillFrames = 8192; // the decoder wakes when this much room is free
+constexpr size_t RefillFrames = 8192; // the decoder, with the ring full, wakes when this much room is free
 // Larger internet files play as a stream without seeking rather than be held in memory.
 constexpr qint64 MaxDownload = 512LL * 1024 * 1024;
 // A server that stops answering ends the stream instead of freezing the caller.
@@ -274,8 +274,7 @@ void AudioChannel::decodeLoop()
     std::vector<float> chunk;
     for (;;) {
         std::unique_lock lock(m_mutex);
-        m_cv.wait(lock,
-            [this] { return m_abort || m_seekTarget >= 0 || (!m_eof && m_ringFill + RefillFrames <= RingFrames); });
+        m_cv.wait(lock, [this] { return m_abort || m_seekTarget >= 0 || (!m_eof && m_ringFill < RingFrames); });
         if (m_abort)
             return;
         const quint64 generation = m_generation;
@@ -301,7 +300,11 @@ void AudioChannel::decodeLoop()
         }
         size_t done = 0;
         while (done < frames) {
-            m_cv.wait(lock, [&] { return m_abort || generation != m_generation || m_ringFill < RingFrames; });
+            // With the ring full the decoder sleeps until a refill's worth is free: waking for every block
+            // the output takes would wake it a hundred times a second to store one chunk each time.
+            if (m_ringFill == RingFrames)
+                m_cv.wait(lock,
+                    [&] { return m_abort || generation != m_generation || m_ringFill + RefillFrames <= RingFrames; });
             if (m_abort || generation != m_generation)
                 break;
             const size_t write = (m_ringRead + m_ringFill) % RingFrames;
@@ -341,6 +344,7 @@ void AudioChannel::render(float* mix, int frames, float gain)
     m_scratch.resize(2 * size_t(frames));
     size_t got = 0;
     bool ended = false;
+    bool wake = false;
     {
         std::lock_guard lock(m_mutex);
         while (got < size_t(frames) && m_ringFill > 0) {
@@ -351,8 +355,10 @@ void AudioChannel::render(float* mix, int frames, float gain)
             got += n;
         }
         ended = m_eof && m_ringFill == 0;
+        wake = got > 0 && m_ringFill + RefillFrames <= RingFrames;
     }
-    m_cv.notify_all();
+    if (wake)
+        m_cv.notify_all();
     float* samples = m_scratch.data();
     for (auto& [id, filter] : m_effects)
         filter.process(samples, int(got));

@@ -68,15 +68,15 @@ AudioChannel* channelOf(HCHANNEL handle)
     return it == l.channels.end() ? nullptr : it->second.get();
 }
 
-void render(qint16* out, int frames)
+bool render(qint16* out, int frames)
 {
     auto& l = lib();
     std::lock_guard lock(l.lock);
-    // The output asks for samples all the time, also in the months the console stands idle: silence
+    // The output asks for samples until it rests, also in the months the console stands idle: silence
     // costs no mixing.
     if (std::none_of(l.channels.cbegin(), l.channels.cend(), [](const auto& c) { return c.second->isPlaying(); })) {
         std::fill_n(out, 2 * size_t(frames), qint16(0));
-        return;
+        return false;
     }
     l.mix.assign(2 * size_t(frames), 0.0f);
     const float scale = float(std::max<quint32>(l.volumeScale, 1));
@@ -88,6 +88,7 @@ void render(qint16* out, int frames)
     const int peak = samplemath::peak16(out, l.mix.size());
     int seen = outputPeak.load(std::memory_order_relaxed);
     while (peak > seen && !outputPeak.compare_exchange_weak(seen, peak, std::memory_order_relaxed)) { }
+    return true;
 }
 
 void outputChanged()
@@ -327,6 +328,7 @@ bool playChannel(HCHANNEL handle, bool music)
     if (!channel || (channel->kind() == AudioChannel::Kind::Music) != music)
         return fail(AUD_ERROR_HANDLE, false);
     channel->play();
+    lib().output->wake();
     return ok(true);
 }
 } // namespace
@@ -362,6 +364,7 @@ bool AUD_ChannelResume(HCHANNEL handle)
     if (channel->activity() != AUD_ACTIVE_PAUSED)
         return fail(AUD_ERROR_NOTAVAIL, false);
     channel->play();
+    lib().output->wake();
     return ok(true);
 }
 

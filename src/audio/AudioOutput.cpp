@@ -25,6 +25,7 @@ struct AudioOutput::State
     QString chosen;
     QObject* thread = nullptr; // an object living on the output thread, while it runs
     std::function<void()> follow; // moves to the device wanted; on that thread only
+    std::function<void()> wake; // takes samples again after a rest; on that thread only
 };
 
 namespace {
@@ -42,13 +43,27 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
         m_clock.start();
-        m_timer.start(10);
+        // A block every 20 ms, the period at which Qt's PulseAudio output feeds a sound card: often enough
+        // for the 25 ms spectrum frames and the 30 ms level watch to see every block, and each wake-up of
+        // the thread costs more than the block it mixes.
+        m_timer.start(20);
     }
     ~NullDevice()
     {
         tick();
         if (m_wav)
             m_wav->close();
+    }
+
+    void rest() { m_timer.stop(); }
+    void wake()
+    {
+        if (m_timer.isActive())
+            return;
+        // The time at rest is not owed: the device takes samples from now on.
+        m_clock.start();
+        m_rendered = 0;
+        m_timer.start();
     }
 
 private:
@@ -137,6 +152,16 @@ public:
             && QMediaDevices::audioOutputs().contains(m_device);
     }
     const QAudioDevice& device() const { return m_device; }
+    void rest()
+    {
+        if (m_sink->state() == QAudio::ActiveState || m_sink->state() == QAudio::IdleState)
+            m_sink->suspend();
+    }
+    void wake()
+    {
+        if (m_sink->state() == QAudio::SuspendedState)
+            m_sink->resume();
+    }
     int latencyMs(int rate) const { return int(qint64(m_sink->bufferSize()) * 1000 / (4 * qint64(rate))); }
 
 private:
@@ -157,6 +182,12 @@ public:
         int rate, AudioOutput::Render render, AudioOutput::Changed changed, std::shared_ptr<AudioOutput::State> state)
         : m_rate(rate)
         , m_render(std::move(render))
+        , m_deviceRender([this](qint16* stereo, int frames) {
+            const bool sound = m_render(stereo, frames);
+            m_sounded = m_sounded || sound;
+            ++m_blocks;
+            return sound;
+        })
         , m_changed(std::move(changed))
         , m_state(std::move(state))
     {
@@ -186,14 +217,31 @@ protected:
         if (!spec.isEmpty())
             qWarning().noquote() << "audio output: unknown RFPA_AUDIO_OUTPUT" << spec << "- using the default device";
         // Qt Multimedia tells neither of a device that appears nor of one that goes, so each second the
-        // device in use is checked against the one wanted.
+        // device in use is checked against the one wanted; and an output that played nothing for that
+        // second rests, so that a console standing idle for months does not feed silence fifty times a
+        // second.
         QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, &watch, [this] { followDevice(); });
+        QObject::connect(&watch, &QTimer::timeout, &watch, [this] {
+            followDevice();
+            // A second of blocks that were all silence; a device that took no block at all may be slow
+            // to start, which is no sign that nothing plays.
+            if (m_blocks > 0 && !m_sounded)
+                rest();
+            m_blocks = 0;
+            m_sounded = false;
+        });
         watch.start(1000);
         {
             std::lock_guard lock(m_state->mutex);
             m_state->thread = &watch;
             m_state->follow = [this] { followDevice(); };
+            m_state->wake = [this] {
+                m_sounded = true; // not to rest again before the first block
+                if (m_sink)
+                    m_sink->wake();
+                if (m_silent)
+                    m_silent->wake();
+            };
         }
         followDevice();
         m_ready.set_value(m_sink ? m_sink->latencyMs(m_rate) : 0);
@@ -230,15 +278,23 @@ private:
         if (m_sink && m_sink->playing() && m_sink->device() == wanted)
             return;
         m_sink.reset();
-        m_sink = DeviceSink::open(wanted, m_rate, m_render);
+        m_sink = DeviceSink::open(wanted, m_rate, m_deviceRender);
         if (!m_sink) {
             if (!m_silent)
-                m_silent = std::make_unique<NullDevice>(m_rate, m_render, nullptr);
+                m_silent = std::make_unique<NullDevice>(m_rate, m_deviceRender, nullptr);
             setState(false, {});
             return;
         }
         m_silent.reset();
         setState(true, wanted.description());
+    }
+
+    void rest()
+    {
+        if (m_sink)
+            m_sink->rest();
+        if (m_silent)
+            m_silent->rest();
     }
 
     void setState(bool present, const QString& inUse)
@@ -256,6 +312,9 @@ private:
 
     const int m_rate;
     AudioOutput::Render m_render;
+    AudioOutput::Render m_deviceRender; // m_render, noting that something sounded
+    bool m_sounded = true; // since the last check of the watch
+    int m_blocks = 0; // taken since the last check of the watch
     AudioOutput::Changed m_changed;
     std::shared_ptr<AudioOutput::State> m_state;
     std::promise<int> m_ready;
@@ -301,6 +360,13 @@ QString AudioOutput::deviceInUse() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->inUse;
+}
+
+void AudioOutput::wake()
+{
+    std::lock_guard lock(m_state->mutex);
+    if (m_state->thread) // the null and WAV outputs never rest
+        QMetaObject::invokeMethod(m_state->thread, m_state->wake, Qt::QueuedConnection);
 }
 
 void AudioOutput::chooseDevice(const QString& description)

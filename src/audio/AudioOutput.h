@@ -16,7 +16,8 @@ class QThread;
 class AudioOutput
 {
 public:
-    using Render = std::function<void(qint16* stereo, int frames)>;
+    // Fills the block; false when it is silence because nothing plays.
+    using Render = std::function<bool(qint16* stereo, int frames)>;
     // Runs on the output thread whenever the device in use changes, or a device is gained or lost.
     using Changed = std::function<void()>;
 
@@ -33,6 +34,9 @@ public:
     // The device to play on, by its description, whenever it is there; empty: the system's default.
     // Taken at once.
     void chooseDevice(const QString& description);
+    // Something starts to play. A device output rests (asks for no samples) once a second has passed in
+    // silence, and this sets it going again at once.
+    void wake();
 
     struct State;
 

@@ -2,7 +2,9 @@
 
 #include "Gbk.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 
 namespace initext {
 namespace {
@@ -75,22 +77,55 @@ QByteArray stripQuotes(const QByteArray& value)
 }
 } // namespace
 
-std::optional<QString> read(const QByteArray& content, const QString& section, const QString& key)
+namespace {
+// Every key of a file's content under its case-folded section and key name, as read() finds it: the first
+// section of a name, the first key of a name in it.
+using Index = QHash<QString, QString>;
+
+QString indexKey(const QString& section, const QString& key)
 {
-    bool inSection = false;
+    return section.toCaseFolded() + QChar(u'\n') + key.toCaseFolded();
+}
+
+Index buildIndex(const QByteArray& content)
+{
+    Index index;
+    QSet<QString> seenSections;
+    std::optional<QString> section;
     for (const Line& line : splitLines(content)) {
         const QByteArray text = line.text();
         if (const auto name = sectionName(text)) {
-            if (inSection)
-                return std::nullopt; // only the first section of that name counts
-            inSection = matches(name, section);
+            const QString folded = name->toCaseFolded();
+            section = seenSections.contains(folded) ? std::nullopt : std::optional(folded);
+            seenSections.insert(folded);
             continue;
         }
-        QByteArray value;
-        if (inSection && isKeyLine(text, key, &value))
-            return gbk::decode(stripQuotes(value));
+        if (!section || text.startsWith(';'))
+            continue;
+        const qsizetype eq = text.indexOf('=');
+        if (eq < 0)
+            continue;
+        const QString key = *section + QChar(u'\n') + gbk::decode(text.left(eq).trimmed()).toCaseFolded();
+        if (!index.contains(key))
+            index.insert(key, gbk::decode(stripQuotes(text.mid(eq + 1).trimmed())));
     }
-    return std::nullopt;
+    return index;
+}
+} // namespace
+
+std::optional<QString> read(const QByteArray& content, const QString& section, const QString& key)
+{
+    // The caller reads the file anew for every key (an edit by hand counts at the next read); the
+    // language texts alone ask for dozens of keys of the same content in a row, so its parse is kept
+    // until the content differs.
+    thread_local std::optional<QByteArray> indexedContent;
+    thread_local Index index;
+    if (!indexedContent || *indexedContent != content) {
+        index = buildIndex(content);
+        indexedContent = content;
+    }
+    const auto it = index.constFind(indexKey(section, key));
+    return it == index.cend() ? std::nullopt : std::optional(*it);
 }
 
 QByteArray write(const QByteArray& content, const QString& section, const QString& key, const QString& value)

@@ -111,8 +111,8 @@ void StatusPanel::refresh(const TTransmitterStatus& status)
     m_ref->setText(StatusTexts::power(status.ReflectedPower));
     m_fwd->setText(StatusTexts::power(status.ForwardPower));
     m_freq->setText(StatusTexts::frequency(status.Frequency));
-    m_uvl->setValue(qBound(0, status.LevelLeft, 100));
-    m_uvr->setValue(qBound(0, status.LevelRight, 100));
+    setLevel(m_uvl, qBound(0, status.LevelLeft, 100));
+    setLevel(m_uvr, qBound(0, status.LevelRight, 100));
     m_sound->setText(QString::number(status.TxVolume));
     m_us->setText(StatusTexts::preEmphasis(status.PreEmphasis));
     if (const auto mode = StatusTexts::stereoMode(status.StereoMode))
@@ -126,6 +126,17 @@ void StatusPanel::refresh(const TTransmitterStatus& status)
         m_loadB->setText(*load);
     m_macName->setText(status.MachineName);
     m_ver->setText(status.VersionCode);
+}
+
+void StatusPanel::setLevel(QProgressBar* bar, int value)
+{
+    if (bar->value() == value)
+        return;
+    // A level bar paints itself at once, on its own, at every new value; with its updates held back for
+    // the change it is drawn in the next paint, together with the labels that changed at the same poll.
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(true);
 }
 
 void StatusPanel::paintEvent(QPaintEvent*)

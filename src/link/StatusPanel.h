@@ -29,6 +29,7 @@ private:
     QLabel* addLabel(const char* name, const QString& role, const QRect& box, const QFont& font,
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
     QProgressBar* addBar(const char* name, const QString& role, const QRect& box);
+    static void setLevel(QProgressBar* bar, int value);
     QPixmap drawPicture(qreal pixelRatio) const;
 
     QPixmap m_picture;

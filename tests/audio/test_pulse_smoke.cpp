@@ -52,6 +52,33 @@ private slots:
         QVERIFY(boxes.isEmpty());
     }
 
+    // Standing idle the output stops feeding the sound server silence (its stream is corked), and a
+    // song started then is heard from its beginning, and again after the next rest.
+    void restsWhileSilentAndWakesToPlay()
+    {
+        setMessageBoxHandler([](MessageKind, const QString&) { return true; });
+        {
+            AudioPlayer engine;
+            QVERIFY(engine.PlayerReady());
+            const auto corked = [] {
+                return pulse::output("pactl", { "list", "sink-inputs" }).contains("Corked: yes");
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(corked(), 5000);
+            for (int round = 0; round < 2; ++round) {
+                int ends = 0;
+                connect(&engine, &AudioEngine::OnPlayEnd, this, [&] { ++ends; });
+                QVERIFY(engine.Open(m_dir.filePath("tone.wav")));
+                engine.Play();
+                QTRY_VERIFY(engine.Position() > 100);
+                QVERIFY(!corked());
+                QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 5000);
+                QTRY_VERIFY_WITH_TIMEOUT(corked(), 5000);
+                disconnect(&engine, &AudioEngine::OnPlayEnd, this, nullptr);
+            }
+        }
+        setMessageBoxHandler(nullptr);
+    }
+
 private:
     QTemporaryDir m_dir;
     bool m_started = false;

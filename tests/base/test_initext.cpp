@@ -39,6 +39,7 @@ const QByteArray kFile = "; comment\r\n"
                          "[Remark]\r\n"
                          "Q5=\r\n"
                          "Q6=\"quoted\"\r\n"
+                         ";Q7=commented out\r\n"
                          "[device]\r\n"
                          "BOUNDRATE=4800\r\n"
                          "[SONG]\r\n"
@@ -67,10 +68,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniRead,
         ReadCase {"Device", "COM", QStringLiteral("3")},       // trimmed
         ReadCase {"Remark", "Q5", QString("")},                // present and empty is not absent
         ReadCase {"Remark", "Q6", QStringLiteral("quoted")},
-        ReadCase {"Remark", "Q7", std::nullopt},
+        ReadCase {"Remark", "Q7", std::nullopt},                // a comment line is no key
         ReadCase {"Device", "BOUNDRATE", std::nullopt},         // only the first [Device] counts
         ReadCase {"Missing", "Language", std::nullopt},
         ReadCase {"SONG", "自定义", QStringLiteral("1,2,3,4,5,6,7,8,9,10")}));
+
+// Reads come one after another from the content of one file; a change of a single byte counts at the
+// next read, and so does the return to the first content.
+TEST(IniReadAgain, FollowsEveryChangeOfTheContent)
+{
+    const QByteArray edited = QByteArray(kFile).replace("COM = 3", "COM = 4");
+    EXPECT_EQ(initext::read(kFile, "Device", "COM"), QStringLiteral("3"));
+    EXPECT_EQ(initext::read(kFile, "Device", "COM"), QStringLiteral("3"));
+    EXPECT_EQ(initext::read(edited, "Device", "COM"), QStringLiteral("4"));
+    EXPECT_EQ(initext::read({}, "Device", "COM"), std::nullopt);
+    EXPECT_EQ(initext::read(kFile, "Device", "COM"), QStringLiteral("3"));
+}
 
 TEST(IniWrite, ReplacesInPlaceAndKeepsEverythingElse)
 {
