@@ -63,11 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     LanguageFlag = (data[0] & 2) ? 0 : 1;
-    ScheduleSwitching = data[0] & 4;
     const QByteArray input(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
 
     TransmitterLink link;
     link.setCommandBusy(data[0] & 1);
+    link.setScheduleSwitching(data[0] & 4);
     wire->written.clear();
     link.Ports.append(port);
     for (const QByteArray& chunk : input.split('\xff'))

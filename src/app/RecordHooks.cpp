@@ -24,8 +24,8 @@ RecordHooks::RecordHooks(ConsoleComposition& console, PlaybackControl& player, H
         [this, &link] { m_transmitter.statusReceived(link.TransmitterStatus); });
     connect(&link, &TransmitterLink::chunkHandled, this,
         [this](const QByteArray& text) { m_transmitter.replyChunk(text); });
-    connect(&link, &TransmitterLink::commandSent, this, [this](const QString& command) {
-        if (ScheduleSwitching && command == QLatin1String("$ON"))
+    connect(&link, &TransmitterLink::commandSent, this, [this, &link](const QString& command) {
+        if (link.scheduleSwitching() && command == QLatin1String("$ON"))
             m_plans.switchedOn();
         m_transmitter.commandSent(command);
     });

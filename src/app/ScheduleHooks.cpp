@@ -25,6 +25,11 @@ void ScheduleHooks::setCommandBusy(bool busy)
     m_console.link().setCommandBusy(busy);
 }
 
+void ScheduleHooks::setScheduleSwitching(bool switching)
+{
+    m_console.link().setScheduleSwitching(switching);
+}
+
 void ScheduleHooks::setHoldAdvance(bool hold)
 {
     m_playback.setHoldAdvance(hold);

@@ -16,6 +16,7 @@ public:
 
     void sendCommand(const QString& command) override;
     void setCommandBusy(bool busy) override;
+    void setScheduleSwitching(bool switching) override;
 
     void setHoldAdvance(bool hold) override;
     void playPlanAlbum(const QString& album, int planOrder) override;

@@ -11,7 +11,6 @@ SystemInfo SystemInfomation;
 int LanguageFlag = 0;
 QString AppTitleText;
 bool StopRequested = false;
-bool ScheduleSwitching = false;
 
 namespace {
 bool isWritableFolder(const QString& folder)

@@ -233,12 +233,12 @@ void TransmitterLink::acknowledge(ReplyParser::Acknowledgement ack)
         st.Frequency = 0;
         st.ReflectedPower = 0;
         st.ForwardPower = 0;
-        if (!ScheduleSwitching)
+        if (!m_scheduleSwitching)
             emit acknowledgementReported(GetLangText(10082, QStringLiteral("正在关闭发射机8秒后可正常开机！")));
         emit transmittingChanged(false);
         return;
     case Acknowledgement::SwitchedOn:
-        if (!ScheduleSwitching)
+        if (!m_scheduleSwitching)
             emit acknowledgementReported(GetLangText(10089, QStringLiteral("发射机正在启动请稍后！")));
         emit transmittingChanged(true);
         return;

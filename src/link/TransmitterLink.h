@@ -108,6 +108,9 @@ public:
     // their questions back so that none slips in between a command and its follow-up.
     bool commandBusy() const { return m_commandBusy; }
     void setCommandBusy(bool busy) { m_commandBusy = busy; }
+    // The schedule is switching the transmitter: its acknowledgements are not shown to the operator.
+    bool scheduleSwitching() const { return m_scheduleSwitching; }
+    void setScheduleSwitching(bool switching) { m_scheduleSwitching = switching; }
     // The identification ID just sent to the transmitter, named in the scheme box once "#PS" confirms it.
     QString newIdName() const { return m_newIdName; }
     void setNewIdName(const QString& name) { m_newIdName = name; }
@@ -167,6 +170,7 @@ private:
     PortOpener m_portOpener;
     std::function<QStringList()> m_portLister;
     bool m_commandBusy = false;
+    bool m_scheduleSwitching = false;
     QString m_newIdName;
     // The zone support last reported (none at start). The replies decide from this, so that a repeated
     // hardware reply is neither a second report nor a withdrawal.

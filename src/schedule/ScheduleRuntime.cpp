@@ -128,7 +128,7 @@ void ScheduleRuntime::switchTransmitter(const QString& command, quint32 settleMs
 {
     // Each command is sent twice with waits that run the event loop. Once the window is closing
     // nothing more goes to the transmitter: closing never switches it.
-    ScheduleSwitching = true;
+    m_transmitter.setScheduleSwitching(true);
     m_transmitter.setCommandBusy(true);
     Delay(200);
     if (!StopRequested)
@@ -139,5 +139,5 @@ void ScheduleRuntime::switchTransmitter(const QString& command, quint32 settleMs
     m_transmitter.setCommandBusy(false);
     if (settleMs > 0)
         Delay(settleMs);
-    ScheduleSwitching = false;
+    m_transmitter.setScheduleSwitching(false);
 }

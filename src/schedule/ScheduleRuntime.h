@@ -18,6 +18,8 @@ public:
     virtual ~TransmitterSwitch() = default;
     virtual void sendCommand(const QString& command) = 0;
     virtual void setCommandBusy(bool busy) = 0;
+    // While set, the transmitter's acknowledgements are the schedule's, not the operator's.
+    virtual void setScheduleSwitching(bool switching) = 0;
 };
 
 // What the schedule needs of playback and the audio engine.

@@ -34,7 +34,6 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         setExeDir(m_dir.path());
         LanguageFlag = 1;
-        ScheduleSwitching = false;
         StopRequested = false;
         m_link.setPortOpener([this](const QString&, qint32, QString*) -> QIODevice* {
             m_port = new FakePort;
@@ -279,10 +278,10 @@ const Case Cases[] = {
             EXPECT_EQ(s.ActiveScheme, 2);
             EXPECT_EQ(s.MaxPower, 50);
         } },
-    { "AckOffDuringScheduleSwitchLeavesPlayMemo", [](TransmitterLink&) { ScheduleSwitching = true; }, "#OFF\r\n", {},
+    { "AckOffDuringScheduleSwitchLeavesPlayMemo", [](TransmitterLink& link) { link.setScheduleSwitching(true); }, "#OFF\r\n", {},
         { "transmittingChanged 0" }, {}, {} },
     { "AckOn", {}, "#ON\r\n", {}, { "transmittingChanged 1" }, "发射机正在启动请稍后！", {} },
-    { "AckOnDuringScheduleSwitch", [](TransmitterLink&) { ScheduleSwitching = true; }, "#ON\r\n", {},
+    { "AckOnDuringScheduleSwitch", [](TransmitterLink& link) { link.setScheduleSwitching(true); }, "#ON\r\n", {},
         { "transmittingChanged 1" }, {}, {} },
     { "AckPower", {}, "#POWER\r\n", {}, {}, "功率设置成功！", {} },
     { "AckParForgetsScheme", {}, "#PAR\r\n", {}, {}, "应用方案成功！",

@@ -429,6 +429,7 @@ public:
         record(command);
     }
     void setCommandBusy(bool) override { }
+    void setScheduleSwitching(bool) override { }
     void setHoldAdvance(bool hold) override { m_player.setHoldAdvance(hold); }
     void playPlanAlbum(const QString& album, int planOrder) override
     {

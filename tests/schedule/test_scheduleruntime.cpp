@@ -25,10 +25,11 @@ public:
     };
     void sendCommand(const QString& command) override
     {
-        sent.append({ command, ScheduleSwitching, busy, Clock::instance().now() });
+        sent.append({ command, switching, busy, Clock::instance().now() });
         busy = false; // as SaveComSet mode 0 does
     }
     void setCommandBusy(bool value) override { busy = value; }
+    void setScheduleSwitching(bool value) override { switching = value; }
     QStringList commands() const
     {
         QStringList list;
@@ -38,6 +39,7 @@ public:
     }
     QList<Sent> sent;
     bool busy = false;
+    bool switching = false;
 };
 
 class FakePlayer : public PlanPlayer
@@ -116,7 +118,6 @@ private slots:
         setExeDir(m_dir.path());
         LanguageFlag = 1;
         StopRequested = false;
-        ScheduleSwitching = false;
         m_table = std::make_unique<PlanTable>();
         m_transmitter = {};
         m_player = {};
@@ -213,7 +214,7 @@ private slots:
             QVERIFY(s.switching);
         if (sends)
             QVERIFY(m_transmitter.sent.first().busy);
-        QVERIFY(!ScheduleSwitching);
+        QVERIFY(!m_transmitter.switching);
         QVERIFY(!m_transmitter.busy);
     }
 
@@ -425,7 +426,7 @@ private slots:
         QCOMPARE(m_transmitter.commands(), proceed ? QStringList({ "$OFF", "$OFF" }) : QStringList());
         for (const FakeTransmitter::Sent& s : m_transmitter.sent)
             QVERIFY(s.switching);
-        QVERIFY(!ScheduleSwitching);
+        QVERIFY(!m_transmitter.switching);
         QVERIFY(!m_transmitter.busy);
     }
 
