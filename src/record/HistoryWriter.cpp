@@ -246,57 +246,58 @@ bool HistoryWriter::writeDatabase()
         failed(QStringLiteral("History.db not written"), m_db.lastError().text());
         return false;
     }
-    QSqlQuery query(m_db);
+    QSqlQuery* query = nullptr; // the statement last run, whose error tells what went wrong
     bool ok = true;
     if (!m_telemetry.isEmpty()) {
-        ok = query.prepare(QStringLiteral(
-            "INSERT OR IGNORE INTO telemetry (t, temperature, forward, reflected, swr, alarm, pll, tx, rds, level_left,"
-            " level_right, frequency, volume, stereo, pre_emphasis) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+        query = prepared(m_insertTelemetry,
+            QStringLiteral("INSERT OR IGNORE INTO telemetry (t, temperature, forward, reflected, swr, alarm, pll, tx,"
+                           " rds, level_left, level_right, frequency, volume, stereo, pre_emphasis)"
+                           " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
         for (const TelemetryRow& r : std::as_const(m_telemetry)) {
             if (!ok)
                 break;
             const QVariantList values { r.time, r.temperature, r.forward, r.reflected, optionalValue(r.swr), r.alarm,
                 r.pll, r.tx, r.rds, r.levelLeft, r.levelRight, r.frequency, r.volume, r.stereo, r.preEmphasis };
             for (int i = 0; i < values.size(); ++i)
-                query.bindValue(i, values[i]);
-            ok = query.exec();
+                query->bindValue(i, values[i]);
+            ok = query->exec();
         }
         qint64 earliest = m_telemetry.first().time;
         for (const TelemetryRow& r : std::as_const(m_telemetry))
             earliest = qMin(earliest, r.time);
-        if (ok) {
-            ok = query.prepare(QString::fromLatin1(kMinutesFrom));
-            query.bindValue(0, earliest);
-            ok = ok && query.exec();
-        }
-        if (ok) {
-            ok = query.prepare(QString::fromLatin1(kHoursFrom));
-            query.bindValue(0, earliest);
-            ok = ok && query.exec();
+        for (auto [statement, sql] : { std::pair { &m_minutesFrom, kMinutesFrom }, { &m_hoursFrom, kHoursFrom } }) {
+            if (!ok)
+                break;
+            query = prepared(*statement, QString::fromLatin1(sql));
+                if (ok) {
+                query->bindValue(0, earliest);
+                ok = query->exec();
+            }
         }
     }
     if (ok && !m_events.isEmpty()) {
-        ok = query.prepare(QStringLiteral("INSERT INTO events (t, kind, text) VALUES (?,?,?)"));
+        query = prepared(m_insertEvent, QStringLiteral("INSERT INTO events (t, kind, text) VALUES (?,?,?)"));
         for (const EventRow& r : std::as_const(m_events)) {
             if (!ok)
                 break;
-            query.bindValue(0, r.time);
-            query.bindValue(1, r.kind);
-            query.bindValue(2, r.text);
-            ok = query.exec();
+            query->bindValue(0, r.time);
+            query->bindValue(1, r.kind);
+            query->bindValue(2, r.text);
+            ok = query->exec();
         }
     }
     if (ok && !m_asRun.isEmpty()) {
-        ok = query.prepare(QStringLiteral("INSERT INTO asrun (start, end, plan, album, title, artist, file, seconds,"
-                                          " ended) VALUES (?,?,?,?,?,?,?,?,?)"));
+        query = prepared(m_insertAsRun,
+            QStringLiteral("INSERT INTO asrun (start, end, plan, album, title, artist, file, seconds, ended)"
+                           " VALUES (?,?,?,?,?,?,?,?,?)"));
         for (const AsRunRow& r : std::as_const(m_asRun)) {
             if (!ok)
                 break;
             const QVariantList values { r.start, r.end, r.plan, r.album, r.title, r.artist, r.file, r.seconds,
                 r.ended };
             for (int i = 0; i < values.size(); ++i)
-                query.bindValue(i, values[i]);
-            ok = query.exec();
+                query->bindValue(i, values[i]);
+            ok = query->exec();
         }
     }
     if (ok && m_db.commit()) {
@@ -305,8 +306,9 @@ bool HistoryWriter::writeDatabase()
         m_asRun.clear();
         return true;
     }
-    const QSqlError error = query.lastError().isValid() ? query.lastError() : m_db.lastError();
-    query.finish();
+    const QSqlError error = query && query->lastError().isValid() ? query->lastError() : m_db.lastError();
+    if (query)
+        query->finish();
     m_db.rollback();
     if (isCorrupt(error.nativeErrorCode())) {
         close();
@@ -350,10 +352,25 @@ void HistoryWriter::maintain(qint64 now)
     }
 }
 
+QSqlQuery* HistoryWriter::prepared(std::optional<QSqlQuery>& statement, const QString& sql)
+{
+    // A statement that fails to prepare fails to run, with the error to report; a failed write closes
+    // the connection, so it is prepared afresh next time.
+    if (!statement) {
+        statement.emplace(m_db);
+        statement->prepare(sql);
+    }
+    return &*statement;
+}
+
 void HistoryWriter::close()
 {
     if (!m_open)
         return;
+    // The statements belong to the connection: they go with it.
+    for (std::optional<QSqlQuery>* statement :
+        { &m_insertTelemetry, &m_minutesFrom, &m_hoursFrom, &m_insertEvent, &m_insertAsRun })
+        statement->reset();
     m_db.close();
     m_open = false;
 }

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <optional>
 #include <QString>
 
 class QSqlQuery;
@@ -50,6 +53,7 @@ private:
     bool open();
     bool createSchema(QSqlQuery& query);
     bool writeDatabase();
+    QSqlQuery* prepared(std::optional<QSqlQuery>& statement, const QString& sql);
     bool writeCsv();
     void close();
     void failed(const QString& what, const QString& detail);
@@ -63,6 +67,12 @@ private:
     QTimer* m_timer = nullptr;
     QSqlDatabase m_db;
     bool m_open = false;
+    // Prepared once per connection: a commit every two seconds, for months, need not parse them again.
+    std::optional<QSqlQuery> m_insertTelemetry;
+    std::optional<QSqlQuery> m_minutesFrom;
+    std::optional<QSqlQuery> m_hoursFrom;
+    std::optional<QSqlQuery> m_insertEvent;
+    std::optional<QSqlQuery> m_insertAsRun;
     bool m_faulted = false; // a fault has been reported and not yet cleared by a good write
     qint64 m_retryAt = 0; // monotonic ms; no attempt before it
     qint64 m_pendingMaintenance = -1;
