@@ -120,6 +120,20 @@ QList<QByteArray> splitReplies(const QByteArray& chunk)
     return replies;
 }
 
+namespace {
+// Every kind whose key the piece holds, in the order of the table.
+template <typename Kind, std::size_t N>
+QList<Kind> kindsIn(const QByteArray& piece, const std::pair<const char*, Kind> (&keys)[N])
+{
+    QList<Kind> kinds;
+    for (const auto& [key, kind] : keys) {
+        if (piece.contains(key))
+            kinds += kind;
+    }
+    return kinds;
+}
+} // namespace
+
 QList<ReplyKind> repliesIn(const QByteArray& piece)
 {
     static const std::pair<const char*, ReplyKind> keys[] = {
@@ -134,12 +148,7 @@ QList<ReplyKind> repliesIn(const QByteArray& piece)
         { "$ZONE=", ReplyKind::Zone },
         { "$PS", ReplyKind::SchemeId },
     };
-    QList<ReplyKind> kinds;
-    for (const auto& [key, kind] : keys) {
-        if (piece.contains(key))
-            kinds += kind;
-    }
-    return kinds;
+    return kindsIn(piece, keys);
 }
 
 QList<Acknowledgement> acknowledgementsIn(const QByteArray& piece)
@@ -154,12 +163,7 @@ QList<Acknowledgement> acknowledgementsIn(const QByteArray& piece)
         { "#PAR", Acknowledgement::SchemeApplied },
         { "#PS", Acknowledgement::SchemeIdSet },
     };
-    QList<Acknowledgement> acks;
-    for (const auto& [key, ack] : keys) {
-        if (piece.contains(key))
-            acks += ack;
-    }
-    return acks;
+    return kindsIn(piece, keys);
 }
 
 std::optional<Currency> frequency(const QByteArray& piece)
