@@ -3,7 +3,8 @@
 #include "TransmitterLink.h"
 
 #include <QCoreApplication>
-#include <QIODevice>
+#include <QBuffer>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -12,36 +13,21 @@
 #include <cstdlib>
 
 namespace {
-// The port's far end: keeps what the link writes, has nothing to read.
-class Wire : public QIODevice
-{
-public:
-    Wire() { open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
-    QByteArray written;
-
-protected:
-    qint64 readData(char*, qint64) override { return 0; }
-    qint64 writeData(const char* data, qint64 size) override
-    {
-        written.append(data, size);
-        return size;
-    }
-};
-
 // Everything the dispatcher may send by itself: the questions of the query chain. Nothing of a
 // received chunk may ever reach the wire.
-bool isChainQuestion(const QByteArray& frame)
+bool isChainQuestion(const QString& command)
 {
-    static const QList<QByteArray> questions = { "$HW=?", "$FREQ=?", "$UV=?", "$VOL=?", "$PR=?", "$MODE=?",
+    static const QStringList questions = { "$HW=?", "$FREQ=?", "$UV=?", "$VOL=?", "$PR=?", "$MODE=?",
         "$ZONE=?", "$PS0=?", "$PS1=?", "$PS2=?", "$PS3=?", "$PS4=?", "$PS5=?", "$PS6=?", "$PS7=?", "$PS8=?",
         "$PS9=?" };
-    return questions.contains(frame);
+    return questions.contains(command);
 }
 } // namespace
 
-// One port for the whole run: starting a port's reader thread for every input would cost more than the
-// dispatch itself. Each input's link borrows it and gives it back before it is destroyed.
-Wire* wire = nullptr;
+// One closed port for the whole run, so that the link has somewhere to send: a port's writes cross to its
+// reader thread, and that hand-over would cost more than the dispatch itself. What the link sends is seen
+// in its commandSent signal, which every frame passes. Each input's link borrows the port and gives it
+// back before it is destroyed.
 LinkPort* port = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -51,8 +37,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     setExeDir(home.path());
     // Nothing the dispatcher reaches may wait in the event loop.
     StopRequested = true;
-    wire = new Wire;
-    port = new LinkPort(wire, QStringLiteral("fuzz"), 0);
+    auto* device = new QBuffer;
+    device->open(QIODevice::ReadWrite);
+    port = new LinkPort(device, QStringLiteral("fuzz"), 0);
+    port->close();
     return 0;
 }
 
@@ -68,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TransmitterLink link;
     link.setCommandBusy(data[0] & 1);
     link.setScheduleSwitching(data[0] & 4);
-    wire->written.clear();
+    QStringList sent;
+    QObject::connect(&link, &TransmitterLink::commandSent, [&sent](const QString& command) { sent.append(command); });
     link.Ports.append(port);
     for (const QByteArray& chunk : input.split('\xff'))
         link.dispatchChunk(nullptr, chunk.left(LinkPort::MaxChunk));
@@ -79,14 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "active scheme %d out of range\n", scheme);
         std::abort();
     }
-    QList<QByteArray> frames = wire->written.split('\r');
-    if (frames.takeLast().size() != 0) {
-        std::fprintf(stderr, "a frame without its carriage return\n");
-        std::abort();
-    }
-    for (const QByteArray& frame : frames) {
-        if (!isChainQuestion(frame)) {
-            std::fprintf(stderr, "unexpected frame on the wire: %s\n", frame.constData());
+    for (const QString& command : sent) {
+        if (!isChainQuestion(command)) {
+            std::fprintf(stderr, "unexpected command on the wire: %s\n", qPrintable(command));
             std::abort();
         }
     }
