@@ -8,6 +8,7 @@
 #include "OutputDeviceBox.h"
 #include "Settings.h"
 #include "StatusBar.h"
+#include "StatusField.h"
 #include "ToolbarImages.h"
 
 #include <QAction>
@@ -247,13 +248,19 @@ void MainForm::buildStatusBar()
     bar->setSizeGripEnabled(false);
     setStatusBar(bar);
     auto label = [bar](const char* name, const QString& role, int width) {
-        auto* l = new QLabel(bar);
+        auto* l = new QLabel;
         l->setObjectName(name);
         l->setAccessibleName(role);
+        l->setTextFormat(Qt::PlainText);
+        auto* field = new StatusField(l, bar);
         // The designed width at least; wider where a text (an English one) needs more, taken from Mess.
         if (width > 0)
-            l->setMinimumWidth(width);
-        bar->addWidget(l, width > 0 ? 0 : 1);
+            field->setMinimumWidth(width);
+        else
+            // Mess shows whatever the transmitter sent, garbage included: it must neither widen the window
+            // nor grow the status bar.
+            field->setSizePolicy(QSizePolicy::Ignored, field->sizePolicy().verticalPolicy());
+        bar->addWidget(field, width > 0 ? 0 : 1);
         return l;
     };
     StTime = label("StTime", "时间", 200);

@@ -28,10 +28,8 @@ void MainForm::setupLink()
     m_statusPanel = new StatusPanel(m_statusArea);
     areaLayout(m_statusArea)->addWidget(m_statusPanel);
 
-    // Mess shows whatever the transmitter sent, garbage included: it must neither widen the window nor
-    // grow the status bar, so line ends and other control bytes show as spaces.
-    Mess->setSizePolicy(QSizePolicy::Ignored, Mess->sizePolicy().verticalPolicy());
-    Mess->setTextFormat(Qt::PlainText);
+    // Mess shows whatever the transmitter sent, garbage included: line ends and other control bytes show
+    // as spaces, so that the text stays on the status bar's one line.
     connect(&dm, &TransmitterLink::activityReported, this, [this](const QString& text) {
         QString shown = text;
         for (QChar& c : shown) {
@@ -40,7 +38,6 @@ void MainForm::setupLink()
         }
         Mess->setText(shown);
     });
-    PlayMemo->setTextFormat(Qt::PlainText);
     connect(&dm, &TransmitterLink::acknowledgementReported, PlayMemo, &QLabel::setText);
     connect(&dm, &TransmitterLink::handshakeReceived, this, [this] {
         setCaption(BtnConnection, GetLangText(10079, QStringLiteral("重新联接")));

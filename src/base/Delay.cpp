@@ -12,11 +12,14 @@ void Delay(quint32 ms)
     auto elapsed = [start] { return quint32(Clock::instance().tickCount() - start); };
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     while (!StopRequested && elapsed() < ms) {
-        // Sleep in the event loop until something happens or a short wake-up, instead of spinning.
+        // Sleep in the event loop until something happens or the time is up. Waking only then, not at
+        // short steps, matters: the link waits here after every reply, and an idle console should not
+        // wake a hundred times a second for it.
         const quint32 left = ms - elapsed();
         QTimer wake;
         wake.setSingleShot(true);
-        wake.start(int(qMin<quint32>(left, 5)));
+        wake.setTimerType(Qt::PreciseTimer);
+        wake.start(int(left));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
