@@ -3,6 +3,7 @@
 #include "AudioPlayer.h"
 #include "DeadAirWatch.h"
 #include "Delay.h"
+#include "Equaliser.h"
 #include "Globals.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
@@ -15,6 +16,7 @@
 #include "ScheduleRuntime.h"
 #include "StatusPoll.h"
 #include "TransmitterLink.h"
+#include "ZoneModel.h"
 
 #include <QTimer>
 
@@ -22,6 +24,7 @@ ConsoleComposition::ConsoleComposition()
 {
     m_link = new TransmitterLink(this);
     m_statusPoll = new StatusPoll(*m_link, this);
+    m_zoneModel = new ZoneModel(this);
     // Connected before the window is built, so that the console's tick runs before the record's, which
     // the window's wiring connects.
     Timer_Stat = new QTimer(this);
@@ -30,6 +33,7 @@ ConsoleComposition::ConsoleComposition()
     connect(Timer_Stat, &QTimer::timeout, this, &ConsoleComposition::Timer_StatTimer);
     m_musicLibrary = new MusicLibrary(this);
     m_player = new PlaybackControl(*m_musicLibrary, this);
+    m_equaliser = new Equaliser(this);
     m_planTable = new PlanTable(this);
     m_scheduleHooks = new ScheduleHooks(*this, *m_player);
     m_scheduleRuntime = new ScheduleRuntime(*m_planTable, *m_scheduleHooks, *m_scheduleHooks, *m_scheduleHooks, this);
@@ -90,6 +94,7 @@ void ConsoleComposition::watchDeadAir()
 bool ConsoleComposition::createEngine()
 {
     m_engine = new AudioPlayer(this);
+    m_equaliser->setEngine(m_engine);
     // No version means the library could not start at all: nothing that plays can work. A missing
     // output device is not that: the engine plays into silence meanwhile, and the status bar says so.
     if (m_engine->LibVersion().isEmpty()) {
@@ -114,5 +119,6 @@ void ConsoleComposition::freeEngine()
 {
     AudioEngine* engine = m_engine;
     m_engine = nullptr;
+    m_equaliser->setEngine(nullptr);
     delete engine;
 }

@@ -6,6 +6,7 @@
 
 class AudioEngine;
 class DeadAirWatch;
+class Equaliser;
 class MainForm;
 class MusicLibrary;
 class PlanTable;
@@ -16,11 +17,12 @@ class ScheduleHooks;
 class ScheduleRuntime;
 class StatusPoll;
 class TransmitterLink;
+class ZoneModel;
 
-// The console's composition root: it makes the transmitter link, the music library with its player,
-// the plan table with the schedule runtime and its checks, then the main window (which places the
-// subsystems' widgets in its pages and wires them) and, at the window's first show, the audio engine;
-// and it runs the 30 ms main tick. Each part is handed what it uses; nothing reaches it globally.
+// The console's composition root: it makes the transmitter link, the zone slots, the music library with
+// its player and the equaliser, the plan table with the schedule runtime and its checks, then the main
+// window (which places the subsystems' pages and wires them) and, at the window's first show, the audio
+// engine; and it runs the 30 ms main tick. Each part is handed what it uses; nothing reaches it globally.
 class ConsoleComposition : public QObject
 {
     Q_OBJECT
@@ -32,9 +34,12 @@ public:
     // The link data module (ports, protocol, transmitter status); lives as long as the console.
     TransmitterLink& link() { return *m_link; }
 
+    ZoneModel& zoneModel() { return *m_zoneModel; }
+
     // The engine, made at the window's first show and freed when it closes; nullptr before and after.
     AudioEngine* engine() const { return m_engine; }
-    // False when the audio library is not loaded (the engine is then there, but not ready).
+    // False when the audio library is not loaded (the engine is then there, but not ready). The
+    // equaliser gets it either way: its button acts on whatever engine there is, ready or not.
     bool createEngine();
     // Close: fades the engine out in ten steps and stops it; then frees it.
     void fadeOutEngine();
@@ -42,6 +47,7 @@ public:
 
     MusicLibrary& musicLibrary() { return *m_musicLibrary; }
     PlaybackControl& player() { return *m_player; }
+    Equaliser& equaliser() { return *m_equaliser; }
     PlanTable& planTable() { return *m_planTable; }
     ScheduleRuntime* m_scheduleRuntime = nullptr;
     PreflightCheck* m_preflight = nullptr; // checks each plan's files before its switch-on
@@ -60,8 +66,10 @@ private:
 
     TransmitterLink* m_link = nullptr;
     StatusPoll* m_statusPoll = nullptr;
+    ZoneModel* m_zoneModel = nullptr;
     MusicLibrary* m_musicLibrary = nullptr;
     PlaybackControl* m_player = nullptr;
+    Equaliser* m_equaliser = nullptr;
     PlanTable* m_planTable = nullptr;
     ScheduleHooks* m_scheduleHooks = nullptr;
     DeadAirWatch* m_deadAirWatch = nullptr;

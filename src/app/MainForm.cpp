@@ -5,11 +5,19 @@
 #include "Globals.h"
 #include "LangText.h"
 #include "MessageBoxes.h"
+#include "MusicControl.h"
+#include "MusicPage.h"
 #include "OutputDeviceBox.h"
+#include "PlanTable.h"
+#include "PlaybackControl.h"
 #include "Settings.h"
+#include "SpectrumPanel.h"
 #include "StatusBar.h"
 #include "StatusField.h"
 #include "ToolbarImages.h"
+#include "TransmitterSettings.h"
+#include "ZoneControl.h"
+#include "ZonesPage.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -27,23 +35,25 @@ namespace {
 constexpr int kMinWidth = 1024;
 constexpr int kMinHeight = 768;
 
-QWidget* makeArea(const QString& name, QWidget* parent)
+// A sheet of the page stack; the page widget fills it.
+QWidget* makeSheet(const char* name, const QString& role, QStackedWidget* stack)
 {
-    auto* area = new QWidget(parent);
-    area->setObjectName(name);
-    auto* layout = new QVBoxLayout(area);
+    auto* sheet = new QWidget(stack);
+    sheet->setObjectName(name);
+    sheet->setAccessibleName(role);
+    auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    return area;
+    stack->addWidget(sheet);
+    return sheet;
 }
 } // namespace
 
 MainForm::MainForm(ConsoleComposition& console, QWidget* parent)
     : QMainWindow(parent)
-    , m_console(console)
     , m_musicLibrary(&console.musicLibrary())
     , m_player(&console.player())
     , m_planTable(&console.planTable())
+    , m_console(console)
 {
     setObjectName("MainForm");
     // No close button and no system menu: leaving goes through the exit button and its question.
@@ -85,11 +95,6 @@ void MainForm::setToolbarWidgetVisible(QWidget* widget, bool visible)
 QVBoxLayout* MainForm::areaLayout(QWidget* area)
 {
     return qobject_cast<QVBoxLayout*>(area->layout());
-}
-
-void MainForm::setUpperAreaHeight(int pixels)
-{
-    m_upperArea->setFixedHeight(pixels);
 }
 
 bool MainForm::isMusicPageShowing() const
@@ -182,60 +187,12 @@ void MainForm::buildPages()
     iPage->setObjectName("iPage");
     iPage->setAccessibleName("页面");
     setCentralWidget(iPage);
-
-    TabSheet1 = new QWidget(iPage);
-    TabSheet1->setObjectName("TabSheet1");
-    TabSheet1->setAccessibleName("设备操作");
-    auto* deviceLayout = new QVBoxLayout(TabSheet1);
-    deviceLayout->setContentsMargins(0, 0, 0, 0);
-    m_zoneArea = makeArea("ZoneArea", TabSheet1);
-    deviceLayout->addWidget(m_zoneArea);
-
-    TabSheet2 = new QWidget(iPage);
-    TabSheet2->setObjectName("TabSheet2");
-    TabSheet2->setAccessibleName("音乐播放");
-    auto* musicLayout = new QVBoxLayout(TabSheet2);
-    musicLayout->setContentsMargins(0, 0, 0, 0);
-    PanMain = new QWidget(TabSheet2);
-    PanMain->setObjectName("PanMain");
-    PanMain->setAccessibleName("音乐播放");
-    musicLayout->addWidget(PanMain);
-
-    auto* columns = new QHBoxLayout(PanMain);
-    columns->setContentsMargins(4, 4, 4, 4);
-    columns->setSpacing(6);
-
-    auto* left = new QVBoxLayout;
-    m_upperArea = makeArea("UpperArea", PanMain);
-    m_upperArea->setFixedWidth(362);
-    m_upperArea->setFixedHeight(370);
-    m_playerArea = makeArea("PlayerArea", m_upperArea);
-    m_eqArea = makeArea("EqArea", m_upperArea);
-    areaLayout(m_upperArea)->addWidget(m_playerArea);
-    areaLayout(m_upperArea)->addWidget(m_eqArea);
-    areaLayout(m_upperArea)->addStretch();
-    m_scheduleArea = makeArea("ScheduleArea", PanMain);
-    m_scheduleArea->setFixedWidth(362);
-    left->addWidget(m_upperArea);
-    left->addWidget(m_scheduleArea, 1);
-
-    auto* middle = new QVBoxLayout;
-    m_statusArea = makeArea("StatusArea", PanMain);
-    m_settingsArea = makeArea("SettingsArea", PanMain);
-    m_albumArea = makeArea("AlbumArea", PanMain);
-    for (QWidget* w : {m_statusArea, m_settingsArea, m_albumArea})
-        w->setFixedWidth(362);
-    middle->addWidget(m_statusArea);
-    middle->addWidget(m_settingsArea);
-    middle->addWidget(m_albumArea, 1);
-
-    m_songArea = makeArea("SongArea", PanMain);
-    columns->addLayout(left);
-    columns->addLayout(middle);
-    columns->addWidget(m_songArea, 1);
-
-    iPage->addWidget(TabSheet1);
-    iPage->addWidget(TabSheet2);
+    TabSheet1 = makeSheet("TabSheet1", "设备操作", iPage);
+    m_zonesPage = new ZonesPage(m_console.zoneModel(), TabSheet1);
+    areaLayout(TabSheet1)->addWidget(m_zonesPage);
+    TabSheet2 = makeSheet("TabSheet2", "音乐播放", iPage);
+    m_musicPage = new MusicPage(*m_musicLibrary, *m_player, m_console.equaliser(), TabSheet2);
+    areaLayout(TabSheet2)->addWidget(m_musicPage);
     iPage->setCurrentIndex(1);
 }
 
@@ -278,17 +235,45 @@ void MainForm::buildStatusBar()
 void MainForm::FormCreate()
 {
     setWindowTitle(AppTitleText);
-    setupSchemeBox();
-    buildZonePanel();
-    loadCurrentScheme();
-    setupMusicPage();
-    setupEqualiser();
+    setupZones();
+    setupMusic();
     setupSchedule();
     ApplyLanguage();
     BtnLanguage->setText(LanguageFlag != 0 ? QStringLiteral("English") : QStringLiteral("中文"));
     setupLink();
     setupRecord();
     setupDeadAir();
+}
+
+void MainForm::setupZones()
+{
+    const ZoneToolbar toolbar { CboList, BtnSave, BtnFA, BtnEditBM, PanAll, BtnAll, LblAll, ButAdd, ButJia,
+        BtnCloseSend };
+    m_zoneControl = new ZoneControl(
+        link(), m_console.zoneModel(), *m_zonesPage, toolbar, Mess, [this] { return imageIndex(BtnConnection) == 10; });
+    connect(m_zoneControl, &ZoneControl::transmitterShown, this, &MainForm::showTransmitterSwitched);
+    connect(m_zoneControl, &ZoneControl::schemeIdShown, this, [this] { setToolbarWidgetVisible(BtnEditBM, true); });
+    areaLayout(m_musicPage->settingsSlot())->addWidget(m_zoneControl->settingsGroup());
+}
+
+void MainForm::showTransmitterSwitched(bool on)
+{
+    setImageIndex(BtnCloseSend, on ? 3 : 12);
+}
+
+void MainForm::setupMusic()
+{
+    m_musicControl = new MusicControl(*m_musicLibrary, *m_player, *m_musicPage);
+    placeOutputDevice();
+    // A plan on air reports a song it skipped in the status bar, not in a box. The device message field would
+    // lose it to the next status reply within a second, so it stands over the bar's fields for ten seconds.
+    connect(m_player, &PlaybackControl::failedOnAir, this,
+        [this](const QString& text) { statusBar()->showMessage(text, 10'000); });
+}
+
+void MainForm::ShowBackground()
+{
+    m_musicPage->m_spectrum->ShowBackground();
 }
 
 void MainForm::showEvent(QShowEvent* event)
@@ -303,18 +288,31 @@ void MainForm::showEvent(QShowEvent* event)
 
 void MainForm::FormShow()
 {
-    const bool libraryLoaded = createEngine();
-    layoutSongGrid();
+    const bool libraryLoaded = m_console.createEngine();
+    m_musicControl->layoutSongGrid();
     layoutPlanGrid();
     if (!libraryLoaded)
         return;
     bindEngineEvents();
-    initVolumeSlider();
-    prepareSpectrum();
+    // The music page meets the engine here, right after its events are bound.
+    m_musicControl->setEngine(engine());
     loadSchedule();
     loadAlbums();
     if (engineReady())
         m_console.Timer_Stat->start();
+}
+
+void MainForm::loadAlbums()
+{
+    const PlanTable* plans = m_planTable;
+    connect(m_planTable, &PlanTable::changed, m_musicControl, &MusicControl::plansChanged);
+    connect(m_planTable, &PlanTable::planDeleted, m_musicControl, &MusicControl::planDeleted);
+    m_musicControl->loadAlbums([plans] {
+        QList<PlanAlbumRef> refs;
+        for (int row = 1; row < plans->rowCount(); ++row)
+            refs.append({ plans->cell(PlanTable::ColName, row), plans->cell(PlanTable::ColListName, row) });
+        return refs;
+    });
 }
 
 void MainForm::BtnPlayClick()
@@ -343,8 +341,9 @@ void MainForm::BtnLockClick()
 {
     const bool locking = imageIndex(BtnLock) == 2;
     auto invert = [](QWidget* w) { w->setEnabled(!w->isEnabled()); };
-    for (QWidget* w : {m_zoneArea, PanMain, static_cast<QWidget*>(BtnLanguage), static_cast<QWidget*>(BtnCloseSend),
-             static_cast<QWidget*>(BtnConnection), static_cast<QWidget*>(BtnExit)})
+    for (QWidget* w :
+        { static_cast<QWidget*>(m_zonesPage), static_cast<QWidget*>(m_musicPage), static_cast<QWidget*>(BtnLanguage),
+            static_cast<QWidget*>(BtnCloseSend), static_cast<QWidget*>(BtnConnection), static_cast<QWidget*>(BtnExit) })
         invert(w);
     const QList<QWidget*> schemeControls {CboList, BtnFA, BtnSave};
     if (isMusicPageShowing()) {
@@ -397,9 +396,9 @@ void MainForm::ApplyLanguage()
     setCaption(BtnEditBM, GetLangText(10023, "修改识别ID"));
     setCaption(BtnSave, GetLangText(10024, "保存"));
     setCaption(BtnExit, GetLangText(10025, "退出"));
-    applyZonesLanguage();
-    applyMusicLanguage();
-    applyEqualiserLanguage();
+    m_zoneControl->applyLanguage();
+    m_zonesPage->applyLanguage();
+    m_musicPage->applyLanguage();
     applyScheduleLanguage();
     applyRecordLanguage();
     OutputDevice->applyLanguage();
@@ -427,17 +426,10 @@ void MainForm::closeEvent(QCloseEvent* event)
 void MainForm::FormClose()
 {
     hide();
-    holdAdvance();
+    m_musicControl->holdAdvance();
     StopRequested = true;
     fadeOutAndFreeEngine();
-    freeSpectrum();
     closeLink();
     closeRecord();
-    saveSchemeBox();
-}
-
-void MainForm::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    layoutZonePanel();
+    m_zoneControl->saveSchemeBox();
 }

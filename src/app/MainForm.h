@@ -10,10 +10,11 @@ class QVBoxLayout;
 
 class ConsoleComposition;
 
-// The only main window: toolbar, the device and music pages and status bar. Each subsystem wires
-// itself in through the members of its own section, implemented in MainForm<Subsystem>.cpp, so the
-// frame stays independent of what the pages hold. The console (composition root) made it and gives it
-// the link, the engine, the music library with its player and the plans.
+// The only main window, a frame: toolbar, the device and music pages, status bar, lock, language and the
+// order of closing. The pages are the zones' and the music's widgets, each with its control; the
+// subsystems without a page of their own wire themselves in through the members of their sections,
+// implemented in MainForm<Subsystem>.cpp. The console (composition root) made it and gives it the link,
+// the engine, the zone slots, the music library with its player and equaliser, and the plans.
 class MainForm : public QMainWindow
 {
     Q_OBJECT
@@ -25,6 +26,11 @@ public:
 
     // The window's part of the console's main tick.
     void showPolledStatus();           // a status poll went out: the record, the status panel and StTime
+    void ShowBackground();             // playback step while not playing: the spectrum's background alone
+
+    class MusicLibrary* m_musicLibrary; // the console's List0 and Grid0 with the playlist store
+    class PlaybackControl* m_player;    // the console's PlaySong, HoldAdvance, PlayOrder
+    class PlanTable* m_planTable;       // the console's plans, saved to Scheduled_tasks.lst
 
     // Toolbar. Several subsystems read a button's image index as state.
     QToolButton* BtnConnection = nullptr;
@@ -43,22 +49,16 @@ public:
     QToolButton* ButAdd = nullptr;
     QToolButton* ButJia = nullptr;
 
-    // Pages: 0 device operation, 1 music playback.
+    // Pages: 0 device operation, 1 music playback, each on its tab sheet. Each page is its subsystem's
+    // widget with a control of its own; the window places the other subsystems' parts in the music
+    // page's slots.
     QStackedWidget* iPage = nullptr;
     QWidget* TabSheet1 = nullptr;
     QWidget* TabSheet2 = nullptr;
-    QWidget* PanMain = nullptr;
-
-    // Containers the subsystems fill, each with an empty QVBoxLayout.
-    QWidget* m_zoneArea = nullptr;     // page 0: zone panel and remark editor
-    QWidget* m_upperArea = nullptr;    // music page, left column top: 370 px, 520 with the equaliser on
-    QWidget* m_playerArea = nullptr;   //   inside m_upperArea: title, time, spectrum, player controls
-    QWidget* m_eqArea = nullptr;       //   inside m_upperArea, below the player: equaliser band panel
-    QWidget* m_scheduleArea = nullptr; // music page, left column below the upper area: plan grid
-    QWidget* m_statusArea = nullptr;   // music page, middle column: transmitter status panel
-    QWidget* m_settingsArea = nullptr; // music page, middle column: transmitter settings group
-    QWidget* m_albumArea = nullptr;    // music page, middle column: album list
-    QWidget* m_songArea = nullptr;     // music page, right column: song list
+    class ZonesPage* m_zonesPage = nullptr;     // the zone panel skPan
+    class ZoneControl* m_zoneControl = nullptr; // scheme box, transmitter settings group, on/off button
+    class MusicPage* m_musicPage = nullptr;     // player, equaliser, album and song lists
+    class MusicControl* m_musicControl = nullptr;
 
     // Status bar.
     QLabel* StTime = nullptr;
@@ -73,7 +73,6 @@ public:
     // A widget on a toolbar is shown and hidden through its action; any other widget itself.
     static void setToolbarWidgetVisible(QWidget* widget, bool visible);
     static QVBoxLayout* areaLayout(QWidget* area);
-    void setUpperAreaHeight(int pixels);
 
     bool isMusicPageShowing() const;
     void ApplyLanguage();
@@ -87,12 +86,15 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildToolbar();
     void buildPages();
     void buildStatusBar();
+    void setupZones();                 // creation: zone control on the device page and the toolbar
+    void setupMusic();                 // creation: the music page's control
+    void showTransmitterSwitched(bool on); // the on/off button's picture
+    void loadAlbums();                 // first show: the albums with the plans among them
     void FormCreate();
     void FormShow();
     void FormClose();
@@ -114,30 +116,12 @@ private:
     class StatusPanel* m_statusPanel = nullptr;
     // ---- end link ----
 
-    // ---- zones (MainFormZones.cpp) ----
-public:
-    class ZonePanel* skPan = nullptr;                        // device page: the 136 zone slots
-    class TransmitterSettings* m_transmitterSettings = nullptr; // music page: frequency, power, stereo, pre-emphasis
-    void BtnCloseSendClick();
-private:
-    void setupSchemeBox();             // creation: scheme names into CboList, the settings group
-    void buildZonePanel();             // creation: the 136 slot groups, then shown
-    void loadCurrentScheme();          // creation: zone map of the selected scheme
-    void layoutZonePanel();            // resize
-    void saveSchemeBox();              // close: PartitionName and CurrZone
-    void applyZonesLanguage();
-    void showTransmitterSwitched(bool on); // "#ON" / "#OFF"
-    class ZoneModel* m_zoneModel = nullptr;
-    class TransmitterCommands* m_transmitterCommands = nullptr;
-    class SchemeBox* m_schemeBox = nullptr;
-    // ---- end zones ----
-
     // ---- audio (MainFormAudio.cpp) ----
 public:
     // The engine, made at the first show and freed when the window closes; nullptr before and after.
     class AudioEngine* engine() const;
 private:
-    bool createEngine();               // first show: false when the audio library is not loaded; the equaliser gets it
+    void placeOutputDevice();          // creation: the output device row under the transmitter settings
     void bindEngineEvents();
     void fadeOutAndFreeEngine();       // close: fade in ten steps, Stop, no subsystem keeps it, free
     bool engineReady() const;          // PlayerReady
@@ -156,40 +140,8 @@ private:
     void showDeadAirState();           // DeadAirState in the active language
     // ---- end dead air ----
 
-    // ---- music (MainFormMusic.cpp) ----
-public:
-    class MusicLibrary* m_musicLibrary;               // the console's List0 and Grid0 with the playlist store
-    class PlaybackControl* m_player;                  // the console's PlaySong, HoldAdvance, PlayOrder
-    class PlayerDisplay* m_playerDisplay = nullptr;   // Label_Title, Label_State
-    class PlayerControls* m_playerControls = nullptr; // PlayButton, PauseButton, PosSlider, Pvolume
-    class AlbumListWidget* m_albumList = nullptr;
-    class SongListWidget* m_songList = nullptr;
-private:
-    void setupMusicPage();             // creation: lists and player controls into their areas
-    void layoutSongGrid();             // first show: Grid0 widths
-    void initVolumeSlider();           // first show: slider from the engine, pause over play
-    void loadAlbums();                 // first show: album names, plan albums, default album songs
-    void holdAdvance();                // close: HoldAdvance := true
-    void applyMusicLanguage();
-    // ---- end music ----
-
-    // ---- equaliser and spectrum (MainFormEqualiser.cpp) ----
-public:
-    void ShowBackground();             // playback step while not playing: the spectrum's background alone
-    class Equaliser* m_equaliser = nullptr;
-    class EqualiserPanel* m_equaliserPanel = nullptr; // Btnkq, Cbo1, Btn3 and the band sliders EQ1 ... EQ10
-    class SpectrumPanel* m_spectrum = nullptr;         // holds GaugePaintBox
-private:
-    void setupEqualiser();             // creation: band panel and presets
-    void prepareSpectrum();            // first show: pictures and band levels
-    void freeSpectrum();               // close
-    void applyEqualiserLanguage();
-    void placeSpectrum();              // creation: the spectrum panel above the position slider
-    // ---- end equaliser and spectrum ----
-
     // ---- schedule (MainFormSchedule.cpp) ----
 public:
-    class PlanTable* m_planTable;                 // the console's plans, saved to Scheduled_tasks.lst
     class SchedulePage* m_schedulePage = nullptr; // header bar, plan grid and its menu
 private:
     void setupSchedule();              // creation: the schedule page, the runtime's and the checks' lines

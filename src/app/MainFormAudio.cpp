@@ -1,26 +1,34 @@
 #include "AudioEngine.h"
 #include "ConsoleComposition.h"
-#include "Equaliser.h"
 #include "HistoryStore.h"
 #include "LangText.h"
 #include "MainForm.h"
-#include "MusicLibrary.h"
+#include "MusicControl.h"
+#include "MusicPage.h"
 #include "OutputDeviceBox.h"
-#include "PlaybackControl.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 AudioEngine* MainForm::engine() const
 {
     return m_console.engine();
 }
 
-bool MainForm::createEngine()
+void MainForm::placeOutputDevice()
 {
-    const bool loaded = m_console.createEngine();
-    // The equaliser's button acts on whatever engine there is, ready or not.
-    m_equaliser->setEngine(engine());
-    return loaded;
+    // Under the transmitter settings: the output chosen is the one wired to the transmitter.
+    QWidget* area = m_musicPage->settingsSlot();
+    auto* outputRow = new QHBoxLayout;
+    outputRow->setContentsMargins(4, 0, 4, 2);
+    OutputDeviceCaption = new QLabel(area);
+    OutputDeviceCaption->setObjectName("OutputDeviceCaption");
+    OutputDevice = new OutputDeviceBox(area);
+    OutputDeviceCaption->setBuddy(OutputDevice);
+    outputRow->addWidget(OutputDeviceCaption);
+    outputRow->addWidget(OutputDevice, 1);
+    areaLayout(area)->addLayout(outputRow);
 }
 
 // The subsystems connect the engine's signals to their own handlers as they are given the engine in the
@@ -89,9 +97,7 @@ void MainForm::fadeOutAndFreeEngine()
     if (!engine())
         return;
     m_console.fadeOutEngine();
-    m_equaliser->setEngine(nullptr);
-    m_musicLibrary->setEngine(nullptr);
-    m_player->setEngine(nullptr);
+    m_musicControl->setEngine(nullptr);
     m_console.freeEngine();
 }
 

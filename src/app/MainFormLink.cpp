@@ -3,6 +3,7 @@
 #include "ConsoleComposition.h"
 #include "LangText.h"
 #include "MainForm.h"
+#include "MusicPage.h"
 #include "StatusPanel.h"
 #include "StatusTexts.h"
 #include "TransmitterLink.h"
@@ -25,8 +26,8 @@ bool MainForm::zoneCapable() const
 void MainForm::setupLink()
 {
     TransmitterLink& dm = link();
-    m_statusPanel = new StatusPanel(m_statusArea);
-    areaLayout(m_statusArea)->addWidget(m_statusPanel);
+    m_statusPanel = new StatusPanel(m_musicPage->statusSlot());
+    areaLayout(m_musicPage->statusSlot())->addWidget(m_statusPanel);
 
     // Mess shows whatever the transmitter sent, garbage included: line ends and other control bytes show
     // as spaces, so that the text stays on the status bar's one line.

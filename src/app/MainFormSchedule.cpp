@@ -2,6 +2,7 @@
 #include "ConsoleComposition.h"
 #include "MainForm.h"
 #include "MusicLibrary.h"
+#include "MusicPage.h"
 #include "PlanCommands.h"
 #include "PlanTable.h"
 #include "PreflightCheck.h"
@@ -26,8 +27,9 @@ StreamInfoFn streamInfoReader(const ConsoleComposition& console)
 
 void MainForm::setupSchedule()
 {
-    m_schedulePage = new SchedulePage(*m_planTable, m_console.m_scheduleRuntime->scheduleSwitch(), m_scheduleArea);
-    areaLayout(m_scheduleArea)->addWidget(m_schedulePage, 1);
+    QWidget* area = m_musicPage->scheduleSlot();
+    m_schedulePage = new SchedulePage(*m_planTable, m_console.m_scheduleRuntime->scheduleSwitch(), area);
+    areaLayout(area)->addWidget(m_schedulePage, 1);
     const MusicLibrary* music = m_musicLibrary;
     m_planCommands = new PlanCommands(
         *m_planTable, *m_schedulePage, streamInfoReader(m_console), [music] { return music->songFileTypes(); });

@@ -2,6 +2,7 @@
 #include "ConsoleComposition.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
+#include "MusicPage.h"
 #include "Settings.h"
 
 #include <QComboBox>
@@ -50,7 +51,7 @@ private slots:
         QTest::mouseClick(form.BtnLock, Qt::LeftButton);
         QCOMPARE(MainForm::imageIndex(form.BtnLock), 11);
         QCOMPARE(form.BtnLock->text(), QString("解锁"));
-        for (QWidget* w : {form.PanMain, static_cast<QWidget*>(form.BtnLanguage),
+        for (QWidget* w : {static_cast<QWidget*>(form.m_musicPage), static_cast<QWidget*>(form.BtnLanguage),
                  static_cast<QWidget*>(form.BtnCloseSend), static_cast<QWidget*>(form.BtnConnection),
                  static_cast<QWidget*>(form.BtnExit)})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
@@ -60,7 +61,7 @@ private slots:
         QTest::mouseClick(form.BtnLock, Qt::LeftButton);
         QCOMPARE(MainForm::imageIndex(form.BtnLock), 2);
         QCOMPARE(form.BtnLock->text(), QString("锁定"));
-        QVERIFY(form.PanMain->isEnabled() && form.BtnExit->isEnabled() && form.BtnConnection->isEnabled());
+        QVERIFY(form.m_musicPage->isEnabled() && form.BtnExit->isEnabled() && form.BtnConnection->isEnabled());
         QVERIFY(!form.CboList->isEnabled() && !form.BtnFA->isEnabled());
     }
 

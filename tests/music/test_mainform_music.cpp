@@ -10,6 +10,7 @@
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "MusicLibrary.h"
+#include "MusicPage.h"
 #include "PlaybackControl.h"
 #include "PlayerControls.h"
 #include "PlayerDisplay.h"
@@ -85,26 +86,26 @@ private slots:
         QCOMPARE(form.m_musicLibrary->albums().names(), (QStringList { "默认列表", "早间节目", "午间音乐" }));
         QCOMPARE(form.m_musicLibrary->albums().selected(), 0);
 
-        QListView* albums = form.m_albumList->list();
+        QListView* albums = form.m_musicPage->m_albumList->list();
         QTest::mouseClick(albums->viewport(), Qt::LeftButton, {},
             albums->visualRect(form.m_musicLibrary->albums().index(1)).center());
-        SongGrid* grid = form.m_songList->grid();
+        SongGrid* grid = form.m_musicPage->m_songList->grid();
         QCOMPARE(grid->model()->rowCount(), 3);
         QCOMPARE(grid->model()->index(1, 3).data().toString(), QString("校园之声"));
 
         emit grid->doubleClicked(grid->model()->index(0, 3));
         QTRY_COMPARE(console.engine()->Mode(), pmPlaying);
-        QVERIFY(!form.m_playerControls->PlayButton->isVisible());
-        QCOMPARE(form.m_playerDisplay->Label_Title->text(), QString("晨曲.wav"));
+        QVERIFY(!form.m_musicPage->m_playerControls->PlayButton->isVisible());
+        QCOMPARE(form.m_musicPage->m_playerDisplay->Label_Title->text(), QString("晨曲.wav"));
         QVERIFY(boxes.isEmpty());
 
         if (!screenshot.isEmpty()) {
-            QTRY_COMPARE_WITH_TIMEOUT(form.m_playerDisplay->Label_State->text(), QString("00:02"), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(form.m_musicPage->m_playerDisplay->Label_State->text(), QString("00:02"), 5000);
             QVERIFY(form.grab().save(screenshot));
         } else {
             // The end of the song: the tick's advance plays the next row.
             QTRY_COMPARE_WITH_TIMEOUT(form.m_musicLibrary->songs().currentRow(), 2, 5000);
-            QTRY_COMPARE(form.m_playerDisplay->Label_Title->text(), QString("校园之声.wav"));
+            QTRY_COMPARE(form.m_musicPage->m_playerDisplay->Label_Title->text(), QString("校园之声.wav"));
         }
         QVERIFY(form.close());
         setMessageBoxHandler({});

@@ -10,7 +10,9 @@
 #include "SchemeIdDialog.h"
 #include "TransmitterSettings.h"
 #include "TxSimProcess.h"
+#include "ZoneControl.h"
 #include "ZonePanel.h"
+#include "ZonesPage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -117,14 +119,14 @@ void TestMainFormZones::startsWithTheStoredSchemeAndCloseStoresTheBox()
     QCOMPARE(m_form->CboList->count(), 11);
     QCOMPARE(m_form->CboList->currentText(), "2-CAMPUS01");
     QVERIFY(!m_form->CboList->isEnabled());
-    QCOMPARE(m_form->skPan->slotControls(1).level->text(), "3");
-    QCOMPARE(m_form->skPan->slotControls(0).level->text(), "2"); // off: its level stays
-    QCOMPARE(m_form->skPan->parentWidget(), m_form->iPage->widget(0)->findChild<QWidget*>("ZoneArea"));
-    QVERIFY(m_form->m_transmitterSettings->isVisibleTo(m_form->iPage->widget(1)));
+    QCOMPARE(m_form->m_zonesPage->skPan->slotControls(1).level->text(), "3");
+    QCOMPARE(m_form->m_zonesPage->skPan->slotControls(0).level->text(), "2"); // off: its level stays
+    QCOMPARE(m_form->m_zonesPage->skPan->parentWidget(), m_form->iPage->widget(0)->findChild<QWidget*>("ZoneArea"));
+    QVERIFY(m_form->m_zoneControl->settingsGroup()->isVisibleTo(m_form->iPage->widget(1)));
 
     m_form->CboList->setCurrentIndex(10);
     QTest::qWait(0);
-    QCOMPARE(m_form->skPan->slotControls(0).level->text(), "1"); // nothing stored under FA10
+    QCOMPARE(m_form->m_zonesPage->skPan->slotControls(0).level->text(), "1"); // nothing stored under FA10
     QVERIFY(m_form->close());
     QCOMPARE(ReadSetting({}, "Partition", "CurrZone", ""), "10");
     QCOMPARE(ReadSetting({}, "Partition", "PartitionName", "").left(31), "A,B,CAMPUS01,NoneName,NoneName,");
@@ -137,7 +139,7 @@ void TestMainFormZones::lockOnTheDevicePageInvertsAndUnlockRestores()
     QTest::mouseClick(m_form->BtnPlay, Qt::LeftButton);
     QCOMPARE(m_form->iPage->currentIndex(), 0);
     const QList<QWidget*> inverted { m_form->BtnPlay, m_form->CboList, m_form->BtnFA, m_form->BtnSave,
-        m_form->m_zoneArea, m_form->BtnExit, m_form->BtnConnection };
+        m_form->m_zonesPage, m_form->BtnExit, m_form->BtnConnection };
     for (QWidget* w : inverted)
         QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
 
@@ -158,7 +160,7 @@ void TestMainFormZones::devicePageAppliesAndRenames()
     QCOMPARE(m_form->iPage->currentIndex(), 0);
     QVERIFY(m_form->CboList->isEnabled() && m_form->BtnFA->isEnabled() && m_form->BtnSave->isEnabled());
 
-    QTest::mouseClick(m_form->skPan->slotControls(5).button, Qt::LeftButton);
+    QTest::mouseClick(m_form->m_zonesPage->skPan->slotControls(5).button, Qt::LeftButton);
     QTest::mouseClick(m_form->ButJia, Qt::LeftButton); // all levels to 3
     QCOMPARE(m_form->LblAll->text(), "3");
     QTest::mouseClick(m_form->BtnFA, Qt::LeftButton);
@@ -228,7 +230,7 @@ void TestMainFormZones::transmitterButtonAndAcknowledgements()
 void TestMainFormZones::settingsGroup()
 {
     openConnected();
-    TransmitterSettings* settings = m_form->m_transmitterSettings;
+    TransmitterSettings* settings = m_form->m_zoneControl->settingsGroup();
     QVERIFY(settings->EditPL->isEnabled() && settings->EditGl->isEnabled());
     QCOMPARE(settings->EditGl->maximum(), 300.0);
     settings->EditPL->setValue(100.05);
@@ -248,7 +250,7 @@ void TestMainFormZones::settingsGroup()
     WriteSetting({}, "English", "10026", "Frequency");
     QTest::mouseClick(m_form->BtnLanguage, Qt::LeftButton); // to English
     QCOMPARE(settings->Label1->text(), "Frequency：");
-    QCOMPARE(m_form->skPan->slotControls(0).name->text(), "Area00");
+    QCOMPARE(m_form->m_zonesPage->skPan->slotControls(0).name->text(), "Area00");
 }
 
 QTEST_MAIN(TestMainFormZones)
