@@ -42,7 +42,7 @@ void ScheduleRuntime::runSteps()
 void ScheduleRuntime::announceAndStart(const QDateTime& now, bool due)
 {
     if (!m_playing) {
-        emit planMemo(GetLangText(10001, QStringLiteral("下一个播放计划：")) + TimeText::format(m_next.start.time())
+        emit planMemo(caption(10001, QStringLiteral("下一个播放计划：")) + TimeText::format(m_next.start.time())
             + u' ' + m_next.name);
     }
     if (due) {
@@ -56,6 +56,15 @@ void ScheduleRuntime::announceAndStart(const QDateTime& now, bool due)
     for (NextPlan plan = m_next; plan.exists() && NextPlan::secondsBetween(now, plan.start) <= 10;
          plan = NextPlan::following(m_table.grid(), plan.start))
         switchOnOnce(plan, now);
+}
+
+QString ScheduleRuntime::caption(int id, const QString& builtIn)
+{
+    // Asked for at every tick: read from the settings file once per language, as the window's captions are.
+    const std::pair key { id, LanguageFlag };
+    if (const auto known = m_captions.constFind(key); known != m_captions.cend())
+        return *known;
+    return *m_captions.insert(key, GetLangText(id, builtIn));
 }
 
 void ScheduleRuntime::switchOnOnce(const NextPlan& plan, const QDateTime& now)
@@ -86,7 +95,7 @@ void ScheduleRuntime::endStep()
     if (!m_endAt.isValid())
         return;
     if (m_playing)
-        emit planMemo(GetLangText(10002, QStringLiteral("停止播放时间：")) + endTimeText());
+        emit planMemo(caption(10002, QStringLiteral("停止播放时间：")) + endTimeText());
     // At or after the end, not only in its very second: a tick held up past it (a modal box, a
     // suspended machine) must still end the plan and switch the transmitter off.
     if (Clock::instance().now() >= m_endAt)

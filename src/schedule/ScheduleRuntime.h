@@ -3,6 +3,7 @@
 #include "NextPlan.h"
 #include "ScheduleSwitch.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -95,6 +96,7 @@ private:
     bool nextPlanFollowsOn() const;
     void fadeOut();
     void switchTransmitter(const QString& command, quint32 settleMs);
+    QString caption(int id, const QString& builtIn);
 
     const PlanTable& m_table;
     TransmitterSwitch& m_transmitter;
@@ -113,4 +115,5 @@ private:
     QList<std::pair<int, QDateTime>> m_switchedOn;
     int m_startedRow = 0;
     QDateTime m_startedAt;
+    QHash<std::pair<int, int>, QString> m_captions; // by text id and language
 };
