@@ -1,3 +1,4 @@
+#include "Delay.h"
 #include "Globals.h"
 #include "LinkPort.h"
 #include "TransmitterLink.h"
@@ -10,6 +11,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+// The search's ports, so that each input's link can borrow the run's one port.
+class LinkTestState
+{
+public:
+    static QList<LinkPort*>& ports(PortSearch& search) { return search.m_ports; }
+};
 
 namespace {
 // The port's far end: keeps what the link writes, has nothing to read.
@@ -50,7 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static QTemporaryDir home;
     setExeDir(home.path());
     // Nothing the dispatcher reaches may wait in the event loop.
-    StopRequested = true;
+    requestShutdown();
     wire = new Wire;
     port = new LinkPort(wire, QStringLiteral("fuzz"), 0);
     return 0;
@@ -69,12 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     link.setCommandBusy(data[0] & 1);
     link.setScheduleSwitching(data[0] & 4);
     wire->written.clear();
-    link.Ports.append(port);
+    LinkTestState::ports(link.search()).append(port);
     for (const QByteArray& chunk : input.split('\xff'))
         link.dispatchChunk(nullptr, chunk.left(LinkPort::MaxChunk));
-    link.Ports.clear();
+    LinkTestState::ports(link.search()).clear();
 
-    const int scheme = link.TransmitterStatus.ActiveScheme;
+    const int scheme = link.status().ActiveScheme;
     if (scheme < -1 || scheme > 9) {
         std::fprintf(stderr, "active scheme %d out of range\n", scheme);
         std::abort();

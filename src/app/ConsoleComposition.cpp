@@ -3,7 +3,6 @@
 #include "AudioPlayer.h"
 #include "DeadAirWatch.h"
 #include "Delay.h"
-#include "Globals.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "MusicLibrary.h"
@@ -43,7 +42,7 @@ ConsoleComposition::~ConsoleComposition() = default;
 
 void ConsoleComposition::Timer_StatTimer()
 {
-    if (StopRequested) {
+    if (shutdownRequested()) {
         Timer_Stat->stop();
         return;
     }
@@ -53,7 +52,7 @@ void ConsoleComposition::Timer_StatTimer()
         QTimer* timer;
         ~Restart()
         {
-            if (!StopRequested)
+            if (!shutdownRequested())
                 timer->start();
         }
     } restart { Timer_Stat };

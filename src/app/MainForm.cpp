@@ -2,6 +2,7 @@
 
 #include "Caption.h"
 #include "ConsoleComposition.h"
+#include "Delay.h"
 #include "Globals.h"
 #include "LangText.h"
 #include "MessageBoxes.h"
@@ -421,7 +422,7 @@ void MainForm::FormClose()
 {
     hide();
     holdAdvance();
-    StopRequested = true;
+    requestShutdown();
     fadeOutAndFreeEngine();
     freeSpectrum();
     closeLink();

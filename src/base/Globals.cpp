@@ -10,7 +10,6 @@
 SystemInfo SystemInfomation;
 int LanguageFlag = 0;
 QString AppTitleText;
-bool StopRequested = false;
 
 namespace {
 bool isWritableFolder(const QString& folder)

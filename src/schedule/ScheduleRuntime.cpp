@@ -2,7 +2,6 @@
 
 #include "Clock.h"
 #include "Delay.h"
-#include "Globals.h"
 #include "LangText.h"
 #include "PlanTable.h"
 #include "TimeText.h"
@@ -131,10 +130,10 @@ void ScheduleRuntime::switchTransmitter(const QString& command, quint32 settleMs
     m_transmitter.setScheduleSwitching(true);
     m_transmitter.setCommandBusy(true);
     Delay(200);
-    if (!StopRequested)
+    if (!shutdownRequested())
         m_transmitter.sendCommand(command);
     Delay(200);
-    if (!StopRequested)
+    if (!shutdownRequested())
         m_transmitter.sendCommand(command);
     m_transmitter.setCommandBusy(false);
     if (settleMs > 0)

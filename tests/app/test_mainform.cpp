@@ -1,3 +1,4 @@
+#include "Delay.h"
 #include "Globals.h"
 #include "ConsoleComposition.h"
 #include "MainForm.h"
@@ -19,7 +20,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         setExeDir(m_dir.path());
-        StopRequested = false;
+        clearShutdownRequest();
         LanguageFlag = 1;
         m_confirmAnswer = false;
         m_asked.clear();
@@ -92,7 +93,7 @@ private slots:
         QTest::mouseClick(form.BtnExit, Qt::LeftButton);
         QCOMPARE(m_asked, QStringList {"确定要退出系统吗？"});
         QVERIFY(form.isVisible());
-        QVERIFY(!StopRequested);
+        QVERIFY(!shutdownRequested());
         QVERIFY(console.Timer_Stat->isActive());
     }
 
@@ -104,7 +105,7 @@ private slots:
         m_confirmAnswer = true;
         QTest::mouseClick(form.BtnExit, Qt::LeftButton);
         QVERIFY(!form.isVisible());
-        QVERIFY(StopRequested);
+        QVERIFY(shutdownRequested());
     }
 
     void windowKeepsItsMinimumSize()

@@ -4,6 +4,7 @@
 #include "AudioEngine.h"
 #include "AudioFixtures.h"
 #include "Clock.h"
+#include "Delay.h"
 #include "Globals.h"
 #include "HistoryStore.h"
 #include "ConsoleComposition.h"
@@ -49,7 +50,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         setExeDir(m_dir.path());
-        StopRequested = false;
+        clearShutdownRequest();
         m_boxes.clear();
         setMessageBoxHandler([this](MessageKind kind, const QString& text) {
             // The engine's plain boxes; not the exit question.
@@ -63,7 +64,7 @@ private slots:
     {
         setMessageBoxHandler(nullptr);
         qputenv("RFPA_AUDIO_OUTPUT", "null");
-        StopRequested = false;
+        clearShutdownRequest();
     }
 
     void firstShowCreatesTheEngineAndStartsTheTimer()

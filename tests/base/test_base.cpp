@@ -49,7 +49,7 @@ private slots:
             m_messages << text;
             return true;
         });
-        StopRequested = false;
+        clearShutdownRequest();
         LanguageFlag = 1;
     }
 
@@ -164,7 +164,7 @@ private slots:
         Delay(0);
         QVERIFY(fired);
 
-        StopRequested = true;
+        requestShutdown();
         fired = false;
         QTimer::singleShot(0, this, [&fired] { fired = true; });
         QElapsedTimer t;

@@ -3,6 +3,7 @@
 // ends included), over an engine without sound. The ten-second countdown before "$OFF" moves the clock on
 // by its ten seconds, as the modal dialog would. The timeline of the week (switching, plan starts and
 // ends, songs played and songs skipped, the operator's edits) is compared with the table below.
+#include "Delay.h"
 #include "FakeAudioEngine.h"
 #include "Globals.h"
 #include "GridFile.h"
@@ -505,7 +506,7 @@ private slots:
     {
         setExeDir(m_dir.path());
         LanguageFlag = 1;
-        StopRequested = false;
+        clearShutdownRequest();
         setMessageBoxHandler([](MessageKind, const QString&) { return true; }); // the operator's OKs
         QVERIFY(QDir().mkpath(m_dir.filePath("music")));
         for (const auto& [name, seconds] : kSongs) {

@@ -1,3 +1,4 @@
+#include "Delay.h"
 #include "Globals.h"
 #include "MessageBoxes.h"
 #include "PlanTable.h"
@@ -117,7 +118,7 @@ private slots:
     {
         setExeDir(m_dir.path());
         LanguageFlag = 1;
-        StopRequested = false;
+        clearShutdownRequest();
         m_table = std::make_unique<PlanTable>();
         m_transmitter = {};
         m_player = {};
@@ -358,7 +359,7 @@ private slots:
     void nothingIsSentOnceTheWindowCloses()
     {
         addPlan("A", "08:00:00", "09:00:00");
-        StopRequested = true;
+        requestShutdown();
         tick(at("07:59:50.000"));
         QVERIFY(m_transmitter.sent.isEmpty());
     }

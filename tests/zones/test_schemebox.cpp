@@ -209,7 +209,7 @@ void TestSchemeBox::applyRdsOffAndNoSelection()
 
 void TestSchemeBox::applyWhileNotConnectedSendsNothing()
 {
-    m_link->Connected = false;
+    m_port = attachRecorder(*m_link, false);
     WriteSetting({}, "Partition", "CurrZone", "0");
     start();
     const quint32 before = m_clock.m_tick;
@@ -222,8 +222,8 @@ void TestSchemeBox::applyWhileNotConnectedSendsNothing()
 void TestSchemeBox::renameSendsThePaddedName()
 {
     start();
-    m_link->TransmitterStatus.ActiveScheme = 3;
-    m_link->TransmitterStatus.IdName = "CAMPUS01";
+    m_link->dispatchChunk(nullptr, "$ZONE=3\r\n$PS3=CAMPUS01\r\n");
+    m_port->frames.clear();
     answerDialog("AB");
     m_schemes->BtnEditBMClick();
     QCOMPARE(m_port->texts(), QList<QByteArray>({ "$PS3=AB------" }));
@@ -238,11 +238,11 @@ void TestSchemeBox::renameSendsThePaddedName()
 
 void TestSchemeBox::renameWithoutActiveSchemeOrCancelled()
 {
-    start();
-    m_link->TransmitterStatus.ActiveScheme = -1;
+    start(); // no scheme reported yet
     answerDialog("AB");
     m_schemes->BtnEditBMClick();
-    m_link->TransmitterStatus.ActiveScheme = 2;
+    m_link->dispatchChunk(nullptr, "$ZONE=2\r\n");
+    m_port->frames.clear();
     answerDialog(QString());
     m_schemes->BtnEditBMClick();
     QVERIFY(m_port->frames.isEmpty());
@@ -252,12 +252,12 @@ void TestSchemeBox::renameWithoutActiveSchemeOrCancelled()
 void TestSchemeBox::acknowledgementsRenameTheEntry()
 {
     start();
-    m_link->Connected = false; // the replies below must not set off queries
+    m_port = attachRecorder(*m_link, false); // the replies below must not set off queries
     m_link->setNewIdName("NEWNAME1");
-    m_link->TransmitterStatus.ActiveScheme = 4;
+    m_link->dispatchChunk(nullptr, "$ZONE=4\r\n");
     m_link->dispatchChunk(nullptr, "#PS\r\n");
     QCOMPARE(m_box->itemText(4), "4-NEWNAME1");
-    QCOMPARE(m_link->TransmitterStatus.ActiveScheme, -1);
+    QCOMPARE(m_link->status().ActiveScheme, -1);
 
     // "#PS" without an active scheme (as after an apply, whose "#PAR" came first): the box stays.
     const QStringList before = [this] {

@@ -1,6 +1,7 @@
 // The main window's side of the equaliser and the spectrum: where they sit, the upper area's height,
 // the frames from the engine and the background between them.
 #include "AudioEngine.h"
+#include "Delay.h"
 #include "EqualiserPanel.h"
 #include "GaugePaintBox.h"
 #include "Globals.h"
@@ -23,7 +24,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         setExeDir(m_dir.path());
-        StopRequested = false;
+        clearShutdownRequest();
         LanguageFlag = 1;
         setMessageBoxHandler([](MessageKind, const QString&) { return true; });
     }
@@ -31,7 +32,7 @@ private slots:
     void cleanup()
     {
         setMessageBoxHandler(nullptr);
-        StopRequested = false;
+        clearShutdownRequest();
     }
 
     void equaliserButtonSwitchesTheEngineAndTheUpperHeight()
