@@ -9,8 +9,8 @@ void Delay(quint32 ms);
 
 // The program is shutting down (the main window is closing): from now on every Delay ends at once, and
 // the code around the waits skips what would only matter to a program that goes on (the link's pause
-// after a chunk, the schedule's second command, the main tick).
+// after a chunk, the schedule's commands to the transmitter, the main tick).
 void requestShutdown();
 bool shutdownRequested();
-// For tests that open a window again after closing one.
+// For tests, which close windows and open new ones in one process.
 void clearShutdownRequest();

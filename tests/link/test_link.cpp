@@ -238,7 +238,7 @@ private slots:
         link.SendCommand("$MESS=?");
         link.SaveComSet("$ON", TransmitterLink::SendAlways);
         QVERIFY(port->m_written.isEmpty());
-        // No port at all.
+        // Connected at port 0, and then every port closed.
         link.dispatchChunk(link.search().ports()[0], "$CONNECT\r\n");
         QCOMPARE(link.search().desyCOM(), 1);
         link.SendCommand("$MESS=?");
