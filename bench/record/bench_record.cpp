@@ -1,7 +1,6 @@
 // The operations record: what a status reply costs the window's thread, and how much disk a day of
 // record takes at full resolution and once reduced to one row per minute.
 #include "Clock.h"
-#include "Globals.h"
 #include "HistoryQuery.h"
 #include "HistoryStore.h"
 #include "TransmitterLog.h"

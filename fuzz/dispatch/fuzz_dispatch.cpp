@@ -1,4 +1,6 @@
+#include "Delay.h"
 #include "Globals.h"
+#include "LangText.h"
 #include "LinkPort.h"
 #include "TransmitterLink.h"
 
@@ -11,6 +13,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+// The search's ports, so that each input's link can borrow the run's one port.
+class LinkTestState
+{
+public:
+    static QList<LinkPort*>& ports(PortSearch& search) { return search.m_ports; }
+};
 
 namespace {
 // Everything the dispatcher may send by itself: the questions of the query chain. Nothing of a
@@ -36,7 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static QTemporaryDir home;
     setExeDir(home.path());
     // Nothing the dispatcher reaches may wait in the event loop.
-    StopRequested = true;
+    requestShutdown();
     auto* device = new QBuffer;
     device->open(QIODevice::ReadWrite);
     port = new LinkPort(device, QStringLiteral("fuzz"), 0);
@@ -50,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    LanguageFlag = (data[0] & 2) ? 0 : 1;
+    setLanguageFlag((data[0] & 2) ? 0 : 1);
     const QByteArray input(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
 
     TransmitterLink link;
@@ -58,12 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     link.setScheduleSwitching(data[0] & 4);
     QStringList sent;
     QObject::connect(&link, &TransmitterLink::commandSent, [&sent](const QString& command) { sent.append(command); });
-    link.Ports.append(port);
+    LinkTestState::ports(link.search()).append(port);
     for (const QByteArray& chunk : input.split('\xff'))
         link.dispatchChunk(nullptr, chunk.left(LinkPort::MaxChunk));
-    link.Ports.clear();
+    LinkTestState::ports(link.search()).clear();
 
-    const int scheme = link.TransmitterStatus.ActiveScheme;
+    const int scheme = link.status().ActiveScheme;
     if (scheme < -1 || scheme > 9) {
         std::fprintf(stderr, "active scheme %d out of range\n", scheme);
         std::abort();

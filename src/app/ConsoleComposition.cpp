@@ -4,7 +4,6 @@
 #include "DeadAirWatch.h"
 #include "Delay.h"
 #include "Equaliser.h"
-#include "Globals.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "MusicLibrary.h"
@@ -47,7 +46,7 @@ ConsoleComposition::~ConsoleComposition() = default;
 
 void ConsoleComposition::Timer_StatTimer()
 {
-    if (StopRequested) {
+    if (shutdownRequested()) {
         Timer_Stat->stop();
         return;
     }
@@ -57,7 +56,7 @@ void ConsoleComposition::Timer_StatTimer()
         QTimer* timer;
         ~Restart()
         {
-            if (!StopRequested)
+            if (!shutdownRequested())
                 timer->start();
         }
     } restart { Timer_Stat };

@@ -2,6 +2,7 @@
 
 #include "Caption.h"
 #include "ConsoleComposition.h"
+#include "Delay.h"
 #include "Globals.h"
 #include "LangText.h"
 #include "MessageBoxes.h"
@@ -239,7 +240,7 @@ void MainForm::FormCreate()
     setupMusic();
     setupSchedule();
     ApplyLanguage();
-    BtnLanguage->setText(LanguageFlag != 0 ? QStringLiteral("English") : QStringLiteral("中文"));
+    BtnLanguage->setText(languageFlag() != 0 ? QStringLiteral("English") : QStringLiteral("中文"));
     setupLink();
     setupRecord();
     setupDeadAir();
@@ -372,12 +373,12 @@ void MainForm::BtnLockClick()
 
 void MainForm::BtnLanguageClick()
 {
-    if (LanguageFlag == 1) {
-        LanguageFlag = 0;
+    if (languageFlag() == 1) {
+        setLanguageFlag(0);
         BtnLanguage->setText("中文");
         WriteSetting({}, "Device", "Language", "0");
     } else {
-        LanguageFlag = 1;
+        setLanguageFlag(1);
         BtnLanguage->setText("English");
         WriteSetting({}, "Device", "Language", "1");
     }
@@ -427,7 +428,7 @@ void MainForm::FormClose()
 {
     hide();
     m_musicControl->holdAdvance();
-    StopRequested = true;
+    requestShutdown();
     fadeOutAndFreeEngine();
     closeLink();
     closeRecord();

@@ -20,7 +20,7 @@ TransmitterLink& MainForm::link()
 
 bool MainForm::zoneCapable() const
 {
-    return m_console.link().TransmitterStatus.ZoneCapable;
+    return m_console.link().status().ZoneCapable;
 }
 
 void MainForm::setupLink()
@@ -53,7 +53,7 @@ void MainForm::setupLink()
     });
     connect(BtnConnection, &QToolButton::clicked, this, &MainForm::BtnConnectionClick);
 
-    dm.startLink();
+    dm.search().startLink();
 }
 
 void MainForm::BtnConnectionClick()
@@ -65,14 +65,14 @@ void MainForm::BtnConnectionClick()
 void MainForm::showPolledStatus()
 {
     recordPolled();
-    const TTransmitterStatus& status = link().TransmitterStatus;
+    const TTransmitterStatus& status = link().status();
     m_statusPanel->refresh(status);
     StTime->setText(StatusTexts::clock(Clock::instance().now(), status.AlarmText));
 }
 
 void MainForm::closeLink()
 {
-    link().desyCOM();
+    link().search().desyCOM();
 }
 
 void MainForm::applyLinkLanguage()

@@ -4,7 +4,6 @@
 #include "AudioEngine.h"
 #include "Clock.h"
 #include "ConsoleComposition.h"
-#include "Globals.h"
 #include "MusicLibrary.h"
 #include "PlaybackControl.h"
 #include "ScheduleRuntime.h"
@@ -20,8 +19,8 @@ RecordHooks::RecordHooks(ConsoleComposition& console, PlaybackControl& player, H
     , m_asRun(store)
 {
     TransmitterLink& link = console.link();
-    connect(&link, &TransmitterLink::statusReported, this,
-        [this, &link] { m_transmitter.statusReceived(link.TransmitterStatus); });
+    connect(
+        &link, &TransmitterLink::statusReported, this, [this, &link] { m_transmitter.statusReceived(link.status()); });
     connect(&link, &TransmitterLink::chunkHandled, this,
         [this](const QByteArray& text) { m_transmitter.replyChunk(text); });
     connect(&link, &TransmitterLink::commandSent, this, [this, &link](const QString& command) {

@@ -1,6 +1,6 @@
 #include "SkinnedMessageBoxes.h"
 
-#include "Globals.h"
+#include "LangText.h"
 #include "MessageBoxes.h"
 
 #include <QApplication>
@@ -35,7 +35,7 @@ void installSkinnedMessageBoxes()
             showSystemBox(kind, text);
             return true;
         }
-        const bool chinese = LanguageFlag == 1;
+        const bool chinese = languageFlag() == 1;
         const bool confirm = kind == MessageKind::Confirm;
         QMessageBox box(confirm ? QMessageBox::Question : QMessageBox::Information,
             chinese ? (confirm ? QStringLiteral("询问") : QStringLiteral("提示"))

@@ -48,7 +48,7 @@ SplashScreen::SplashScreen(QWidget* parent)
     setFixedSize(589, 374);
     setWindowOpacity(245.0 / 255.0);
 
-    LanguageFlag = readLanguageFlag();
+    setLanguageFlag(readLanguageFlag());
     AppTitleText = ReadSetting({}, "Main", "AppTitle", "Quenlo射频公共广播管理系统");
     QApplication::setApplicationDisplayName(AppTitleText);
     setWindowTitle(AppTitleText);

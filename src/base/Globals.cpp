@@ -8,9 +8,7 @@
 #include <QStandardPaths>
 
 SystemInfo SystemInfomation;
-int LanguageFlag = 0;
 QString AppTitleText;
-bool StopRequested = false;
 
 namespace {
 bool isWritableFolder(const QString& folder)

@@ -10,9 +10,7 @@ struct SystemInfo
 };
 
 extern SystemInfo SystemInfomation;
-extern int LanguageFlag;       // non-zero: Chinese texts; 0: English texts
 extern QString AppTitleText;
-extern bool StopRequested;     // the program is shutting down
 
 // Sets ExeDir and PlayListDir: RFPA_HOME when set; else, for an installed program (one with its
 // default settings in share/rfpa-console beside its bin folder) or one whose folder cannot be

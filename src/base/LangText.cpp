@@ -1,11 +1,24 @@
 #include "LangText.h"
 
-#include "Globals.h"
 #include "Settings.h"
+
+namespace {
+int language = 0;
+} // namespace
+
+int languageFlag()
+{
+    return language;
+}
+
+void setLanguageFlag(int flag)
+{
+    language = flag;
+}
 
 QString GetLangText(int id, const QString& builtIn)
 {
-    const QString section = LanguageFlag != 0 ? QStringLiteral("Chinese") : QStringLiteral("English");
+    const QString section = languageFlag() != 0 ? QStringLiteral("Chinese") : QStringLiteral("English");
     return ReadSetting({}, section, QString::number(id), builtIn);
 }
 

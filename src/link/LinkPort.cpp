@@ -79,8 +79,8 @@ private:
 
 LinkPort::LinkPort(QIODevice* device, const QString& name, int tag, QObject* parent)
     : QObject(parent)
-    , Tag(tag)
     , m_name(name)
+    , m_tag(tag)
     , m_reader(new LinkPortReader(device, this))
     , m_open(device->isOpen())
 {

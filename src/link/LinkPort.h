@@ -29,8 +29,8 @@ public:
     ~LinkPort() override;
 
     QString name() const { return m_name; }
-    // Index of this port in TransmitterLink::Ports.
-    int Tag = 0;
+    // Index of this port in PortSearch::ports().
+    int tag() const { return m_tag; }
 
     // Hands the bytes to the device on the port's thread; false without sending when the port is closed
     // or bytes is empty. Returns once the device has taken them, not when they are on the line.
@@ -46,6 +46,7 @@ private:
     friend class LinkPortReader;
 
     QString m_name;
+    int m_tag;
     QThread m_thread;
     LinkPortReader* m_reader;
     // Cleared on the port's thread too, when the device reports that it is gone.

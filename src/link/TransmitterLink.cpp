@@ -3,145 +3,48 @@
 #include "Clock.h"
 #include "Delay.h"
 #include "Gbk.h"
-#include "Globals.h"
 #include "LangText.h"
 #include "LinkPort.h"
 #include "QueryChain.h"
-#include "SerialPorts.h"
-#include "Settings.h"
-
-#include <QPointer>
-
-namespace {
-const QString DeviceSection = QStringLiteral("Device");
-} // namespace
 
 TransmitterLink::TransmitterLink(QObject* parent)
     : QObject(parent)
-    , m_portOpener(SerialPorts::open)
-    , m_portLister(SerialPorts::systemPortNames)
 {
+    connect(&m_search, &PortSearch::progressReported, this, &TransmitterLink::activityReported);
+    connect(&m_search, &PortSearch::handshakeReceived, this, [this](const QString& portName) {
+        emit handshakeReceived(portName);
+        emit acknowledgementReported(QString());
+    });
+    connect(&m_search, &PortSearch::chunkReceived, this, &TransmitterLink::readData);
 }
 
-TransmitterLink::~TransmitterLink()
-{
-    desyCOM();
-}
-
-void TransmitterLink::setPortOpener(PortOpener opener)
-{
-    m_portOpener = std::move(opener);
-}
-
-void TransmitterLink::setPortLister(std::function<QStringList()> lister)
-{
-    m_portLister = std::move(lister);
-}
-
-void TransmitterLink::startLink()
-{
-    const QString stored = ReadSetting({}, DeviceSection, QStringLiteral("COM"), QString()).trimmed();
-    bool ok = false;
-    int baud = ReadSetting({}, DeviceSection, QStringLiteral("BOUNDRATE"), 0).trimmed().toInt(&ok);
-    if (!ok || baud <= 0) {
-        WriteSetting({}, DeviceSection, QStringLiteral("BOUNDRATE"), QStringLiteral("9600"));
-        baud = 9600;
-    }
-    BaudRate = baud;
-
-    const int number = stored.toInt(&ok);
-    if (stored.isEmpty() || (ok && number <= 0))
-        FindAndConnect(false);
-    else
-        initCOM({ stored });
-}
-
-void TransmitterLink::FindAndConnect(bool fromButton)
-{
-    const QString searching = QStringLiteral("正在开始查找串口...");
-    emit activityReported(fromButton ? GetLangText(10003, searching) : searching);
-    const QStringList names = ReadCommList();
-    desyCOM();
-    QStringList numbers;
-    for (const QString& name : names)
-        numbers << SerialPorts::entryForPortName(name);
-    initCOM(numbers);
-}
+TransmitterLink::~TransmitterLink() = default;
 
 void TransmitterLink::restartSearch()
 {
-    TransmitterStatus.MachineName.clear();
-    FindAndConnect(true);
-}
-
-QStringList TransmitterLink::ReadCommList() const
-{
-    return m_portLister ? m_portLister() : QStringList();
-}
-
-void TransmitterLink::initCOM(const QStringList& numbers)
-{
-    if (!Ports.isEmpty())
-        desyCOM();
-    Connected = false;
-    emit connectedChanged(false);
-    const QString baudText = GetLangText(10116, QStringLiteral(" 波特率")) + QString::number(BaudRate);
-    for (const QString& entry : numbers) {
-        if (entry.trimmed().isEmpty())
-            continue;
-        const QString name = SerialPorts::portNameForEntry(entry);
-        QString error;
-        QIODevice* device = m_portOpener ? m_portOpener(name, BaudRate, &error) : nullptr;
-        if (!device) {
-            emit activityReported(name + baudText + GetLangText(10118, QStringLiteral(" 初始化失败. ")));
-            continue;
-        }
-        auto* port = new LinkPort(device, name, int(Ports.size()), this);
-        Ports.append(port);
-        // Queued, so that readData never runs on the port's own stack: a search started from inside
-        // readData's wait may then free the port safely. Chunks of a port freed meanwhile are dropped.
-        connect(
-            port, &LinkPort::chunkReceived, this,
-            [this, sender = QPointer<LinkPort>(port)](const QByteArray& bytes) {
-                if (sender)
-                    readData(sender, bytes);
-            },
-            Qt::QueuedConnection);
-        Clock::instance().sleep(10);
-        port->write(QByteArrayLiteral("$CONNECT\r"));
-        emit activityReported(name + baudText + GetLangText(10117, QStringLiteral(" 初始化成功. ")));
-    }
-}
-
-int TransmitterLink::desyCOM()
-{
-    const QList<LinkPort*> ports = Ports;
-    Ports.clear();
-    for (LinkPort* port : ports) {
-        port->close();
-        delete port;
-    }
-    return int(ports.size());
+    m_status.MachineName.clear();
+    m_search.FindAndConnect(true);
 }
 
 void TransmitterLink::writeFrame(const QString& command)
 {
-    if (CurrentPort < 0 || CurrentPort >= Ports.size())
+    LinkPort* port = m_search.writePort();
+    if (!port)
         return;
-    Ports[CurrentPort]->write(gbk::encode(command) + '\r');
+    port->write(gbk::encode(command) + '\r');
     emit commandSent(command);
 }
 
 void TransmitterLink::SendCommand(const QString& command)
 {
-    if (Connected)
+    if (m_search.isConnected())
         writeFrame(command);
 }
 
 bool TransmitterLink::SaveComSet(const QString& command, int mode)
 {
     m_commandBusy = true;
-    if (mode == SendAlways || Connected)
+    if (mode == SendAlways || m_search.isConnected())
         writeFrame(command);
     if (mode == SendAndRelease)
         m_commandBusy = false;
@@ -159,30 +62,16 @@ void TransmitterLink::readData(LinkPort* sender, const QByteArray& bytes)
     }
     // A chunk handled inside another chunk's wait does not wait itself: otherwise a line that keeps
     // sending (noise, a chatty device) would nest these waits without end until the stack overflows.
-    if (!StopRequested && m_readDepth == 1)
+    if (!shutdownRequested() && m_readDepth == 1)
         Delay(100);
     --m_readDepth;
-}
-
-void TransmitterLink::handshakeReply(LinkPort* sender)
-{
-    const QString name = sender ? sender->name() : QString();
-    emit activityReported(name + GetLangText(10078, QStringLiteral("与设备握手成功")));
-    emit handshakeReceived(name);
-    emit acknowledgementReported(QString());
-    if (sender) {
-        CurrentPort = sender->Tag;
-        WriteSetting({}, DeviceSection, QStringLiteral("COM"), SerialPorts::entryForPortName(name));
-    }
-    Connected = true;
-    emit connectedChanged(true);
 }
 
 void TransmitterLink::dispatchChunk(LinkPort* sender, const QByteArray& bytes)
 {
     const QByteArray text = ReplyParser::chunkText(bytes);
     if (ReplyParser::isHandshake(text)) {
-        handshakeReply(sender);
+        m_search.handshakeReply(sender);
         return;
     }
     // The link asks its next question before the last answer is in, so a prompt transmitter's answers
@@ -205,11 +94,11 @@ void TransmitterLink::dispatchReply(const QByteArray& text, QueryChain& chain)
         // Asked once per chunk, in the place of its first reply after the hardware test: a chunk with one
         // reply asks as it always did.
         if (kind > ReplyKind::Hardware)
-            ask(chain.zoneQuestion(TransmitterStatus));
+            ask(chain.zoneQuestion(m_status));
         ReadComData(text, kind);
-        ask(QueryChain::after(kind, TransmitterStatus, m_commandBusy));
+        ask(QueryChain::after(kind, m_status, m_commandBusy));
     }
-    ask(chain.zoneQuestion(TransmitterStatus));
+    ask(chain.zoneQuestion(m_status));
     for (const ReplyParser::Acknowledgement ack : ReplyParser::acknowledgementsIn(text))
         acknowledge(ack);
 }
@@ -217,10 +106,10 @@ void TransmitterLink::dispatchReply(const QByteArray& text, QueryChain& chain)
 void TransmitterLink::acknowledge(ReplyParser::Acknowledgement ack)
 {
     using ReplyParser::Acknowledgement;
-    TTransmitterStatus& st = TransmitterStatus;
+    TTransmitterStatus& st = m_status;
     switch (ack) {
     case Acknowledgement::PreEmphasisSet:
-        if (LanguageFlag == 0)
+        if (languageFlag() == 0)
             emit acknowledgementReported(GetLangText(10080, QStringLiteral("预加重设置成功！")));
         return;
     case Acknowledgement::StereoModeSet:
@@ -273,7 +162,7 @@ void TransmitterLink::reportZoneSupport(bool supported)
 void TransmitterLink::ReadComData(const QByteArray& text, ReplyParser::ReplyKind kind)
 {
     using ReplyParser::ReplyKind;
-    TTransmitterStatus& st = TransmitterStatus;
+    TTransmitterStatus& st = m_status;
 
     switch (kind) {
     case ReplyKind::Frequency: {

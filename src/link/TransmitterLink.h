@@ -1,22 +1,18 @@
 #pragma once
 
+#include "PortSearch.h"
 #include "ReplyParser.h"
 #include "TransmitterStatus.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
-
-#include <functional>
 
 class LinkPort;
 class QueryChain;
-class QIODevice;
 
-// The transmitter link: the open serial ports, the text protocol spoken over them and the
-// transmitter's status. Created once at program start; it does nothing until startLink(). The replies are
+// The transmitter link: the text protocol spoken over the ports of its PortSearch and the transmitter's
+// status. Created once at program start; it does nothing until search().startLink(). The replies are
 // read by ReplyParser, the questions that follow them decided by QueryChain; the link applies both.
 //
 // Headless: what happens on the line and on the transmitter goes out as signals, and the main window
@@ -33,55 +29,30 @@ class TransmitterLink : public QObject
 public:
     // Modes of SaveComSet. Every mode first sets the command busy flag.
     enum SaveComMode : int {
-        // Send while Connected, then clear the busy flag (stereo, pre-emphasis, "$OFF", the schedule's "$ON").
+        // Send while connected, then clear the busy flag (stereo, pre-emphasis, "$OFF", the schedule's "$ON").
         SendAndRelease = 0,
-        // Send while Connected and leave the busy flag to the caller (frequency, power).
+        // Send while connected and leave the busy flag to the caller (frequency, power).
         SendAndHold = 1,
-        // Send even when not Connected and leave the busy flag to the caller (the transmitter button's "$ON").
+        // Send even when not connected and leave the busy flag to the caller (the transmitter button's "$ON").
         SendAlways = 2,
     };
-
-    // Opens the named port with the line settings of the link; returns the open device (the link
-    // takes it over) or nullptr with a reason. SerialPorts::open unless a test stands in for a port: the
-    // search and the handshake work on any QIODevice.
-    using PortOpener = std::function<QIODevice*(const QString& name, qint32 baudRate, QString* error)>;
 
     explicit TransmitterLink(QObject* parent = nullptr);
     ~TransmitterLink() override;
 
     // --- Ports and connection ---
 
-    // Every port opened by the last initCOM, in order; a port's Tag is its index here.
-    QList<LinkPort*> Ports;
-    // Index in Ports of the port whose handshake reply arrived last; every command is written there.
-    int CurrentPort = 0;
-    // Baud rate for every port that initCOM opens.
-    qint32 BaudRate = 9600;
-    // A handshake reply has arrived since the last initCOM began.
-    bool Connected = false;
-
-    // Link start at main window creation: reads [Device] BOUNDRATE (writes 9600 back when it is not a
-    // positive number) and [Device] COM; a stored port is opened alone, otherwise every listed port is
-    // tried. [Device] COM: a positive whole number N is COMN on Windows and /dev/ttyS(N-1) elsewhere;
-    // any other non-empty text is a port name or device path used as it stands; empty or <= 0 searches.
-    void startLink();
-    // Closes every port, lists the system's ports and sends the handshake to each. fromButton selects
-    // the translated progress text (the connection button) over the fixed one (start-up).
-    void FindAndConnect(bool fromButton = false);
+    // The ports and the handshake; commands go to its current port while it is connected.
+    PortSearch& search() { return m_search; }
+    const PortSearch& search() const { return m_search; }
     // The connection button's work after it has set its image to "not connected": forgets the machine
     // name, so that the hardware is asked again after the new handshake, and searches anew.
     void restartSearch();
-    // Names of the system's serial ports (such as COM3, or ttyUSB0).
-    QStringList ReadCommList() const;
-    // Opens one port per non-empty entry and writes "$CONNECT" + CR to it; does not wait for answers.
-    // Sets Connected to false first.
-    void initCOM(const QStringList& numbers);
-    // Closes and frees every port; returns how many there were. Ports is empty afterwards.
-    int desyCOM();
 
     // --- Sending ---
 
-    // Writes command + CR to Ports[CurrentPort] while Connected; errors are ignored; the busy flag untouched.
+    // Writes command + CR to the search's current port while connected; errors are ignored; the busy flag
+    // untouched.
     void SendCommand(const QString& command);
     // See SaveComMode. Always returns false. Write errors are ignored.
     bool SaveComSet(const QString& command, int mode);
@@ -90,19 +61,20 @@ public:
 
     // The receive handler of every open port: one call per received chunk (the bytes that arrived
     // until the line was quiet for 10 ms, at most 4096). Blocks 20 ms, dispatches, then Delay(100)
-    // unless StopRequested. sender may be null (a chunk fed without a port).
+    // unless the program is shutting down. sender may be null (a chunk fed without a port).
     void readData(LinkPort* sender, const QByteArray& bytes);
     // The dispatch of readData without its two waits: the handshake check, then the tests of every reply
     // in turn, then the chunk is reported as activity. The text is used up to its first zero byte. Tests feed
     // chunks here.
     void dispatchChunk(LinkPort* sender, const QByteArray& bytes);
-    // Reads one reply (8-bit text as received, positions in bytes) into TransmitterStatus and reports what
+    // Reads one reply (8-bit text as received, positions in bytes) into the status and reports what
     // changed. A reply that misses its length condition changes nothing.
     void ReadComData(const QByteArray& text, ReplyParser::ReplyKind kind);
 
     // --- Status ---
 
-    TTransmitterStatus TransmitterStatus;
+    // The transmitter as its replies have described it.
+    const TTransmitterStatus& status() const { return m_status; }
 
     // A command exchange with the transmitter is in progress: the status poll and the query chain hold
     // their questions back so that none slips in between a command and its follow-up.
@@ -115,10 +87,6 @@ public:
     QString newIdName() const { return m_newIdName; }
     void setNewIdName(const QString& name) { m_newIdName = name; }
 
-    // --- Seams for tests ---
-    void setPortOpener(PortOpener opener);
-    void setPortLister(std::function<QStringList()> lister);
-
 signals:
     // Named after what happened on the line or on the transmitter; the main window and the zone controls
     // decide what each one shows.
@@ -127,8 +95,6 @@ signals:
     void activityReported(const QString& text);
     // The text of an acknowledged command; empty when a handshake starts a new connection.
     void acknowledgementReported(const QString& text);
-    // false when initCOM begins, true at every handshake reply.
-    void connectedChanged(bool connected);
     // A handshake reply from the named port.
     void handshakeReceived(const QString& portName);
     // "#ON" / "#OFF": the transmitter has been switched on or off.
@@ -153,22 +119,24 @@ signals:
     // ("N-ID").
     void schemeRenamed(int scheme, const QString& text);
 
-    // For the operations record: a command went on the wire; a status reply was read into
-    // TransmitterStatus; a chunk other than a handshake reply was handled.
+    // For the operations record: a command went on the wire; a status reply was read into the status;
+    // a chunk other than a handshake reply was handled.
     void commandSent(const QString& command);
     void statusReported();
     void chunkHandled(const QByteArray& text);
 
 private:
-    void handshakeReply(LinkPort* sender);
+    // Lets a test set up a status that no sequence of replies reaches.
+    friend class LinkTestState;
+
     // The tests of one reply in their fixed order, with the questions of the chunk's query chain.
     void dispatchReply(const QByteArray& text, QueryChain& chain);
     void acknowledge(ReplyParser::Acknowledgement ack);
     void writeFrame(const QString& command);
     void reportZoneSupport(bool supported);
 
-    PortOpener m_portOpener;
-    std::function<QStringList()> m_portLister;
+    PortSearch m_search;
+    TTransmitterStatus m_status;
     bool m_commandBusy = false;
     bool m_scheduleSwitching = false;
     QString m_newIdName;

@@ -1,7 +1,6 @@
 #include "PreflightCheck.h"
 
 #include "Clock.h"
-#include "Globals.h"
 #include "LangText.h"
 #include "PlanTable.h"
 #include "ScheduleSwitch.h"

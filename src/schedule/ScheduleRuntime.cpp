@@ -2,7 +2,6 @@
 
 #include "Clock.h"
 #include "Delay.h"
-#include "Globals.h"
 #include "LangText.h"
 #include "PlanTable.h"
 #include "TimeText.h"
@@ -42,8 +41,8 @@ void ScheduleRuntime::runSteps()
 void ScheduleRuntime::announceAndStart(const QDateTime& now, bool due)
 {
     if (!m_playing) {
-        emit planMemo(caption(10001, QStringLiteral("下一个播放计划：")) + TimeText::format(m_next.start.time())
-            + u' ' + m_next.name);
+        emit planMemo(caption(10001, QStringLiteral("下一个播放计划：")) + TimeText::format(m_next.start.time()) + u' '
+            + m_next.name);
     }
     if (due) {
         // The console started, or the clock jumped, inside the plan: never play with the transmitter off.
@@ -61,7 +60,7 @@ void ScheduleRuntime::announceAndStart(const QDateTime& now, bool due)
 QString ScheduleRuntime::caption(int id, const QString& builtIn)
 {
     // Asked for at every tick: read from the settings file once per language, as the window's captions are.
-    const std::pair key { id, LanguageFlag };
+    const std::pair key { id, languageFlag() };
     if (const auto known = m_captions.constFind(key); known != m_captions.cend())
         return *known;
     return *m_captions.insert(key, GetLangText(id, builtIn));
@@ -140,10 +139,10 @@ void ScheduleRuntime::switchTransmitter(const QString& command, quint32 settleMs
     m_transmitter.setScheduleSwitching(true);
     m_transmitter.setCommandBusy(true);
     Delay(200);
-    if (!StopRequested)
+    if (!shutdownRequested())
         m_transmitter.sendCommand(command);
     Delay(200);
-    if (!StopRequested)
+    if (!shutdownRequested())
         m_transmitter.sendCommand(command);
     m_transmitter.setCommandBusy(false);
     if (settleMs > 0)

@@ -65,7 +65,7 @@ void SchemeBox::BtnFAClick()
 
 void SchemeBox::BtnEditBMClick()
 {
-    SchemeIdDialog dialog(m_link.TransmitterStatus.IdName, m_cboList->window());
+    SchemeIdDialog dialog(m_link.status().IdName, m_cboList->window());
     if (dialog.exec() == QDialog::Accepted)
         m_commands.renameActiveScheme(dialog.newName());
 }

@@ -55,7 +55,7 @@ void TransmitterCommands::applyScheme(int entry, const QString& entryText, const
 
 bool TransmitterCommands::renameActiveScheme(const QString& newName)
 {
-    const int scheme = m_link.TransmitterStatus.ActiveScheme;
+    const int scheme = m_link.status().ActiveScheme;
     if (scheme < 0)
         return false;
     m_link.setNewIdName(newName);

@@ -1,6 +1,6 @@
 #include "ZonesPage.h"
 
-#include "Globals.h"
+#include "LangText.h"
 #include "ZonePanel.h"
 
 #include <QVBoxLayout>
@@ -20,5 +20,5 @@ ZonesPage::ZonesPage(ZoneModel& zones, QWidget* parent)
 
 void ZonesPage::applyLanguage()
 {
-    skPan->applyLanguage(LanguageFlag);
+    skPan->applyLanguage(languageFlag());
 }

@@ -1,5 +1,7 @@
+#include "Delay.h"
 #include "Globals.h"
 #include "ConsoleComposition.h"
+#include "LangText.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "MusicPage.h"
@@ -20,8 +22,8 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         setExeDir(m_dir.path());
-        StopRequested = false;
-        LanguageFlag = 1;
+        clearShutdownRequest();
+        setLanguageFlag(1);
         m_confirmAnswer = false;
         m_asked.clear();
         setMessageBoxHandler([this](MessageKind kind, const QString& text) {
@@ -70,7 +72,7 @@ private slots:
         ConsoleComposition console;
         MainForm& form = console.window();
         QTest::mouseClick(form.BtnLanguage, Qt::LeftButton);
-        QCOMPARE(LanguageFlag, 0);
+        QCOMPARE(languageFlag(), 0);
         QCOMPARE(ReadSetting({}, "Device", "Language", "1"), QString("0"));
         // Without an English section every text stays Chinese and the button reads its default again.
         QCOMPARE(form.BtnLanguage->text(), QString("English"));
@@ -80,7 +82,7 @@ private slots:
         QCOMPARE(form.BtnExit->text(), QString("Exit"));
         QCOMPARE(form.BtnExit->accessibleName(), QString("Exit"));
         QTest::mouseClick(form.BtnLanguage, Qt::LeftButton);
-        QCOMPARE(LanguageFlag, 1);
+        QCOMPARE(languageFlag(), 1);
         QCOMPARE(form.BtnExit->text(), QString("退出"));
     }
 
@@ -93,7 +95,7 @@ private slots:
         QTest::mouseClick(form.BtnExit, Qt::LeftButton);
         QCOMPARE(m_asked, QStringList {"确定要退出系统吗？"});
         QVERIFY(form.isVisible());
-        QVERIFY(!StopRequested);
+        QVERIFY(!shutdownRequested());
         QVERIFY(console.Timer_Stat->isActive());
     }
 
@@ -105,7 +107,7 @@ private slots:
         m_confirmAnswer = true;
         QTest::mouseClick(form.BtnExit, Qt::LeftButton);
         QVERIFY(!form.isVisible());
-        QVERIFY(StopRequested);
+        QVERIFY(shutdownRequested());
     }
 
     void windowKeepsItsMinimumSize()

@@ -1,3 +1,4 @@
+#include "Delay.h"
 #include "Globals.h"
 #include "LangText.h"
 #include "ConsoleComposition.h"
@@ -164,7 +165,7 @@ private slots:
         setExeDir(m_dir.path());
         QFile::remove(m_dir.filePath("Setting.ini"));
         QVERIFY(QFile::copy(RFPA_SOURCE_DIR "/share/Setting.ini", m_dir.filePath("Setting.ini")));
-        StopRequested = false;
+        clearShutdownRequest();
         setMessageBoxHandler([](MessageKind, const QString&) { return false; });
     }
 
@@ -178,7 +179,7 @@ private slots:
     void fit()
     {
         QFETCH(int, language);
-        LanguageFlag = language;
+        setLanguageFlag(language);
         QStringList cut;
         {
             ConsoleComposition console;

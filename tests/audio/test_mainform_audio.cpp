@@ -4,9 +4,11 @@
 #include "AudioEngine.h"
 #include "AudioFixtures.h"
 #include "Clock.h"
+#include "Delay.h"
 #include "Globals.h"
 #include "HistoryStore.h"
 #include "ConsoleComposition.h"
+#include "LangText.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "OutputDeviceBox.h"
@@ -49,7 +51,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         setExeDir(m_dir.path());
-        StopRequested = false;
+        clearShutdownRequest();
         m_boxes.clear();
         setMessageBoxHandler([this](MessageKind kind, const QString& text) {
             // The engine's plain boxes; not the exit question.
@@ -63,7 +65,7 @@ private slots:
     {
         setMessageBoxHandler(nullptr);
         qputenv("RFPA_AUDIO_OUTPUT", "null");
-        StopRequested = false;
+        clearShutdownRequest();
     }
 
     void firstShowCreatesTheEngineAndStartsTheTimer()
@@ -171,7 +173,7 @@ private slots:
             QFile::remove(m_dir.filePath("History.db") + end);
         QVERIFY(QFile::copy(RFPA_SOURCE_DIR "/share/Setting.ini", ini));
         QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
-        LanguageFlag = language;
+        setLanguageFlag(language);
         QVERIFY(fixtures::writeToneWav(m_dir.filePath("silent.wav"), 440, 60, 0.0));
         ConsoleComposition console;
         MainForm& form = console.window();
@@ -194,10 +196,10 @@ private slots:
         const QString screenshot = qEnvironmentVariable("RFPA_SCREENSHOT");
         if (!screenshot.isEmpty())
             QVERIFY(form.grab().save(QString(screenshot).replace(QRegularExpression("\\.png$"), pictureEnd)));
-        LanguageFlag = 1 - language;
+        setLanguageFlag(1 - language);
         form.ApplyLanguage();
         QVERIFY2(form.DeadAirState->text().startsWith(otherNote), qPrintable(form.DeadAirState->text()));
-        LanguageFlag = 1;
+        setLanguageFlag(1);
 
         console.engine()->Stop();
         console.Timer_StatTimer();

@@ -49,8 +49,8 @@ private slots:
             m_messages << text;
             return true;
         });
-        StopRequested = false;
-        LanguageFlag = 1;
+        clearShutdownRequest();
+        setLanguageFlag(1);
     }
 
     void readsDefaultsWithoutCreatingTheFile()
@@ -83,7 +83,7 @@ private slots:
         fillProgramFolder(QString()); // not installed: nothing to copy
         QVERIFY(!QFile::exists(settingsFilePath()));
         fillProgramFolder(defaults.path());
-        LanguageFlag = 0;
+        setLanguageFlag(0);
         QCOMPARE(GetLangText(10001, "x"), QString("Next plan: "));
         QVERIFY(WriteSetting({}, "Device", "COM", "3"));
         fillProgramFolder(defaults.path());
@@ -117,9 +117,9 @@ private slots:
         WriteSetting({}, "English", "10086", "");
         WriteSetting({}, "Chinese", "10085", "方案已应用");
         QCOMPARE(GetLangText(10085, "应用方案成功！"), QString("方案已应用"));
-        LanguageFlag = 2; // any non-zero value reads the Chinese section
+        setLanguageFlag(2); // any non-zero value reads the Chinese section
         QCOMPARE(GetLangText(10085, "应用方案成功！"), QString("方案已应用"));
-        LanguageFlag = 0;
+        setLanguageFlag(0);
         QCOMPARE(GetLangText(10085, "应用方案成功！"), QString("Scheme applied!"));
         QCOMPARE(GetLangText(10086, "默认"), QString(""));
         QCOMPARE(GetLangText(10087, "默认"), QString("默认"));
@@ -164,7 +164,7 @@ private slots:
         Delay(0);
         QVERIFY(fired);
 
-        StopRequested = true;
+        requestShutdown();
         fired = false;
         QTimer::singleShot(0, this, [&fired] { fired = true; });
         QElapsedTimer t;

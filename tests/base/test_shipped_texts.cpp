@@ -83,7 +83,7 @@ private slots:
         m_content = shipped.readAll();
         QVERIFY(QFile::copy(shipped.fileName(), m_dir.filePath("Setting.ini")));
         setExeDir(m_dir.path());
-        LanguageFlag = 0;
+        setLanguageFlag(0);
         m_sources = scanSources();
         QVERIFY2(m_sources.ids.size() > 100, "the search of the sources found no text ids");
     }

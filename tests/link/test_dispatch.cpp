@@ -1,7 +1,9 @@
 // The receive dispatch and the reply parser, fed chunks without a serial port.
+#include "Delay.h"
 #include "FakePort.h"
 #include "Gbk.h"
 #include "Globals.h"
+#include "LangText.h"
 #include "LinkPort.h"
 #include "TransmitterLink.h"
 
@@ -11,6 +13,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
+
+// A status no sequence of replies reaches: a machine named without its hardware reply having been read.
+class LinkTestState
+{
+public:
+    static TTransmitterStatus& status(TransmitterLink& link) { return link.m_status; }
+};
 
 namespace {
 
@@ -33,17 +42,16 @@ protected:
         app();
         ASSERT_TRUE(m_dir.isValid());
         setExeDir(m_dir.path());
-        LanguageFlag = 1;
-        StopRequested = false;
-        m_link.setPortOpener([this](const QString&, qint32, QString*) -> QIODevice* {
+        setLanguageFlag(1);
+        clearShutdownRequest();
+        m_link.search().setPortOpener([this](const QString&, qint32, QString*) -> QIODevice* {
             m_port = new FakePort;
             return m_port;
         });
-        m_link.initCOM({ "tx" });
-        m_link.dispatchChunk(m_link.Ports[0], "$CONNECT\r\n");
+        m_link.search().initCOM({ "tx" });
+        m_link.dispatchChunk(m_link.search().ports()[0], "$CONNECT\r\n");
+        m_link.dispatchChunk(m_link.search().ports()[0], "$ZONE=2\r\n$PS2=ABCDEFGH\r\n");
         m_port->takeFrames();
-        m_link.TransmitterStatus.ActiveScheme = 2;
-        m_link.TransmitterStatus.IdName = "ABCDEFGH";
 
         auto record = [this](const QString& event) { m_events << event; };
         QObject::connect(&m_link, &TransmitterLink::acknowledgementReported, [this](const QString& t) { m_playMemo << t; });
@@ -68,7 +76,7 @@ protected:
             [record](int i, const QString& t) { record(QString("schemeRenamed %1 %2").arg(i).arg(t)); });
     }
 
-    void feed(const QByteArray& chunk) { m_link.dispatchChunk(m_link.Ports[0], chunk); }
+    void feed(const QByteArray& chunk) { m_link.dispatchChunk(m_link.search().ports()[0], chunk); }
     void forget()
     {
         m_port->takeFrames();
@@ -100,14 +108,25 @@ struct Case
 
 void feedEarlier(TransmitterLink& link, const QByteArray& chunk)
 {
-    link.dispatchChunk(link.Ports[0], chunk);
+    link.dispatchChunk(link.search().ports()[0], chunk);
 }
 
-// The state before the first "$ZONE=" reply: no scheme, no ID.
+// The state before the first "$ZONE=" reply: no scheme, no ID (as after an apply's "#PAR").
 void unknownScheme(TransmitterLink& link)
 {
-    link.TransmitterStatus.ActiveScheme = -1;
-    link.TransmitterStatus.IdName.clear();
+    feedEarlier(link, "#PAR\r\n");
+}
+
+// No active scheme, its ID kept (the transmitter runs without RDS).
+void noScheme(TransmitterLink& link)
+{
+    feedEarlier(link, "$ZONE=A\r\n");
+}
+
+// A version reply has been read, the machine is not named (no zones, so no zone report).
+void hardwareKnown(TransmitterLink& link)
+{
+    feedEarlier(link, "$VER=0030011234567\r\n");
 }
 
 const QByteArray ZoneHw = "$HW=RFPA-T50V2.1.0  100501\r\n";
@@ -140,10 +159,10 @@ const Case Cases[] = {
             EXPECT_EQ(s.TxState, 1);
             EXPECT_EQ(s.RdsState, 0);
         } },
-    { "MessAsksFrequencyOnceHardwareKnown", [](TransmitterLink& l) { l.TransmitterStatus.HwInfoReceived = true; },
+    { "MessAsksFrequencyOnceHardwareKnown", hardwareKnown,
         "$MESS=25030500120110\r\n", { "$FREQ=?" }, { "firstPowerReported 30.5" }, {},
         [](const Status& s) { EXPECT_EQ(s.AlarmText, "设备工作正常"); } },
-    { "MessNoHardwareQueryWhenNameKnown", [](TransmitterLink& l) { l.TransmitterStatus.MachineName = "RFPA-T50"; },
+    { "MessNoHardwareQueryWhenNameKnown", [](TransmitterLink& l) { LinkTestState::status(l).MachineName = "RFPA-T50"; },
         "$MESS=25030500120110\r\n", {}, { "firstPowerReported 30.5" }, {}, {} },
     { "MessHeldWhileBusy", [](TransmitterLink& l) { l.setCommandBusy(true); }, "$MESS=25030500123110\r\n", {}, { "firstPowerReported 30.5" },
         {}, [](const Status& s) { EXPECT_EQ(s.AlarmText, "设备PLL失锁"); } },
@@ -185,7 +204,7 @@ const Case Cases[] = {
     { "VolThreeIgnored", {}, "$VOL=5\r\n", { "$PR=?" }, {}, {}, [](const Status& s) { EXPECT_EQ(s.TxVolume, 0); } },
     { "ModeThenHardwareQuery", {}, "$MODE=2\r\n", { "$HW=?" }, {}, {},
         [](const Status& s) { EXPECT_EQ(s.StereoMode, 2); } },
-    { "ModeNoHardwareQueryWhenNameKnown", [](TransmitterLink& l) { l.TransmitterStatus.MachineName = "RFPA-T50"; },
+    { "ModeNoHardwareQueryWhenNameKnown", [](TransmitterLink& l) { feedEarlier(l, ZoneHw); },
         "$MODE=3\r\n", {}, {}, {}, [](const Status& s) { EXPECT_EQ(s.StereoMode, 3); } },
 
     // Hardware
@@ -208,7 +227,7 @@ const Case Cases[] = {
         { "frequencyRange 87.5 108", "maxPower 50" }, {}, {} },
     { "HwUnknownBandKeepsRange", {}, "$HW=RFPA-T50V2.1.0  100509\r\n", {}, { "zoneSupportReported 1", "maxPower 50" }, {},
         [](const Status& s) { EXPECT_EQ(s.FreqMax, 0); } },
-    { "HwShortIgnoredAndNoZoneQuery", [](TransmitterLink& l) { l.TransmitterStatus.ActiveScheme = -1; },
+    { "HwShortIgnoredAndNoZoneQuery", noScheme,
         "$HW=RFPA-T50V2.1.0  100501", {}, {}, {},
         [](const Status& s) {
             EXPECT_TRUE(s.MachineName.isEmpty());
@@ -230,10 +249,7 @@ const Case Cases[] = {
 
     // Schemes
     { "ZoneWithoutIdAsksForIt",
-        [](TransmitterLink& l) {
-            l.TransmitterStatus.ActiveScheme = -1;
-            l.TransmitterStatus.IdName.clear();
-        },
+        unknownScheme,
         "$ZONE=3\r\n", { "$ZONE=?", "$PS3=?" }, {}, {}, [](const Status& s) { EXPECT_EQ(s.ActiveScheme, 3); } },
     { "ZoneWithKnownIdAsksNothing", {}, "$ZONE=3\r\n", {}, {}, {},
         [](const Status& s) { EXPECT_EQ(s.ActiveScheme, 3); } },
@@ -242,18 +258,18 @@ const Case Cases[] = {
     { "ZoneShortIgnored", {}, "$ZONE=3", {}, {}, {}, [](const Status& s) { EXPECT_EQ(s.ActiveScheme, 2); } },
     { "WithoutSchemeEveryChunkAsksZoneEvenWhenBusy",
         [](TransmitterLink& l) {
-            l.TransmitterStatus.ActiveScheme = -1;
+            noScheme(l);
             l.setCommandBusy(true);
         },
         "#FREQ\r\n", { "$ZONE=?" }, {}, "频率设置成功！", {} },
-    { "PsReplySetsIdAndShowsButton", [](TransmitterLink& l) { l.TransmitterStatus.IdName.clear(); }, "$PS2=ABCDEFGH\r\n", {},
+    { "PsReplySetsIdAndShowsButton", [](TransmitterLink& l) { feedEarlier(l, "#PAR\r\n$ZONE=2\r\n"); }, "$PS2=ABCDEFGH\r\n", {},
         { "schemeIdReported" }, {}, [](const Status& s) { EXPECT_EQ(s.IdName, "ABCDEFGH"); } },
-    { "PsReplyWithoutSchemeKeepsButton", [](TransmitterLink& l) { l.TransmitterStatus.ActiveScheme = -1; }, "$PS2=QWERTYUI\r\n",
+    { "PsReplyWithoutSchemeKeepsButton", noScheme, "$PS2=QWERTYUI\r\n",
         { "$ZONE=?" }, {}, {}, [](const Status& s) { EXPECT_EQ(s.IdName, "QWERTYUI"); } },
     { "PsShortIgnored", {}, "$PS2=ABC\r\n", {}, {}, {}, [](const Status& s) { EXPECT_EQ(s.IdName, "ABCDEFGH"); } },
 
     // Acknowledgements
-    { "AckPrShownInEnglishOnly", [](TransmitterLink&) { LanguageFlag = 0; }, "#PR=1\r\n", {}, {}, "预加重设置成功！", {} },
+    { "AckPrShownInEnglishOnly", [](TransmitterLink&) { setLanguageFlag(0); }, "#PR=1\r\n", {}, {}, "预加重设置成功！", {} },
     { "AckPrSilentInChinese", {}, "#PR=1\r\n", {}, {}, {}, {} },
     { "AckMode", {}, "#MODE=1\r\n", {}, {}, "立体声设置成功！", {} },
     { "AckOffZeroesPowerSide",
@@ -295,7 +311,7 @@ const Case Cases[] = {
             EXPECT_EQ(s.ActiveScheme, -1);
             EXPECT_TRUE(s.IdName.isEmpty());
         } },
-    { "AckPsWithoutSchemeLeavesBox", [](TransmitterLink& l) { l.TransmitterStatus.ActiveScheme = -1; }, "#PS\r\n", { "$ZONE=?" },
+    { "AckPsWithoutSchemeLeavesBox", noScheme, "#PS\r\n", { "$ZONE=?" },
         {}, "更名成功！", {} },
 
     // Several replies in one chunk (a prompt transmitter answers the questions the link asked together):
@@ -320,7 +336,7 @@ const Case Cases[] = {
     { "MessAndZone",
         [](TransmitterLink& l) {
             unknownScheme(l);
-            l.TransmitterStatus.HwInfoReceived = true;
+            hardwareKnown(l);
         },
         "$MESS=25030500120111\r\n$ZONE=3\r\n", { "$FREQ=?", "$ZONE=?", "$PS3=?" }, { "firstPowerReported 30.5" }, {},
         [](const Status& s) {
@@ -418,7 +434,7 @@ TEST_P(DispatchTable, Chunk)
     EXPECT_EQ(m_events, c.events);
     EXPECT_EQ(m_playMemo.join('|'), c.playMemo);
     if (c.check)
-        c.check(m_link.TransmitterStatus);
+        c.check(m_link.status());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -428,22 +444,23 @@ TEST_F(Dispatch, HandshakeChunkIsNotExaminedFurther)
 {
     QStringList handshakes;
     QObject::connect(&m_link, &TransmitterLink::handshakeReceived, [&](const QString& name) { handshakes << name; });
-    m_link.TransmitterStatus.ActiveScheme = -1;
+    feed("$ZONE=A\r\n");
+    forget();
     feed("$CONNECT\r\n$FREQ=098.500\r#ON\r\n");
-    EXPECT_EQ(m_link.TransmitterStatus.Frequency, 0);
+    EXPECT_EQ(m_link.status().Frequency, 0);
     EXPECT_TRUE(m_events.isEmpty());
     EXPECT_TRUE(m_port->takeFrames().isEmpty()); // not even "$ZONE=?"
     EXPECT_EQ(handshakes, QStringList { "tx" });
     EXPECT_EQ(m_playMemo, QStringList { QString() });
     EXPECT_EQ(m_mess, QStringList { "tx与设备握手成功" });
-    EXPECT_TRUE(m_link.Connected);
+    EXPECT_TRUE(m_link.search().isConnected());
 }
 
 TEST_F(Dispatch, MessShowsEveryChunkAsReceivedGbkIncluded)
 {
     const QByteArray chunk = gbk::encode("$PS2=中文名称\r\n");
     feed(chunk);
-    EXPECT_EQ(m_link.TransmitterStatus.IdName, "中文名称"); // 8 bytes
+    EXPECT_EQ(m_link.status().IdName, "中文名称"); // 8 bytes
     EXPECT_EQ(m_mess.last(), "$PS2=中文名称\r\n");
     feed("no key at all");
     EXPECT_EQ(m_mess.last(), "no key at all");
@@ -453,7 +470,7 @@ TEST_F(Dispatch, GarbageAndOversizedBurstsChangeNothing)
 {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> byte(0, 255);
-    const Status before = m_link.TransmitterStatus;
+    const Status before = m_link.status();
     for (int size : { 1, 17, 4096, 6000 }) {
         QByteArray burst(size, '\0');
         for (char& c : burst)
@@ -462,9 +479,9 @@ TEST_F(Dispatch, GarbageAndOversizedBurstsChangeNothing)
         feed(burst);
         feed(QByteArray(size, '\0'));
     }
-    EXPECT_EQ(m_link.TransmitterStatus.Frequency, before.Frequency);
-    EXPECT_EQ(m_link.TransmitterStatus.MachineName, before.MachineName);
-    EXPECT_EQ(m_link.TransmitterStatus.ActiveScheme, 2);
+    EXPECT_EQ(m_link.status().Frequency, before.Frequency);
+    EXPECT_EQ(m_link.status().MachineName, before.MachineName);
+    EXPECT_EQ(m_link.status().ActiveScheme, 2);
     EXPECT_EQ(m_mess.size(), 8);
 }
 
@@ -473,10 +490,10 @@ TEST_F(Dispatch, SplitReplyIsNotJoined)
 {
     feed("$FREQ=09");
     feed("8.500\r\n");
-    EXPECT_EQ(m_link.TransmitterStatus.Frequency, 0);
+    EXPECT_EQ(m_link.status().Frequency, 0);
     feed("$MESS=2503050012");
     feed("1110\r\n");
-    EXPECT_EQ(m_link.TransmitterStatus.Temperature, 0);
+    EXPECT_EQ(m_link.status().Temperature, 0);
     EXPECT_EQ(m_port->takeFrames(), (QList<QByteArray> { "$UV=?", "$HW=?" }));
 }
 

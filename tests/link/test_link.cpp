@@ -1,6 +1,8 @@
 // Ports, connection, sending, chunking and the status step, with test doubles for the ports.
+#include "Delay.h"
 #include "FakePort.h"
 #include "Globals.h"
+#include "LangText.h"
 #include "LinkPort.h"
 #include "SerialPorts.h"
 #include "Settings.h"
@@ -23,7 +25,7 @@ class TestLink : public QObject
 
     void useFakePorts(TransmitterLink& link)
     {
-        link.setPortOpener([this](const QString& name, qint32 baud, QString* error) -> QIODevice* {
+        link.search().setPortOpener([this](const QString& name, qint32 baud, QString* error) -> QIODevice* {
             m_opened << QString("%1@%2").arg(name).arg(baud);
             if (name.contains("busy")) {
                 *error = "in use";
@@ -45,8 +47,8 @@ private slots:
         QFile::remove(settingsFilePath());
         m_ports.clear();
         m_opened.clear();
-        StopRequested = false;
-        LanguageFlag = 1;
+        clearShutdownRequest();
+        setLanguageFlag(1);
     }
 
     void portNames()
@@ -71,11 +73,11 @@ private slots:
         WriteSetting({}, "Device", "COM", "3");
         TransmitterLink link;
         useFakePorts(link);
-        link.startLink();
+        link.search().startLink();
         QCOMPARE(m_opened, QStringList { SerialPorts::portNameForEntry("3") + "@9600" });
         QCOMPARE(stored("BOUNDRATE"), QString("9600"));
         QCOMPARE(m_ports.first()->takeFrames(), QList<QByteArray> { "$CONNECT" });
-        QVERIFY(!link.Connected);
+        QVERIFY(!link.search().isConnected());
     }
 
     void badBaudRateReplacedBy9600_data()
@@ -93,8 +95,8 @@ private slots:
         WriteSetting({}, "Device", "BOUNDRATE", text);
         TransmitterLink link;
         useFakePorts(link);
-        link.startLink();
-        QCOMPARE(link.BaudRate, 9600);
+        link.search().startLink();
+        QCOMPARE(link.search().baudRate(), 9600);
         QCOMPARE(stored("BOUNDRATE"), QString("9600"));
         QCOMPARE(m_opened, QStringList { "ttyUSB0@9600" });
     }
@@ -105,7 +107,7 @@ private slots:
         WriteSetting({}, "Device", "BOUNDRATE", "19200");
         TransmitterLink link;
         useFakePorts(link);
-        link.startLink();
+        link.search().startLink();
         QCOMPARE(m_opened, QStringList { "/dev/pts/7@19200" });
         QCOMPARE(stored("BOUNDRATE"), QString("19200"));
     }
@@ -125,15 +127,15 @@ private slots:
             WriteSetting({}, "Device", "COM", com);
         TransmitterLink link;
         useFakePorts(link);
-        link.setPortLister([] { return QStringList { "COM1", "busy", "ttyUSB0" }; });
+        link.search().setPortLister([] { return QStringList { "COM1", "busy", "ttyUSB0" }; });
         QSignalSpy mess(&link, &TransmitterLink::activityReported);
-        link.startLink();
+        link.search().startLink();
         QCOMPARE(mess.first().first().toString(), QString("正在开始查找串口..."));
         // A port that fails does not stop the ones after it.
         QCOMPARE(m_opened, (QStringList { SerialPorts::portNameForEntry("1") + "@9600", "busy@9600", "ttyUSB0@9600" }));
-        QCOMPARE(link.Ports.size(), 2);
-        QCOMPARE(link.Ports[1]->Tag, 1);
-        QCOMPARE(link.Ports[1]->name(), QString("ttyUSB0"));
+        QCOMPARE(link.search().ports().size(), 2);
+        QCOMPARE(link.search().ports()[1]->tag(), 1);
+        QCOMPARE(link.search().ports()[1]->name(), QString("ttyUSB0"));
         for (FakePort* port : m_ports)
             QCOMPARE(port->takeFrames(), QList<QByteArray> { "$CONNECT" });
         QCOMPARE(mess.at(2).first().toString(), QString("busy 波特率9600 初始化失败. "));
@@ -144,15 +146,15 @@ private slots:
     {
         TransmitterLink link;
         useFakePorts(link);
-        link.setPortLister([] { return QStringList { "ttyS0", "ttyUSB0" }; });
-        QSignalSpy connected(&link, &TransmitterLink::connectedChanged);
-        link.startLink();
+        link.search().setPortLister([] { return QStringList { "ttyS0", "ttyUSB0" }; });
+        QSignalSpy connected(&link.search(), &PortSearch::connectedChanged);
+        link.search().startLink();
         m_ports["ttyUSB0"]->receive("$CONNECT\r\n");
-        QTRY_VERIFY(link.Connected);
-        QCOMPARE(link.CurrentPort, 1);
+        QTRY_VERIFY(link.search().isConnected());
+        QCOMPARE(link.search().currentPort(), 1);
         QCOMPARE(stored("COM"), QString("ttyUSB0"));
         m_ports["ttyS0"]->receive("$CONNECT\r\n");
-        QTRY_COMPARE(link.CurrentPort, 0);
+        QTRY_COMPARE(link.search().currentPort(), 0);
         QCOMPARE(stored("COM"), QString("ttyS0"));
         QCOMPARE(connected.size(), 3); // false at initCOM, true twice
 
@@ -163,21 +165,21 @@ private slots:
 
     void connectionButtonSearchesAgain()
     {
-        LanguageFlag = 0; // the button's progress text goes through the language table
+        setLanguageFlag(0); // the button's progress text goes through the language table
         TransmitterLink link;
         useFakePorts(link);
-        link.setPortLister([] { return QStringList { "ttyS0" }; });
-        link.startLink();
+        link.search().setPortLister([] { return QStringList { "ttyS0" }; });
+        link.search().startLink();
         m_ports["ttyS0"]->receive("$CONNECT\r\n");
-        QTRY_VERIFY(link.Connected);
-        link.TransmitterStatus.MachineName = "RFPA-T50";
-        link.TransmitterStatus.Temperature = 30;
+        QTRY_VERIFY(link.search().isConnected());
+        link.dispatchChunk(nullptr, "$HW=RFPA-T50V2.1.0  100501\r\n");
+        link.dispatchChunk(nullptr, "$MESS=30030500121110\r\n");
         QSignalSpy mess(&link, &TransmitterLink::activityReported);
         link.restartSearch();
-        QVERIFY(!link.Connected);
-        QVERIFY(link.TransmitterStatus.MachineName.isEmpty());
-        QCOMPARE(link.TransmitterStatus.Temperature, 30); // the rest is kept
-        QCOMPARE(link.Ports.size(), 1);
+        QVERIFY(!link.search().isConnected());
+        QVERIFY(link.status().MachineName.isEmpty());
+        QCOMPARE(link.status().Temperature, 30); // the rest is kept
+        QCOMPARE(link.search().ports().size(), 1);
         QCOMPARE(mess.first().first().toString(), QString("正在开始查找串口..."));
         QCOMPARE(m_opened.size(), 2);
     }
@@ -187,19 +189,19 @@ private slots:
     {
         TransmitterLink link;
         useFakePorts(link);
-        link.setPortLister([] { return QStringList { "ttyS0" }; });
-        link.startLink();
-        emit link.Ports[0]->chunkReceived("$CONNECT\r\n"); // handed over, still queued for the link
+        link.search().setPortLister([] { return QStringList { "ttyS0" }; });
+        link.search().startLink();
+        emit link.search().ports()[0]->chunkReceived("$CONNECT\r\n"); // handed over, still queued for the link
         link.restartSearch();
         QTest::qWait(50);
-        QVERIFY(!link.Connected);
+        QVERIFY(!link.search().isConnected());
     }
 
     void sendingRespectsConnectedAndBusy()
     {
         TransmitterLink link;
         useFakePorts(link);
-        link.initCOM({ "ttyS0" });
+        link.search().initCOM({ "ttyS0" });
         FakePort* port = m_ports["ttyS0"];
         port->takeFrames();
 
@@ -214,7 +216,7 @@ private slots:
         QCOMPARE(port->m_written, QByteArray("$ON\r"));
         port->takeFrames();
 
-        link.Connected = true;
+        link.dispatchChunk(link.search().ports()[0], "$CONNECT\r\n");
         link.setCommandBusy(false);
         link.SendCommand("$PS1=中文名称");
         QVERIFY(!link.commandBusy());
@@ -226,16 +228,23 @@ private slots:
         QVERIFY(link.commandBusy());
         QCOMPARE(port->takeFrames(), (QList<QByteArray> { "$OFF", "$POWER=250" }));
 
-        // No port at CurrentPort: nothing is written anywhere, and nothing fails.
-        link.CurrentPort = 5;
+        // No port at the current port's index (it answered in a search that opened more ports): nothing is
+        // written anywhere, and nothing fails.
+        link.search().initCOM({ "ttyS1", "ttyS2", "ttyS3", "ttyS4", "ttyS5", "ttyS6" });
+        link.dispatchChunk(link.search().ports()[5], "$CONNECT\r\n");
+        link.search().initCOM({ "ttyS0" });
+        link.dispatchChunk(nullptr, "$CONNECT\r\n");
+        port = m_ports["ttyS0"];
+        port->takeFrames();
         link.SendCommand("$MESS=?");
         link.SaveComSet("$ON", TransmitterLink::SendAlways);
         QVERIFY(port->m_written.isEmpty());
-        QCOMPARE(link.desyCOM(), 1);
-        link.CurrentPort = 0;
+        // Connected at port 0, and then every port closed.
+        link.dispatchChunk(link.search().ports()[0], "$CONNECT\r\n");
+        QCOMPARE(link.search().desyCOM(), 1);
         link.SendCommand("$MESS=?");
         link.SaveComSet("$ON", TransmitterLink::SendAlways);
-        QVERIFY(link.Ports.isEmpty());
+        QVERIFY(link.search().ports().isEmpty());
     }
 
     void chunksEndAfterTenQuietMilliseconds()
@@ -281,35 +290,35 @@ private slots:
     {
         TransmitterLink link;
         useFakePorts(link);
-        link.initCOM({ "ttyS0" });
-        link.Connected = true;
-        link.TransmitterStatus.ActiveScheme = 0;
-        link.TransmitterStatus.IdName = "X";
+        link.search().initCOM({ "ttyS0" });
+        link.dispatchChunk(link.search().ports()[0], "$CONNECT\r\n");
+        link.dispatchChunk(nullptr, "$ZONE=0\r\n");
+        link.dispatchChunk(nullptr, "$PS0=X-------\r\n");
         FakePort* port = m_ports["ttyS0"];
         port->takeFrames();
         QElapsedTimer timer;
         timer.start();
         // The reply to the first chunk's query arrives while readData waits: handled inside that wait.
         QTimer::singleShot(40, [port] { port->receive("$UV=123412\r\n"); });
-        link.readData(link.Ports[0], "$FREQ=098.500\r");
+        link.readData(link.search().ports()[0], "$FREQ=098.500\r");
         // 20 ms + 100 ms, each measured in whole milliseconds: up to 2 ms are lost to truncation.
         QVERIFY2(timer.elapsed() >= 118, qPrintable(QString::number(timer.elapsed())));
-        QCOMPARE(link.TransmitterStatus.Frequency, 985000);
-        QTRY_COMPARE(link.TransmitterStatus.LevelLeft, 12);
+        QCOMPARE(link.status().Frequency, 985000);
+        QTRY_COMPARE(link.status().LevelLeft, 12);
         QCOMPARE(port->takeFrames(), (QList<QByteArray> { "$UV=?", "$VOL=?" }));
 
-        StopRequested = true; // closing: no wait
+        requestShutdown(); // closing: no wait
         timer.restart();
-        link.readData(link.Ports[0], "$VOL=55\r\n");
+        link.readData(link.search().ports()[0], "$VOL=55\r\n");
         QVERIFY(timer.elapsed() < 100);
-        StopRequested = false;
+        clearShutdownRequest();
     }
 
     void chunksArrivingDuringTheWaitDoNotNestFurtherWaits()
     {
         TransmitterLink link;
         useFakePorts(link);
-        link.initCOM({ "ttyS0" });
+        link.search().initCOM({ "ttyS0" });
         FakePort* port = m_ports["ttyS0"];
         // A line that keeps sending: a chunk every 30 ms for 0.9 s, each arriving inside a wait.
         int sent = 0;
@@ -323,7 +332,7 @@ private slots:
         noise.start();
         QElapsedTimer timer;
         timer.start();
-        link.readData(link.Ports[0], "~first~");
+        link.readData(link.search().ports()[0], "~first~");
         // Only the outer call waits; nested waits would hold it until the noise ends.
         QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
         QTRY_COMPARE(sent, 30);
@@ -333,8 +342,8 @@ private slots:
     {
         TransmitterLink link;
         useFakePorts(link);
-        link.initCOM({ "ttyS0" });
-        link.Connected = true;
+        link.search().initCOM({ "ttyS0" });
+        link.dispatchChunk(link.search().ports()[0], "$CONNECT\r\n");
         FakePort* port = m_ports["ttyS0"];
         port->takeFrames();
         StatusPoll poll(link);

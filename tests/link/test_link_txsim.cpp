@@ -3,6 +3,7 @@
 #include "../TxSimLine.h"
 #include "Delay.h"
 #include "Globals.h"
+#include "LangText.h"
 #include "LinkPort.h"
 #include "Settings.h"
 #include "StatusPoll.h"
@@ -80,16 +81,16 @@ private slots:
     void connectsPollsAndFollowsTheChain()
     {
         WriteSetting({}, "Device", "COM", m_device);
-        LanguageFlag = 1;
+        setLanguageFlag(1);
         TransmitterLink link;
         StatusPoll poll(link);
         QStringList playMemo;
         connect(&link, &TransmitterLink::acknowledgementReported, [&](const QString& t) { playMemo << t; });
         QSignalSpy switched(&link, &TransmitterLink::transmittingChanged);
 
-        link.startLink();
-        QCOMPARE(link.Ports.size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(link.Connected, 5000);
+        link.search().startLink();
+        QCOMPARE(link.search().ports().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(link.search().isConnected(), 5000);
         QCOMPARE(ReadSetting({}, "Device", "COM", ""), m_device);
         QCOMPARE(ReadSetting({}, "Device", "BOUNDRATE", ""), QString("9600"));
 
@@ -121,7 +122,7 @@ private slots:
         qInfo("%s", qPrintable(chain.join(" ")));
         QCOMPARE(
             chain, (QStringList { "$HW=?", "$ZONE=?", "$PS0=?", "$FREQ=?", "$UV=?", "$VOL=?", "$PR=?", "$MODE=?" }));
-        const TTransmitterStatus& st = link.TransmitterStatus;
+        const TTransmitterStatus& st = link.status();
         QCOMPARE(st.MachineName, QString("TX-DEMO1"));
         QCOMPARE(st.VersionCode, QString("100801"));
         QCOMPARE(st.MaxPower, 80);
@@ -165,10 +166,10 @@ private slots:
         Delay(100);
         link.setCommandBusy(false);
         QTRY_VERIFY(playMemo.contains("应用方案成功！"));
-        QTRY_COMPARE(link.TransmitterStatus.ActiveScheme, 3);
+        QTRY_COMPARE(link.status().ActiveScheme, 3);
         QVERIFY(count("$ZONE=?") > zoneQueries);
         QTRY_VERIFY(count("$PS3=?") >= 1);
-        QTRY_COMPARE(link.TransmitterStatus.IdName, QString("SCHEME-3"));
+        QTRY_COMPARE(link.status().IdName, QString("SCHEME-3"));
 
         // Faults: replies in two pieces, then garbage bursts larger than a chunk. Polling goes on.
         tellSimulator("split=1");
@@ -190,7 +191,7 @@ private slots:
         // The port disappears (the simulator ends): the port closes, the console goes on ticking.
         m_sim.kill();
         m_sim.waitForFinished();
-        QTRY_VERIFY_WITH_TIMEOUT(!link.Ports[0]->isOpen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!link.search().ports()[0]->isOpen(), 3000);
         QTest::qWait(1100);
         link.SendCommand("$MESS=?");
         QCOMPARE(ReadSetting({}, "Device", "COM", ""), m_device);

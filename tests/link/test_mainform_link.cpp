@@ -1,8 +1,10 @@
 // The link in the main window: against rfpa-txsim, the connection button, the status bar and the
 // status panel as the main tick refreshes them.
 #include "../TxSimLine.h"
+#include "Delay.h"
 #include "Globals.h"
 #include "ConsoleComposition.h"
+#include "LangText.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "Settings.h"
@@ -37,7 +39,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         setExeDir(m_dir.path());
         setMessageBoxHandler([](MessageKind, const QString&) { return false; });
-        LanguageFlag = 1;
+        setLanguageFlag(1);
         m_sim.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-txsim"));
         m_sim.setArguments(
             QStringList { "--quit-at-eof", "--configure=" + settingsFilePath(), "--log=" + m_dir.filePath("sim.log") }
@@ -63,7 +65,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(MainForm::imageIndex(form.BtnConnection), 0, 5000);
         QCOMPARE(form.BtnConnection->text(), QString("重新联接"));
         QVERIFY(form.Mess->text().endsWith("与设备握手成功"));
-        QVERIFY(console.link().Connected);
+        QVERIFY(console.link().search().isConnected());
 
         console.Timer_StatTimer(); // the first tick starts the main timer
         QTRY_COMPARE_WITH_TIMEOUT(panelText(form, "lblFreq"), QString("098.500"), 5000);
@@ -76,11 +78,11 @@ private slots:
         // The connection button searches anew: not connected until the next handshake.
         QTest::mouseClick(form.BtnConnection, Qt::LeftButton);
         QCOMPARE(MainForm::imageIndex(form.BtnConnection), 10);
-        QVERIFY(console.link().TransmitterStatus.MachineName.isEmpty());
+        QVERIFY(console.link().status().MachineName.isEmpty());
         form.ApplyLanguage();
         QCOMPARE(form.BtnConnection->text(), QString("连接设备"));
         // The search lists the system's ports; give it the simulator again, now without zones.
-        console.link().setPortLister([this] { return QStringList { ReadSetting({}, "Device", "COM", "") }; });
+        console.link().search().setPortLister([this] { return QStringList { ReadSetting({}, "Device", "COM", "") }; });
         m_sim.write("zones=0\n");
         QTest::mouseClick(form.BtnConnection, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(MainForm::imageIndex(form.BtnConnection), 0, 5000);
@@ -102,7 +104,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(form.StTime->text().endsWith(" 设备工作正常"), 3000);
 
         console.Timer_Stat->stop();
-        StopRequested = true;
+        requestShutdown();
     }
 };
 

@@ -4,6 +4,7 @@
 #include "HistoryReader.h"
 #include "HistoryStore.h"
 #include "ConsoleComposition.h"
+#include "LangText.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "RecordWindow.h"
@@ -37,7 +38,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         setExeDir(m_dir.path());
         setMessageBoxHandler([](MessageKind, const QString&) { return true; });
-        LanguageFlag = 1;
+        setLanguageFlag(1);
         m_sim.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-txsim"));
         m_sim.setArguments({ "--quit-at-eof", "--configure=" + settingsFilePath() });
         m_sim.start();

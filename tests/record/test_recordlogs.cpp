@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "HistoryReader.h"
 #include "HistoryStore.h"
+#include "LangText.h"
 #include "PlanWatch.h"
 #include "TransmitterLog.h"
 #include "TransmitterStatus.h"
@@ -28,7 +29,7 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         setExeDir(m_dir->path());
-        LanguageFlag = 1;
+        setLanguageFlag(1);
         Clock::setInstance(&m_clock);
         m_store = std::make_unique<HistoryStore>(m_dir->path());
     }

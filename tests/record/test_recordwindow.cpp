@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "Globals.h"
 #include "HistoryStore.h"
+#include "LangText.h"
 #include "RecordWindow.h"
 
 #include <QChartView>
@@ -40,7 +41,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         setExeDir(m_dir.path());
-        LanguageFlag = 1;
+        setLanguageFlag(1);
         Clock::setInstance(&m_clock);
         // Half an hour of telemetry with an alarm in its middle, events today and yesterday, two songs.
         HistoryStore store(m_dir.path());

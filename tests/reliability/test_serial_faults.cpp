@@ -3,6 +3,7 @@
 // reopening its port, and the pseudo-terminal vanishing and coming back. Through all of them the link
 // keeps ticking, Setting.ini keeps its values, and polling resumes once the port is there again.
 #include "Globals.h"
+#include "LangText.h"
 #include "LinkPort.h"
 #include "Settings.h"
 #include "StatusPoll.h"
@@ -72,7 +73,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         setExeDir(m_dir.path());
-        LanguageFlag = 1;
+        setLanguageFlag(1);
         const QString tty = m_dir.filePath("tty");
         WriteSetting({}, "Device", "COM", tty);
         WriteSetting({}, "Partition", "CurrZone", "2");
@@ -81,7 +82,7 @@ private slots:
 
         TransmitterLink link;
         // The system lists the device while it is there, as it lists a plugged-in adapter.
-        link.setPortLister([tty] { return QFile::exists(tty) ? QStringList { tty } : QStringList(); });
+        link.search().setPortLister([tty] { return QFile::exists(tty) ? QStringList { tty } : QStringList(); });
         StatusPoll poll(link);
         int ticks = 0;
         QTimer timer; // the main timer: stopped while a tick runs, started again at its end
@@ -92,12 +93,12 @@ private slots:
             poll.step();
             timer.start();
         });
-        link.startLink();
-        QTRY_VERIFY_WITH_TIMEOUT(link.Connected, 5000);
+        link.search().startLink();
+        QTRY_VERIFY_WITH_TIMEOUT(link.search().isConnected(), 5000);
         timer.start();
-        QTRY_VERIFY_WITH_TIMEOUT(link.TransmitterStatus.Frequency == 985000, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(link.status().Frequency == 985000, 10000);
         const QByteArray settings = settingsFile();
-        QCOMPARE(link.TransmitterStatus.MachineName, QString("TX-FIRST"));
+        QCOMPARE(link.status().MachineName, QString("TX-FIRST"));
 
         // No answers: the poll goes on asking (nothing waits for a reply), the last values stay.
         sim->tell("silent=1");
@@ -105,10 +106,10 @@ private slots:
         int polls = sim->count("$MESS=?");
         QTRY_VERIFY_WITH_TIMEOUT(sim->count("$MESS=?") >= polls + 3, 8000);
         QVERIFY(!link.commandBusy());
-        QCOMPARE(link.TransmitterStatus.AlarmCode, 0);
-        QCOMPARE(link.TransmitterStatus.MachineName, QString("TX-FIRST"));
+        QCOMPARE(link.status().AlarmCode, 0);
+        QCOMPARE(link.status().MachineName, QString("TX-FIRST"));
         sim->tell("silent=0");
-        QTRY_COMPARE_WITH_TIMEOUT(link.TransmitterStatus.AlarmCode, 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.status().AlarmCode, 1, 5000);
 
         // Bursts of garbage twice the size of a chunk while every answer comes in two pieces; once the
         // line is clean again, a whole query cycle reads the transmitter as it is. (The bursts leave the
@@ -122,24 +123,23 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(sim->count("$MESS=?") >= polls + 3, 8000);
         sim->tell("garbage=0");
         sim->tell("split=0");
-        link.TransmitterStatus.Frequency = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            link.TransmitterStatus.Frequency == 985000 && link.TransmitterStatus.AlarmCode == 0, 10000);
-        QCOMPARE(link.TransmitterStatus.MachineName, QString("TX-FIRST"));
+        link.dispatchChunk(nullptr, "$FREQ=000.000\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(link.status().Frequency == 985000 && link.status().AlarmCode == 0, 10000);
+        QCOMPARE(link.status().MachineName, QString("TX-FIRST"));
         QCOMPARE(settingsFile(), settings);
 
         // The console closes its port and opens the stored one again, as a restart does.
-        link.desyCOM();
-        QVERIFY(link.Ports.isEmpty());
+        link.search().desyCOM();
+        QVERIFY(link.search().ports().isEmpty());
         QTest::qWait(300);
-        link.startLink();
-        QTRY_VERIFY_WITH_TIMEOUT(link.Connected, 5000);
+        link.search().startLink();
+        QTRY_VERIFY_WITH_TIMEOUT(link.search().isConnected(), 5000);
         polls = sim->count("$MESS=?");
         QTRY_VERIFY_WITH_TIMEOUT(sim->count("$MESS=?") >= polls + 2, 8000);
 
         // The pseudo-terminal vanishes: the port closes, the ticks go on, nothing is stored.
         sim->vanish();
-        QTRY_VERIFY_WITH_TIMEOUT(!link.Ports[0]->isOpen(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!link.search().ports()[0]->isOpen(), 5000);
         const int ticksBefore = ticks;
         QTest::qWait(1500);
         QVERIFY(ticks > ticksBefore + 10);
@@ -150,10 +150,10 @@ private slots:
         sim = std::make_unique<Simulator>(m_dir.path(), "sim2.log", QStringList { "model=TX-AGAIN", "freq=99.1" });
         QVERIFY(sim->started());
         link.restartSearch();
-        QTRY_VERIFY_WITH_TIMEOUT(link.Connected, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(link.search().isConnected(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(sim->count("$MESS=?") >= 2, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(link.TransmitterStatus.MachineName, QString("TX-AGAIN"), 8000);
-        QTRY_VERIFY_WITH_TIMEOUT(link.TransmitterStatus.Frequency == 991000, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.status().MachineName, QString("TX-AGAIN"), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(link.status().Frequency == 991000, 8000);
         QCOMPARE(settingsFile(), settings);
         timer.stop();
     }

@@ -3,9 +3,11 @@
 // from which a double click opens the plan's editor.
 // In both languages. With RFPA_SCREENSHOT=<file.png> it also saves a picture of the window with the
 // list over it (the English one beside it, named <file>-english.png).
+#include "Delay.h"
 #include "Globals.h"
 #include "GridFile.h"
 #include "ConsoleComposition.h"
+#include "LangText.h"
 #include "MainForm.h"
 #include "SchedulePage.h"
 #include "MessageBoxes.h"
@@ -55,8 +57,8 @@ private slots:
         setExeDir(dir.path());
         QVERIFY(QFile::copy(RFPA_SOURCE_DIR "/share/Setting.ini", dir.filePath("Setting.ini")));
         QVERIFY(QFile::setPermissions(dir.filePath("Setting.ini"), QFile::ReadOwner | QFile::WriteOwner));
-        LanguageFlag = language;
-        StopRequested = false;
+        setLanguageFlag(language);
+        clearShutdownRequest();
         setMessageBoxHandler([](MessageKind, const QString&) { return true; });
         QVERIFY(WriteSetting({}, "SONG", "Start", "1"));
         QVERIFY(QDir().mkpath(SystemInfomation.PlayListDir));

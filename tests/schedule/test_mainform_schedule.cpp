@@ -3,7 +3,9 @@
 // albums, and one plan run by the main tick from its start to the cancelled countdown.
 #include "AudioEngine.h"
 #include "AudioFixtures.h"
+#include "Delay.h"
 #include "Globals.h"
+#include "LangText.h"
 #include "PlanGrid.h"
 #include "GridFile.h"
 #include "ConsoleComposition.h"
@@ -59,8 +61,8 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         setExeDir(m_dir->path());
-        LanguageFlag = 1;
-        StopRequested = false;
+        setLanguageFlag(1);
+        clearShutdownRequest();
         m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(12, 0)));
         m_questions.clear();
         setMessageBoxHandler([this](MessageKind kind, const QString& text) {
@@ -74,7 +76,7 @@ private slots:
     void cleanup()
     {
         setMessageBoxHandler({});
-        StopRequested = false;
+        clearShutdownRequest();
     }
 
     void theSwitchShowsItsStateAndSurvivesARestart()
@@ -242,7 +244,7 @@ private slots:
         MainForm& form = console.window();
         form.show();
         QTRY_VERIFY(console.Timer_Stat->isActive());
-        StopRequested = true;
+        requestShutdown();
         console.Timer_StatTimer();
         QVERIFY(!console.Timer_Stat->isActive());
     }

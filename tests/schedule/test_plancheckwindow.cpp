@@ -1,5 +1,6 @@
 #include "Globals.h"
 #include "GridFile.h"
+#include "LangText.h"
 #include "PlanCheckWindow.h"
 #include "PlanListFile.h"
 #include "PlanTable.h"
@@ -45,7 +46,7 @@ private slots:
         QTemporaryDir dir;
         setExeDir(dir.path());
         QVERIFY(QDir().mkpath(SystemInfomation.PlayListDir));
-        LanguageFlag = 1;
+        setLanguageFlag(1);
         const QString missing = dir.filePath("gone.mp3");
         const QString broken = dir.filePath("broken.mp3");
         QFile file(broken);

@@ -1,5 +1,6 @@
 #include "Globals.h"
 #include "GridFile.h"
+#include "LangText.h"
 #include "MessageBoxes.h"
 #include "PlanListFile.h"
 #include "PlanTable.h"
@@ -65,7 +66,7 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         setExeDir(m_dir->path());
-        LanguageFlag = 1;
+        setLanguageFlag(1);
         m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(7, 30)));
         m_table = std::make_unique<PlanTable>();
         m_files.clear();

@@ -1,6 +1,7 @@
 #include "Gbk.h"
 #include "Globals.h"
 #include "GridFile.h"
+#include "LangText.h"
 #include "PlanEditor.h"
 #include "PlanListFile.h"
 #include "PlanTable.h"
@@ -53,7 +54,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         setExeDir(m_dir.path());
-        LanguageFlag = 1;
+        setLanguageFlag(1);
         m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(8, 0)));
     }
 
@@ -126,10 +127,10 @@ TEST_F(PlanEditorTest, TheNineChecksRunInOrder)
 TEST_F(PlanEditorTest, MessagesComeFromTheLanguageTable)
 {
     writeFile(m_dir.filePath("Setting.ini"), "[English]\n10201=Enter a plan name!\n");
-    LanguageFlag = 0;
+    setLanguageFlag(0);
     PlanEditor editor;
     EXPECT_EQ(editor.check(m_table)->message, "Enter a plan name!");
-    LanguageFlag = 1;
+    setLanguageFlag(1);
 }
 
 TEST_F(PlanEditorTest, TheAutomaticEndFollowsTheStartOnlyWhenTouched)

@@ -1,4 +1,5 @@
 #include "Globals.h"
+#include "LangText.h"
 #include "PlanGrid.h"
 #include "PlanTable.h"
 
@@ -15,7 +16,7 @@ private slots:
     {
         QTemporaryDir dir;
         setExeDir(dir.path());
-        LanguageFlag = 1;
+        setLanguageFlag(1);
         PlanTable table;
         PlanGrid grid;
         grid.setTable(&table);

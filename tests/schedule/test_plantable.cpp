@@ -1,6 +1,7 @@
 #include "Gbk.h"
 #include "Globals.h"
 #include "GridFile.h"
+#include "LangText.h"
 #include "MessageBoxes.h"
 #include "PlanListFile.h"
 #include "PlanTable.h"
@@ -40,7 +41,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         setExeDir(m_dir.path());
-        LanguageFlag = 1;
+        setLanguageFlag(1);
         setMessageBoxHandler([this](MessageKind, const QString& text) {
             m_questions << text;
             return m_answer;
@@ -139,7 +140,7 @@ TEST(Weekdays, TextHasOneDayPerSetBitFromMondayOn)
         { -1, "一二三四五六日" } };
     QTemporaryDir dir;
     setExeDir(dir.path());
-    LanguageFlag = 1;
+    setLanguageFlag(1);
     for (const auto& c : cases)
         EXPECT_EQ(Weekdays::text(c.mask), QString::fromUtf8(c.text)) << c.mask;
 }
@@ -149,9 +150,9 @@ TEST(Weekdays, DayNamesFollowTheLanguage)
     QTemporaryDir dir;
     setExeDir(dir.path());
     writeFile(dir.filePath("Setting.ini"), "[English]\n10100=Mo\n10106=Su\n");
-    LanguageFlag = 0;
+    setLanguageFlag(0);
     EXPECT_EQ(Weekdays::text(65), "MoSu");
-    LanguageFlag = 1;
+    setLanguageFlag(1);
 }
 
 TEST(Weekdays, BitOfTheDate)

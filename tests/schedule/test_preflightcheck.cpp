@@ -1,5 +1,6 @@
 #include "Globals.h"
 #include "GridFile.h"
+#include "LangText.h"
 #include "PlanListFile.h"
 #include "PlanTable.h"
 #include "PreflightCheck.h"
@@ -59,7 +60,7 @@ private slots:
         QDir(SystemInfomation.PlayListDir).removeRecursively();
         QVERIFY(QDir().mkpath(SystemInfomation.PlayListDir));
         QFile::remove(m_dir.filePath("error.txt"));
-        LanguageFlag = 1;
+        setLanguageFlag(1);
         m_faults.clear();
         m_tested.clear();
         m_table = std::make_unique<PlanTable>();

@@ -3,9 +3,11 @@
 // ends included), over an engine without sound. The ten-second countdown before "$OFF" moves the clock on
 // by its ten seconds, as the modal dialog would. The timeline of the week (switching, plan starts and
 // ends, songs played and songs skipped, the operator's edits) is compared with the table below.
+#include "Delay.h"
 #include "FakeAudioEngine.h"
 #include "Globals.h"
 #include "GridFile.h"
+#include "LangText.h"
 #include "MessageBoxes.h"
 #include "MusicLibrary.h"
 #include "NextPlan.h"
@@ -504,8 +506,8 @@ private slots:
     void aWeekOnAir()
     {
         setExeDir(m_dir.path());
-        LanguageFlag = 1;
-        StopRequested = false;
+        setLanguageFlag(1);
+        clearShutdownRequest();
         setMessageBoxHandler([](MessageKind, const QString&) { return true; }); // the operator's OKs
         QVERIFY(QDir().mkpath(m_dir.filePath("music")));
         for (const auto& [name, seconds] : kSongs) {

@@ -1,4 +1,6 @@
+#include "Delay.h"
 #include "Globals.h"
+#include "LangText.h"
 #include "MessageBoxes.h"
 #include "PlanTable.h"
 #include "ScheduleRuntime.h"
@@ -116,8 +118,8 @@ private slots:
     void init()
     {
         setExeDir(m_dir.path());
-        LanguageFlag = 1;
-        StopRequested = false;
+        setLanguageFlag(1);
+        clearShutdownRequest();
         m_table = std::make_unique<PlanTable>();
         m_transmitter = {};
         m_player = {};
@@ -358,7 +360,7 @@ private slots:
     void nothingIsSentOnceTheWindowCloses()
     {
         addPlan("A", "08:00:00", "09:00:00");
-        StopRequested = true;
+        requestShutdown();
         tick(at("07:59:50.000"));
         QVERIFY(m_transmitter.sent.isEmpty());
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Clock.h"
-#include "Globals.h"
 #include "TransmitterLink.h"
 
 #include <QIODevice>
@@ -73,15 +72,16 @@ private:
     QByteArray m_pending;
 };
 
-// A link with one recording port, connected unless told otherwise. The handshake frame is dropped.
+// A new search that opens one recording port, which answers the handshake unless told otherwise. The
+// handshake frame is dropped. The port of an earlier search is closed and freed.
 inline RecordingPort* attachRecorder(TransmitterLink& link, bool connected = true)
 {
     auto* port = new RecordingPort;
     port->link = &link;
-    link.setPortOpener([port](const QString&, qint32, QString*) -> QIODevice* { return port; });
-    link.initCOM({ QStringLiteral("test") });
+    link.search().setPortOpener([port](const QString&, qint32, QString*) -> QIODevice* { return port; });
+    link.search().initCOM({ QStringLiteral("test") });
     port->frames.clear();
-    link.Connected = connected;
-    link.CurrentPort = 0;
+    if (connected)
+        link.dispatchChunk(link.search().ports()[0], "$CONNECT\r\n");
     return port;
 }

@@ -1,5 +1,6 @@
 // The identification-ID dialog and the countdown before the schedule switches the transmitter off.
 #include "Globals.h"
+#include "LangText.h"
 #include "Settings.h"
 #include "CountdownDialog.h"
 #include "SchemeIdDialog.h"
@@ -33,7 +34,7 @@ private:
 void TestDialogs::init()
 {
     setExeDir(m_dir.path());
-    LanguageFlag = 1;
+    setLanguageFlag(1);
 }
 
 void TestDialogs::editIdPadsTheNewName_data()
@@ -92,7 +93,7 @@ void TestDialogs::editIdCaptions()
 {
     WriteSetting({}, "English", "10501", "Edit ID");
     WriteSetting({}, "English", "10217", "Save");
-    LanguageFlag = 0;
+    setLanguageFlag(0);
     SchemeIdDialog dialog("X");
     QCOMPARE(dialog.windowTitle(), "Edit ID");
     QCOMPARE(dialog.findChild<QPushButton*>("BtnSave")->text(), "Save");
@@ -144,7 +145,7 @@ void TestDialogs::countdownTextInEnglish()
 {
     WriteSetting({}, "English", "10305", "The title must not be empty!");
     WriteSetting({}, "English", "10617", "s until the transmitter is switched off!");
-    LanguageFlag = 0;
+    setLanguageFlag(0);
     CountdownDialog dialog;
     dialog.Timer1Timer();
     QCOMPARE(dialog.findChild<QLabel*>("lblTime")->text(), "9s until the transmitter is switched off!");

@@ -1,8 +1,10 @@
 // Zone control in the main window, against the transmitter simulator over a pseudo-terminal: the toolbar
 // buttons, the zone panel and the settings group send what they should, and the acknowledgements change
 // the transmitter button and the status bar.
+#include "Delay.h"
 #include "Globals.h"
 #include "ConsoleComposition.h"
+#include "LangText.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "Settings.h"
@@ -63,8 +65,8 @@ void TestMainFormZones::init()
 {
     m_dir = new QTemporaryDir;
     setExeDir(m_dir->path());
-    LanguageFlag = 1;
-    StopRequested = false;
+    setLanguageFlag(1);
+    clearShutdownRequest();
     m_infos.clear();
     setMessageBoxHandler([this](MessageKind kind, const QString& text) {
         if (kind == MessageKind::Information)
@@ -99,8 +101,8 @@ void TestMainFormZones::openConnected()
     // A status reply asks "$FREQ=?" and "$ZONE=?" together; whether their answers come apart or in one
     // chunk, the console takes the scheme that the transmitter runs and asks for that scheme's ID.
     m_console->link().SendCommand("$MESS=?");
-    QTRY_VERIFY_WITH_TIMEOUT(!m_console->link().TransmitterStatus.IdName.isEmpty(), 5000);
-    QCOMPARE(m_console->link().TransmitterStatus.ActiveScheme, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_console->link().status().IdName.isEmpty(), 5000);
+    QCOMPARE(m_console->link().status().ActiveScheme, 2);
     QTest::qWait(500); // the queries that the replies set off
     QStringList idQueries;
     for (const TxSimProcess::Received& r : m_sim.takeReceived()) {
@@ -178,7 +180,7 @@ void TestMainFormZones::devicePageAppliesAndRenames()
 
     // The transmitter reports its scheme and ID again; then the ID button opens.
     QTRY_VERIFY_WITH_TIMEOUT(m_form->BtnEditBM->isEnabled(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_console->link().TransmitterStatus.IdName, QString("CAMPUS01"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_console->link().status().IdName, QString("CAMPUS01"), 5000);
     // The dialog is answered from inside its own event loop and always closed, so that a wrong value
     // fails the test instead of leaving a modal dialog open.
     QString oldName;

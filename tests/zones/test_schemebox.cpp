@@ -1,5 +1,7 @@
 // The scheme box: names and selection from Setting.ini, storing and loading zone states, the apply
 // sequence with its waits and the command busy flag, the rename dialog and the replies' effects on the box.
+#include "Globals.h"
+#include "LangText.h"
 #include "LinkRecorder.h"
 #include "SchemeBox.h"
 #include "Settings.h"
@@ -56,7 +58,7 @@ void TestSchemeBox::init()
 {
     m_dir = new QTemporaryDir;
     setExeDir(m_dir->path());
-    LanguageFlag = 1;
+    setLanguageFlag(1);
     Clock::setInstance(&m_clock);
     m_link = new TransmitterLink;
     m_port = attachRecorder(*m_link);
@@ -209,7 +211,7 @@ void TestSchemeBox::applyRdsOffAndNoSelection()
 
 void TestSchemeBox::applyWhileNotConnectedSendsNothing()
 {
-    m_link->Connected = false;
+    m_port = attachRecorder(*m_link, false);
     WriteSetting({}, "Partition", "CurrZone", "0");
     start();
     const quint32 before = m_clock.m_tick;
@@ -222,8 +224,8 @@ void TestSchemeBox::applyWhileNotConnectedSendsNothing()
 void TestSchemeBox::renameSendsThePaddedName()
 {
     start();
-    m_link->TransmitterStatus.ActiveScheme = 3;
-    m_link->TransmitterStatus.IdName = "CAMPUS01";
+    m_link->dispatchChunk(nullptr, "$ZONE=3\r\n$PS3=CAMPUS01\r\n");
+    m_port->frames.clear();
     answerDialog("AB");
     m_schemes->BtnEditBMClick();
     QCOMPARE(m_port->texts(), QList<QByteArray>({ "$PS3=AB------" }));
@@ -238,11 +240,11 @@ void TestSchemeBox::renameSendsThePaddedName()
 
 void TestSchemeBox::renameWithoutActiveSchemeOrCancelled()
 {
-    start();
-    m_link->TransmitterStatus.ActiveScheme = -1;
+    start(); // no scheme reported yet
     answerDialog("AB");
     m_schemes->BtnEditBMClick();
-    m_link->TransmitterStatus.ActiveScheme = 2;
+    m_link->dispatchChunk(nullptr, "$ZONE=2\r\n");
+    m_port->frames.clear();
     answerDialog(QString());
     m_schemes->BtnEditBMClick();
     QVERIFY(m_port->frames.isEmpty());
@@ -252,12 +254,12 @@ void TestSchemeBox::renameWithoutActiveSchemeOrCancelled()
 void TestSchemeBox::acknowledgementsRenameTheEntry()
 {
     start();
-    m_link->Connected = false; // the replies below must not set off queries
+    m_port = attachRecorder(*m_link, false); // the replies below must not set off queries
     m_link->setNewIdName("NEWNAME1");
-    m_link->TransmitterStatus.ActiveScheme = 4;
+    m_link->dispatchChunk(nullptr, "$ZONE=4\r\n");
     m_link->dispatchChunk(nullptr, "#PS\r\n");
     QCOMPARE(m_box->itemText(4), "4-NEWNAME1");
-    QCOMPARE(m_link->TransmitterStatus.ActiveScheme, -1);
+    QCOMPARE(m_link->status().ActiveScheme, -1);
 
     // "#PS" without an active scheme (as after an apply, whose "#PAR" came first): the box stays.
     const QStringList before = [this] {

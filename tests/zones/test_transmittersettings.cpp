@@ -1,6 +1,8 @@
 // The settings group and the on/off sequences: commands byte-exact with their waits and flags, the
 // transmitter's first values and ranges, and the power that "$POWER=" cannot carry.
 #include "../link/FakePort.h"
+#include "Globals.h"
+#include "LangText.h"
 #include "LinkPort.h"
 #include "LinkRecorder.h"
 #include "Settings.h"
@@ -49,7 +51,7 @@ void TestTransmitterSettings::init()
 {
     m_dir = new QTemporaryDir;
     setExeDir(m_dir->path());
-    LanguageFlag = 1;
+    setLanguageFlag(1);
     Clock::setInstance(&m_clock);
     m_link = new TransmitterLink;
     m_port = attachRecorder(*m_link);
@@ -77,7 +79,7 @@ void TestTransmitterSettings::disabledUntilTheHardwareReply()
     QVERIFY(m_settings->CobSound->isEnabled());
     QCOMPARE(m_settings->CobSound->currentIndex(), 0);
     QCOMPARE(m_settings->CobUs->currentIndex(), 0);
-    m_link->Connected = false;
+    m_port = attachRecorder(*m_link, false);
     m_link->dispatchChunk(nullptr, "$HW=RFPA-T50V2.1.0  101502\r\n"); // 150 W, band 2
     QVERIFY(m_settings->EditPL->isEnabled() && m_settings->BtnSaveCom->isEnabled());
     QVERIFY(m_settings->EditGl->isEnabled() && m_settings->BtnSave2->isEnabled());
@@ -88,7 +90,7 @@ void TestTransmitterSettings::disabledUntilTheHardwareReply()
 
 void TestTransmitterSettings::firstReportedValuesFillTheBoxes()
 {
-    m_link->Connected = false; // no queries in reply
+    m_port = attachRecorder(*m_link, false); // no queries in reply
     hardwareReply();
     m_link->dispatchChunk(nullptr, "$FREQ=000.000\r\n");
     m_link->dispatchChunk(nullptr, "$FREQ=098.500\r\n"); // a zero did not stop it
@@ -178,8 +180,7 @@ void TestTransmitterSettings::stereoAndPreEmphasisOnTheOperatorsChoice()
 void TestTransmitterSettings::nothingWhileNotConnected()
 {
     hardwareReply();
-    m_port->frames.clear();
-    m_link->Connected = false;
+    m_port = attachRecorder(*m_link, false);
     QTest::mouseClick(m_settings->BtnSaveCom, Qt::LeftButton);
     QTest::mouseClick(m_settings->BtnSave2, Qt::LeftButton);
     emit m_settings->CobSound->activated(1);
@@ -218,12 +219,13 @@ void TestTransmitterSettings::replyDuringThePauseBeforeOnStaysOneChunk()
 {
     TransmitterLink link;
     FakePort* port = nullptr;
-    link.setPortOpener([&port](const QString&, qint32, QString*) -> QIODevice* { return port = new FakePort; });
-    link.initCOM({ "tx" });
-    link.Connected = true;
+    link.search().setPortOpener(
+        [&port](const QString&, qint32, QString*) -> QIODevice* { return port = new FakePort; });
+    link.search().initCOM({ "tx" });
+    link.dispatchChunk(link.search().ports()[0], "$CONNECT\r\n");
     port->takeFrames();
     TransmitterCommands commands(link);
-    QSignalSpy chunks(link.Ports[0], &LinkPort::chunkReceived);
+    QSignalSpy chunks(link.search().ports()[0], &LinkPort::chunkReceived);
     QList<quint32> sleeps;
     QByteArray writtenBeforeTheEndOfThePause = "<no pause>";
     m_clock.duringSleep = [&](quint32 ms) {
@@ -245,8 +247,8 @@ void TestTransmitterSettings::replyDuringThePauseBeforeOnStaysOneChunk()
     QTRY_COMPARE(chunks.size(), 2);
     QCOMPARE(chunks[0][0].toByteArray(), QByteArray("$FREQ=098.500\r\n"));
     QCOMPARE(chunks[1][0].toByteArray(), QByteArray("$UV=556411\r\n"));
-    QTRY_COMPARE(link.TransmitterStatus.LevelLeft, 55);
-    QCOMPARE(link.TransmitterStatus.Frequency, 985000);
+    QTRY_COMPARE(link.status().LevelLeft, 55);
+    QCOMPARE(link.status().Frequency, 985000);
     m_clock.duringSleep = nullptr;
 }
 
@@ -257,7 +259,7 @@ void TestTransmitterSettings::captionsFollowTheLanguage()
     QCOMPARE(m_settings->CobUs->itemText(2), "100Us");
     WriteSetting({}, "English", "10026", "Frequency");
     WriteSetting({}, "English", "10197", "Mix");
-    LanguageFlag = 0;
+    setLanguageFlag(0);
     m_settings->applyLanguage();
     QCOMPARE(m_settings->Label1->text(), "Frequency：");
     QCOMPARE(m_settings->CobSound->itemText(1), "Mix");

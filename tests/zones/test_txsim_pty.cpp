@@ -1,6 +1,7 @@
 // Against the transmitter simulator over a pseudo-terminal: what reaches the transmitter, byte for byte
 // and with the waits between, and what its acknowledgements change.
 #include "Globals.h"
+#include "LangText.h"
 #include "SchemeBox.h"
 #include "Settings.h"
 #include "TransmitterLink.h"
@@ -49,13 +50,13 @@ void TestTxSimPty::initTestCase()
 void TestTxSimPty::init()
 {
     setExeDir(m_dir.path());
-    LanguageFlag = 1;
+    setLanguageFlag(1);
     m_link = new TransmitterLink;
     m_commands = new TransmitterCommands(*m_link);
     m_memo.clear();
     connect(m_link, &TransmitterLink::acknowledgementReported, this, [this](const QString& text) { m_memo += text; });
-    m_link->initCOM({ m_pty });
-    QTRY_VERIFY_WITH_TIMEOUT(m_link->Connected, 5000);
+    m_link->search().initCOM({ m_pty });
+    QTRY_VERIFY_WITH_TIMEOUT(m_link->search().isConnected(), 5000);
     // Let the exchange that the handshake sets off die down.
     QTest::qWait(600);
     m_sim.takeReceived();
@@ -152,8 +153,8 @@ void TestTxSimPty::malformedCommandsAreCounted()
     const QString pty = strict.start({});
     QVERIFY(!pty.isEmpty());
     TransmitterLink link;
-    link.initCOM({ pty });
-    QTRY_VERIFY_WITH_TIMEOUT(link.Connected, 5000);
+    link.search().initCOM({ pty });
+    QTRY_VERIFY_WITH_TIMEOUT(link.search().isConnected(), 5000);
     QStringList memo;
     connect(&link, &TransmitterLink::acknowledgementReported, this, [&memo](const QString& text) { memo += text; });
     link.SendCommand("$POWER=25");

@@ -1,5 +1,6 @@
 // Zone slots, the zone state string and the level steps, without any widget.
 #include "Globals.h"
+#include "LangText.h"
 #include "Settings.h"
 #include "ZoneModel.h"
 
@@ -185,7 +186,7 @@ TEST(ZoneModel, Remarks)
 {
     QTemporaryDir dir;
     setExeDir(dir.path());
-    LanguageFlag = 1;
+    setLanguageFlag(1);
     EXPECT_EQ(ZoneModel::ZoneRemarkText(17), "修改备注");
     EXPECT_EQ(ZoneModel::ZoneRemarkText(16), "全部设定");
     ZoneModel::SetZoneRemark(17, "门厅");

@@ -1,6 +1,7 @@
 // The zone panel on the offscreen platform: clicks reach the model and come back as pictures and texts,
 // the remark editor's rules, and the layout formulas.
 #include "Globals.h"
+#include "LangText.h"
 #include "RoundHalfEven.h"
 #include "Settings.h"
 #include "ZoneModel.h"
@@ -68,7 +69,7 @@ void TestZonePanel::init()
 {
     m_dir = new QTemporaryDir;
     setExeDir(m_dir->path());
-    LanguageFlag = 1;
+    setLanguageFlag(1);
     WriteSetting({}, "Remark", "Q17", "门厅");
     m_model = new ZoneModel;
     m_window = new QWidget;

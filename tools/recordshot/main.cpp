@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "Globals.h"
 #include "HistoryStore.h"
+#include "LangText.h"
 #include "RecordWindow.h"
 #include "TransmitterLog.h"
 #include "TransmitterStatus.h"
@@ -80,7 +81,7 @@ int main(int argc, char** argv)
         return 2;
     QTemporaryDir dir;
     setExeDir(dir.path());
-    LanguageFlag = 1;
+    setLanguageFlag(1);
     SimulatedClock clock;
     Clock::setInstance(&clock);
     const QDateTime end(QDate(2026, 12, 14), QTime(23, 0));

@@ -2,6 +2,7 @@
 #include "EqualiserPresets.h"
 #include "FakeAudioEngine.h"
 #include "Globals.h"
+#include "LangText.h"
 #include "MessageBoxes.h"
 #include "Settings.h"
 
@@ -35,7 +36,7 @@ private slots:
         m_dir.emplace();
         QVERIFY(m_dir->isValid());
         setExeDir(m_dir->path());
-        LanguageFlag = 1;
+        setLanguageFlag(1);
         m_messages.clear();
         setMessageBoxHandler([this](MessageKind, const QString& text) {
             m_messages << text;

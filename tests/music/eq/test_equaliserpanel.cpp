@@ -2,6 +2,7 @@
 #include "EqualiserPanel.h"
 #include "FakeAudioEngine.h"
 #include "Globals.h"
+#include "LangText.h"
 #include "MessageBoxes.h"
 #include "Settings.h"
 
@@ -23,7 +24,7 @@ private slots:
         m_dir.emplace();
         QVERIFY(m_dir->isValid());
         setExeDir(m_dir->path());
-        LanguageFlag = 1;
+        setLanguageFlag(1);
         setMessageBoxHandler([](MessageKind, const QString&) { return true; });
         m_engine.emplace();
     }
@@ -103,7 +104,7 @@ private slots:
         QCOMPARE(panel.EQ[9]->value(), 6);
         QCOMPARE(m_engine->eqGains()[9], 6.0f);
 
-        LanguageFlag = 0;
+        setLanguageFlag(0);
         WriteSetting({}, "English", "10038", "Enable");
         WriteSetting({}, "English", "10039", "Reset");
         WriteSetting({}, "English", "10058", "Pop");

@@ -1,10 +1,12 @@
 // The main window's side of the equaliser and the spectrum: where they sit, the upper area's height,
 // the frames from the engine and the background between them.
 #include "AudioEngine.h"
+#include "Delay.h"
 #include "EqualiserPanel.h"
 #include "GaugePaintBox.h"
 #include "Globals.h"
 #include "ConsoleComposition.h"
+#include "LangText.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "MusicPage.h"
@@ -24,15 +26,15 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         setExeDir(m_dir.path());
-        StopRequested = false;
-        LanguageFlag = 1;
+        clearShutdownRequest();
+        setLanguageFlag(1);
         setMessageBoxHandler([](MessageKind, const QString&) { return true; });
     }
 
     void cleanup()
     {
         setMessageBoxHandler(nullptr);
-        StopRequested = false;
+        clearShutdownRequest();
     }
 
     void equaliserButtonSwitchesTheEngineAndTheUpperHeight()
