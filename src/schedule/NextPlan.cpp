@@ -6,12 +6,29 @@
 #include "Utils.h"
 #include "Weekdays.h"
 
+#include <array>
+
 qint64 NextPlan::secondsBetween(const QDateTime& a, const QDateTime& b)
 {
     return qAbs(a.msecsTo(b)) / 1000;
 }
 
-QList<NextPlan> NextPlan::onDay(const GridTable& schedule, QDate day)
+namespace {
+constexpr int kPlanColumns[] = { PlanTable::ColStart, PlanTable::ColEnd, PlanTable::ColWeekdays, PlanTable::ColName,
+    PlanTable::ColListName, PlanTable::ColOrder };
+
+QStringList planCells(const GridTable& schedule)
+{
+    QStringList cells;
+    cells.reserve(qsizetype(std::size(kPlanColumns)) * schedule.rowCount());
+    for (int row = 1; row < schedule.rowCount(); ++row) {
+        for (const int column : kPlanColumns)
+            cells.append(schedule.cell(column, row));
+    }
+    return cells;
+}
+
+QList<NextPlan> makeOnDay(const GridTable& schedule, QDate day)
 {
     const auto dayBit = quint32(Weekdays::bit(day));
     QList<NextPlan> result;
@@ -37,6 +54,30 @@ QList<NextPlan> NextPlan::onDay(const GridTable& schedule, QDate day)
         result.append(plan);
     }
     return result;
+}
+} // namespace
+
+QList<NextPlan> NextPlan::onDay(const GridTable& schedule, QDate day)
+{
+    // The schedule asks for the same few days at every 30 ms tick. Making a plan's local date-times costs a
+    // time zone lookup each, far more than comparing the table's cells with those the plans were made from.
+    struct DayPlans
+    {
+        QDate day;
+        QStringList cells;
+        QList<NextPlan> plans;
+    };
+    thread_local std::array<DayPlans, 3> made; // yesterday, today and tomorrow are asked for
+    thread_local size_t oldest = 0;
+    QStringList cells = planCells(schedule);
+    for (const DayPlans& known : made) {
+        if (known.day == day && known.cells == cells)
+            return known.plans;
+    }
+    made[oldest] = { day, std::move(cells), makeOnDay(schedule, day) };
+    const QList<NextPlan>& plans = made[oldest].plans;
+    oldest = (oldest + 1) % made.size();
+    return plans;
 }
 
 NextPlan NextPlan::due(const GridTable& schedule, const QDateTime& after, const QDateTime& now)
