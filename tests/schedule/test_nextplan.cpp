@@ -129,3 +129,34 @@ TEST(NextPlan, WholeSecondsAreTruncated)
     EXPECT_EQ(NextPlan::secondsBetween(monday("07:59:50.001"), start), 9);
     EXPECT_EQ(NextPlan::secondsBetween(monday("08:00:01.999"), start), 1);
 }
+
+// The occurrences of a day are kept between ticks: an edit of any cell they come from must count at once.
+TEST(NextPlan, AnEditedTableIsReadAgain)
+{
+    GridTable table = schedule({ { "A", "08:00:00", "09:00:00", "1" } });
+    const QDate day(2024, 1, 1);
+    ASSERT_EQ(NextPlan::onDay(table, day).size(), 1);
+    const struct
+    {
+        int column;
+        const char* text;
+    } edits[] = { { PlanTable::ColStart, "08:30:00" }, { PlanTable::ColEnd, "10:00:00" },
+        { PlanTable::ColName, "B" }, { PlanTable::ColListName, "B-list" }, { PlanTable::ColOrder, "2" } };
+    for (const auto& edit : edits) {
+        table.setCell(edit.column, 1, edit.text);
+        const QList<NextPlan> plans = NextPlan::onDay(table, day);
+        ASSERT_EQ(plans.size(), 1) << edit.text;
+        EXPECT_EQ(plans[0].start, QDateTime(day, QTime(8, 30)));
+        EXPECT_EQ(plans[0].order, edit.column == PlanTable::ColOrder ? 2 : 0) << edit.text;
+    }
+    EXPECT_EQ(NextPlan::onDay(table, day)[0].end, QDateTime(day, QTime(10, 0)));
+    EXPECT_EQ(NextPlan::onDay(table, day)[0].name, "B");
+    EXPECT_EQ(NextPlan::onDay(table, day)[0].listName, "B-list");
+    table.setCell(PlanTable::ColWeekdays, 1, "2");
+    EXPECT_TRUE(NextPlan::onDay(table, day).isEmpty());
+    table.appendRow();
+    table.setCell(PlanTable::ColStart, 2, "11:00:00");
+    table.setCell(PlanTable::ColEnd, 2, "12:00:00");
+    table.setCell(PlanTable::ColWeekdays, 2, "1");
+    EXPECT_EQ(NextPlan::onDay(table, day).size(), 1);
+}
