@@ -140,8 +140,8 @@ TEST(NextPlan, AnEditedTableIsReadAgain)
     {
         int column;
         const char* text;
-    } edits[] = { { PlanTable::ColStart, "08:30:00" }, { PlanTable::ColEnd, "10:00:00" },
-        { PlanTable::ColName, "B" }, { PlanTable::ColListName, "B-list" }, { PlanTable::ColOrder, "2" } };
+    } edits[] = { { PlanTable::ColStart, "08:30:00" }, { PlanTable::ColEnd, "10:00:00" }, { PlanTable::ColName, "B" },
+        { PlanTable::ColListName, "B-list" }, { PlanTable::ColOrder, "2" } };
     for (const auto& edit : edits) {
         table.setCell(edit.column, 1, edit.text);
         const QList<NextPlan> plans = NextPlan::onDay(table, day);
