@@ -2,11 +2,13 @@
 
 #include "Clock.h"
 #include "LangText.h"
+#include "NextPlan.h"
 #include "PlanTable.h"
 #include "ScheduleSwitch.h"
 #include "TimeText.h"
 #include "Utils.h"
-#include "Weekdays.h"
+
+#include <algorithm>
 
 PreflightCheck::PreflightCheck(
     const PlanTable& table, const ScheduleSwitch& scheduleSwitch, PlanFileCheck::FileTest test, QObject* parent)
@@ -29,22 +31,17 @@ void PreflightCheck::step()
     m_checked.removeIf([&now](const auto& occurrence) { return occurrence.second <= now; });
     if (!m_switch.isOn())
         return;
-    for (int row = 1; row < m_table.rowCount(); ++row) {
-        // The rules by which the schedule picks a plan: both times must parse, and a weekday mask
-        // that is no number means every day.
-        const QTime startTime = TimeText::parse(m_table.cell(PlanTable::ColStart, row));
-        if (!startTime.isValid() || !TimeText::parse(m_table.cell(PlanTable::ColEnd, row)).isValid())
-            continue;
-        bool isNumber = false;
-        const int mask = m_table.cell(PlanTable::ColWeekdays, row).trimmed().toInt(&isNumber);
-        for (const QDate day : { now.date(), now.date().addDays(1) }) {
-            const QDateTime start(day, startTime);
-            if (start <= now || now.secsTo(start) > kLeadSeconds)
-                continue;
-            if (HasAllBits(isNumber ? quint32(mask) : quint32(-1), quint32(Weekdays::bit(day))))
-                check(row, start);
+    // The occurrences the schedule itself would pick, starting within the lead, top row first.
+    QList<NextPlan> near;
+    for (const QDate day : { now.date(), now.date().addDays(1) }) {
+        for (const NextPlan& plan : NextPlan::onDay(m_table.grid(), day)) {
+            if (plan.start > now && now.secsTo(plan.start) <= kLeadSeconds)
+                near.append(plan);
         }
     }
+    std::stable_sort(near.begin(), near.end(), [](const NextPlan& a, const NextPlan& b) { return a.row < b.row; });
+    for (const NextPlan& plan : near)
+        check(plan.row, plan.start);
 }
 
 void PreflightCheck::check(int row, const QDateTime& start)
