@@ -14,17 +14,12 @@ qint64 NextPlan::secondsBetween(const QDateTime& a, const QDateTime& b)
 }
 
 namespace {
-constexpr int kPlanColumns[] = { PlanTable::ColStart, PlanTable::ColEnd, PlanTable::ColWeekdays, PlanTable::ColName,
-    PlanTable::ColListName, PlanTable::ColOrder };
-
+// Every cell of the plan rows: the occurrences are made from them.
 QStringList planCells(const GridTable& schedule)
 {
     QStringList cells;
-    cells.reserve(qsizetype(std::size(kPlanColumns)) * schedule.rowCount());
-    for (int row = 1; row < schedule.rowCount(); ++row) {
-        for (const int column : kPlanColumns)
-            cells.append(schedule.cell(column, row));
-    }
+    for (int row = 1; row < schedule.rowCount(); ++row)
+        cells += schedule.row(row);
     return cells;
 }
 
@@ -64,6 +59,7 @@ QList<NextPlan> NextPlan::onDay(const GridTable& schedule, QDate day)
     struct DayPlans
     {
         QDate day;
+        int columns = 0;
         QStringList cells;
         QList<NextPlan> plans;
     };
@@ -71,10 +67,10 @@ QList<NextPlan> NextPlan::onDay(const GridTable& schedule, QDate day)
     thread_local size_t oldest = 0;
     QStringList cells = planCells(schedule);
     for (const DayPlans& known : made) {
-        if (known.day == day && known.cells == cells)
+        if (known.day == day && known.columns == schedule.columnCount() && known.cells == cells)
             return known.plans;
     }
-    made[oldest] = { day, std::move(cells), makeOnDay(schedule, day) };
+    made[oldest] = { day, schedule.columnCount(), std::move(cells), makeOnDay(schedule, day) };
     const QList<NextPlan>& plans = made[oldest].plans;
     oldest = (oldest + 1) % made.size();
     return plans;
