@@ -13,7 +13,6 @@
 #include "PlaybackControl.h"
 #include "Settings.h"
 #include "SpectrumPanel.h"
-#include "StatusBar.h"
 #include "StatusField.h"
 #include "ToolbarImages.h"
 #include "TransmitterSettings.h"
@@ -199,7 +198,7 @@ void MainForm::buildPages()
 
 void MainForm::buildStatusBar()
 {
-    auto* bar = new StatusBar(this);
+    auto* bar = new QStatusBar(this);
     bar->setObjectName("sStat");
     bar->setAccessibleName("状态栏");
     bar->setFixedHeight(21);
