@@ -14,15 +14,6 @@ qint64 NextPlan::secondsBetween(const QDateTime& a, const QDateTime& b)
 }
 
 namespace {
-// Every cell of the plan rows: the occurrences are made from them.
-QStringList planCells(const GridTable& schedule)
-{
-    QStringList cells;
-    for (int row = 1; row < schedule.rowCount(); ++row)
-        cells += schedule.row(row);
-    return cells;
-}
-
 QList<NextPlan> makeOnDay(const GridTable& schedule, QDate day)
 {
     const auto dayBit = quint32(Weekdays::bit(day));
@@ -55,22 +46,21 @@ QList<NextPlan> makeOnDay(const GridTable& schedule, QDate day)
 QList<NextPlan> NextPlan::onDay(const GridTable& schedule, QDate day)
 {
     // The schedule asks for the same few days at every 30 ms tick. Making a plan's local date-times costs a
-    // time zone lookup each, far more than comparing the table's cells with those the plans were made from.
+    // time zone lookup each. The kept copy of the table shares its cells with the schedule's until one is
+    // edited, so telling an unchanged table costs next to nothing.
     struct DayPlans
     {
         QDate day;
-        int columns = 0;
-        QStringList cells;
+        GridTable table;
         QList<NextPlan> plans;
     };
     thread_local std::array<DayPlans, 3> made; // yesterday, today and tomorrow are asked for
     thread_local size_t oldest = 0;
-    QStringList cells = planCells(schedule);
     for (const DayPlans& known : made) {
-        if (known.day == day && known.columns == schedule.columnCount() && known.cells == cells)
+        if (known.day == day && known.table == schedule)
             return known.plans;
     }
-    made[oldest] = { day, schedule.columnCount(), std::move(cells), makeOnDay(schedule, day) };
+    made[oldest] = { day, schedule, makeOnDay(schedule, day) };
     const QList<NextPlan>& plans = made[oldest].plans;
     oldest = (oldest + 1) % made.size();
     return plans;

@@ -32,10 +32,13 @@ void PreflightCheck::step()
     if (!m_switch.isOn())
         return;
     // The occurrences the schedule itself would pick, starting within the lead, top row first.
+    // Less than one second past the lead is still within it in whole seconds. One moment to compare
+    // with, not a difference per plan: each is a time zone lookup, at every tick.
+    const QDateTime leadEnd = now.addSecs(kLeadSeconds + 1);
     QList<NextPlan> near;
     for (const QDate day : { now.date(), now.date().addDays(1) }) {
         for (const NextPlan& plan : NextPlan::onDay(m_table.grid(), day)) {
-            if (plan.start > now && now.secsTo(plan.start) <= kLeadSeconds)
+            if (plan.start > now && plan.start < leadEnd)
                 near.append(plan);
         }
     }

@@ -10,5 +10,7 @@ public:
     // Reads "h:m:s" or "h:m" with one or two digits per field, surrounding blanks ignored; an invalid
     // QTime for anything else.
     static QTime parse(const QString& text);
-    static QString format(const QTime& time) { return time.toString(QStringLiteral("HH:mm:ss")); }
+    // Empty for an invalid time. Written by hand: the schedule shows a time at every 30 ms tick, and
+    // QTime::toString goes through the locale's date-time formatter.
+    static QString format(const QTime& time);
 };

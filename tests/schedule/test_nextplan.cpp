@@ -1,6 +1,7 @@
 #include "GridTable.h"
 #include "NextPlan.h"
 #include "PlanTable.h"
+#include "TimeText.h"
 
 #include <gtest/gtest.h>
 
@@ -159,4 +160,13 @@ TEST(NextPlan, AnEditedTableIsReadAgain)
     table.setCell(PlanTable::ColEnd, 2, "12:00:00");
     table.setCell(PlanTable::ColWeekdays, 2, "1");
     EXPECT_EQ(NextPlan::onDay(table, day).size(), 1);
+}
+
+TEST(TimeText, FormatsTwoDigitFieldsAndNothingForAnInvalidTime)
+{
+    EXPECT_EQ(TimeText::format(QTime(0, 0)), "00:00:00");
+    EXPECT_EQ(TimeText::format(QTime(7, 5, 9)), "07:05:09");
+    EXPECT_EQ(TimeText::format(QTime(23, 59, 59, 999)), "23:59:59");
+    EXPECT_EQ(TimeText::format(QTime()), "");
+    EXPECT_EQ(TimeText::parse(TimeText::format(QTime(12, 34, 56))), QTime(12, 34, 56));
 }

@@ -81,6 +81,8 @@ private slots:
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<bool>("checked");
         QTest::newRow("at switch-on minus 120 s") << "08:00:00" << 127 << at("07:57:50") << true << true;
+        QTest::newRow("half a second earlier, whole seconds count") << "08:00:00" << 127
+                                                                   << at("07:57:49").addMSecs(500) << true << true;
         QTest::newRow("a second earlier") << "08:00:00" << 127 << at("07:57:49") << true << false;
         QTest::newRow("late tick before the start") << "08:00:00" << 127 << at("07:59:59") << true << true;
         QTest::newRow("at the start, too late") << "08:00:00" << 127 << at("08:00:00") << true << false;
