@@ -30,7 +30,12 @@ public:
         }
     }
 
-    bool write(const QByteArray& bytes) { return m_device->isOpen() && m_device->write(bytes) == bytes.size(); }
+    // Errors are not reported: the link ignores them, and a port that is gone closes itself.
+    void write(const QByteArray& bytes)
+    {
+        if (m_device->isOpen())
+            m_device->write(bytes);
+    }
 
     void close()
     {
@@ -101,10 +106,12 @@ bool LinkPort::write(const QByteArray& bytes)
 {
     if (bytes.isEmpty() || !m_open || !m_reader)
         return false;
-    bool written = false;
+    // Not waited for: the window's thread would otherwise sleep and wake again for each command. The
+    // port's thread takes writes and the close in the order they were asked for.
+    LinkPortReader* reader = m_reader;
     QMetaObject::invokeMethod(
-        m_reader, [&] { written = m_reader->write(bytes); }, Qt::BlockingQueuedConnection);
-    return written;
+        reader, [reader, bytes] { reader->write(bytes); }, Qt::QueuedConnection);
+    return true;
 }
 
 void LinkPort::close()

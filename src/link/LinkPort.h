@@ -32,8 +32,8 @@ public:
     // Index of this port in PortSearch::ports().
     int tag() const { return m_tag; }
 
-    // Hands the bytes to the device on the port's thread; false without sending when the port is closed
-    // or bytes is empty. Returns once the device has taken them, not when they are on the line.
+    // Passes the bytes to the device on the port's thread, in order, and returns at once; false without
+    // sending when the port is closed or bytes is empty.
     bool write(const QByteArray& bytes);
     // Closes the device and ends the port's thread. Chunks not yet handed over are dropped.
     void close();

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QThread>
 
+#include <utility>
+
 // Stands in for a serial port: records what the link writes and lets a test hand it received bytes.
 class FakePort : public QIODevice
 {
@@ -22,23 +24,30 @@ public:
             m_incoming += bytes;
             emit readyRead();
         };
-        QMetaObject::invokeMethod(
-            this, deliver, thread() == QThread::currentThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+        onOwnThread(deliver);
+    }
+
+    // What the link has written so far. A port passes writes to the device on the device's thread
+    // after LinkPort::write returns; a round trip through that thread lets every earlier write arrive.
+    QByteArray written()
+    {
+        QByteArray bytes;
+        onOwnThread([&] { bytes = m_written; });
+        return bytes;
     }
 
     // The frames written so far, each without its CR; clears the record. Bytes after the last CR (a frame
     // without its terminator, or a CR LF one) fail the test.
     QList<QByteArray> takeFrames()
     {
-        QList<QByteArray> frames = m_written.split('\r');
+        QByteArray bytes;
+        onOwnThread([&] { bytes = std::exchange(m_written, {}); });
+        QList<QByteArray> frames = bytes.split('\r');
         const QByteArray rest = frames.takeLast();
         if (!rest.isEmpty())
             qFatal("bytes after the last CR: %s", rest.toPercentEncoding().constData());
-        m_written.clear();
         return frames;
     }
-
-    QByteArray m_written;
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
@@ -55,5 +64,12 @@ protected:
     }
 
 private:
+    template <typename F> void onOwnThread(F f)
+    {
+        QMetaObject::invokeMethod(
+            this, f, thread() == QThread::currentThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+    }
+
     QByteArray m_incoming;
+    QByteArray m_written;
 };

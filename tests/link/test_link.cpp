@@ -213,14 +213,14 @@ private slots:
         QVERIFY(port->takeFrames().isEmpty());
         link.SaveComSet("$ON", TransmitterLink::SendAlways);
         QVERIFY(link.commandBusy());
-        QCOMPARE(port->m_written, QByteArray("$ON\r"));
+        QCOMPARE(port->written(), QByteArray("$ON\r"));
         port->takeFrames();
 
         link.dispatchChunk(link.search().ports()[0], "$CONNECT\r\n");
         link.setCommandBusy(false);
         link.SendCommand("$PS1=中文名称");
         QVERIFY(!link.commandBusy());
-        QCOMPARE(port->m_written, QByteArray("$PS1=\xd6\xd0\xce\xc4\xc3\xfb\xb3\xc6\r"));
+        QCOMPARE(port->written(), QByteArray("$PS1=\xd6\xd0\xce\xc4\xc3\xfb\xb3\xc6\r"));
         port->takeFrames();
         link.SaveComSet("$OFF", TransmitterLink::SendAndRelease);
         QVERIFY(!link.commandBusy());
@@ -238,7 +238,7 @@ private slots:
         port->takeFrames();
         link.SendCommand("$MESS=?");
         link.SaveComSet("$ON", TransmitterLink::SendAlways);
-        QVERIFY(port->m_written.isEmpty());
+        QVERIFY(port->written().isEmpty());
         // Connected at port 0, and then every port closed.
         link.dispatchChunk(link.search().ports()[0], "$CONNECT\r\n");
         QCOMPARE(link.search().desyCOM(), 1);
@@ -280,7 +280,7 @@ private slots:
         LinkPort port(device, "t", 0);
         QVERIFY(port.write("$MESS=?\r"));
         QVERIFY(!port.write(QByteArray()));
-        QCOMPARE(device->m_written, QByteArray("$MESS=?\r"));
+        QCOMPARE(device->written(), QByteArray("$MESS=?\r"));
         // Closing ends the port's thread, which deletes the device: a later write must not reach it.
         port.close();
         QVERIFY(!port.write("$MESS=?\r"));

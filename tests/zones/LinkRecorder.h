@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clock.h"
+#include "Gbk.h"
 #include "TransmitterLink.h"
 
 #include <QIODevice>
@@ -26,9 +27,10 @@ public:
     std::function<void(quint32 ms)> duringSleep;
 };
 
-// Stands in for the transmitter's port: records every frame the link writes, with the clock's tick and
-// the link's command busy flag at that moment. The link writes a frame at a time, so bytes after the last CR of
-// a write (a frame without its terminator, or a CR LF one) fail the test at once.
+// Stands in for the transmitter's port. Every frame the link sends is recorded as it is sent, with the
+// clock's tick and the link's command busy flag at that moment: the port's thread passes the bytes to the
+// device later. The bytes that reach the device must be whole frames (a frame without its terminator,
+// or a CR LF one, fails the test at once).
 class RecordingPort : public QIODevice
 {
 public:
@@ -39,12 +41,17 @@ public:
         bool busy;
     };
 
-    RecordingPort() { open(QIODevice::ReadWrite); }
+    explicit RecordingPort(const TransmitterLink& link)
+    {
+        open(QIODevice::ReadWrite);
+        // Called on the sending thread, which also reads the frames.
+        connect(&link, &TransmitterLink::commandSent, this, [this, &link](const QString& command) {
+            frames += Frame { gbk::encode(command), Clock::instance().tickCount(), link.commandBusy() };
+        }, Qt::DirectConnection);
+    }
     bool isSequential() const override { return true; }
 
     QList<Frame> frames;
-    // The link that writes here; its busy flag is read while it waits for the write.
-    const TransmitterLink* link = nullptr;
     QList<QByteArray> texts() const
     {
         QList<QByteArray> result;
@@ -57,30 +64,20 @@ protected:
     qint64 readData(char*, qint64) override { return 0; }
     qint64 writeData(const char* data, qint64 size) override
     {
-        m_pending.append(data, size);
-        qsizetype cr;
-        while ((cr = m_pending.indexOf('\r')) >= 0) {
-            frames += Frame { m_pending.left(cr), Clock::instance().tickCount(), link && link->commandBusy() };
-            m_pending.remove(0, cr + 1);
-        }
-        if (!m_pending.isEmpty())
-            qFatal("bytes after the last CR: %s", m_pending.toPercentEncoding().constData());
+        const QByteArray bytes(data, size);
+        if (!bytes.endsWith('\r') || bytes.count('\r') != 1 || bytes.contains('\n'))
+            qFatal("not one frame: %s", bytes.toPercentEncoding().constData());
         return size;
     }
-
-private:
-    QByteArray m_pending;
 };
 
 // A new search that opens one recording port, which answers the handshake unless told otherwise. The
-// handshake frame is dropped. The port of an earlier search is closed and freed.
+// handshake frame is not recorded. The port of an earlier search is closed and freed.
 inline RecordingPort* attachRecorder(TransmitterLink& link, bool connected = true)
 {
-    auto* port = new RecordingPort;
-    port->link = &link;
+    auto* port = new RecordingPort(link);
     link.search().setPortOpener([port](const QString&, qint32, QString*) -> QIODevice* { return port; });
     link.search().initCOM({ QStringLiteral("test") });
-    port->frames.clear();
     if (connected)
         link.dispatchChunk(link.search().ports()[0], "$CONNECT\r\n");
     return port;

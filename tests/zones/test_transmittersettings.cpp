@@ -237,7 +237,7 @@ void TestTransmitterSettings::replyDuringThePauseBeforeOnStaysOneChunk()
         QThread::msleep(100);
         port->receive("$UV=556411\r\n");
         QThread::msleep(100);
-        writtenBeforeTheEndOfThePause = port->m_written;
+        writtenBeforeTheEndOfThePause = port->written();
     };
     commands.switchOn();
     QCOMPARE(sleeps, QList<quint32> { 200 });
