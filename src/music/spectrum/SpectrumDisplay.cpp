@@ -13,12 +13,14 @@ QRgb SpectrumDisplay::gradientColour(int y)
 void SpectrumDisplay::CreateBasicImage(const QImage& picture)
 {
     m_background = QImage(Width, Height, QImage::Format_RGB32);
-    m_work = QImage(Width, Height, QImage::Format_RGB32);
     m_background.fill(BackgroundColour);
     {
         QPainter painter(&m_background);
         painter.drawImage(0, 0, picture);
     }
+    m_work = m_background.copy();
+    m_shownLevels.fill(0);
+    m_shownMarks.fill(0);
     m_gradient = QImage(BarWidth, MaxLevel, QImage::Format_RGB32);
     for (int y = 0; y < MaxLevel; ++y)
         std::fill_n(reinterpret_cast<QRgb*>(m_gradient.scanLine(y)), BarWidth, gradientColour(y));
@@ -36,25 +38,35 @@ const QImage& SpectrumDisplay::DisplayFFTBand(const TBandOut& levels)
 {
     if (!isReady())
         return m_work;
-    // Both images have the same format and size, and the work image is never shared, so bits() does
+    // Only the rows that differ from the last frame are copied: forty frames a second of the whole
+    // background cost more than all the bars' changes. The work image is never shared, so bits() does
     // not copy.
     uchar* const work = m_work.bits();
     const qsizetype stride = m_work.bytesPerLine();
-    std::memcpy(work, m_background.constBits(), size_t(m_background.sizeInBytes()));
+    const uchar* const background = m_background.constBits();
     const uchar* const gradient = m_gradient.constBits();
     const qsizetype gradientStride = m_gradient.bytesPerLine();
     constexpr size_t barBytes = BarWidth * sizeof(QRgb);
 
     for (int band = 0; band < SpectrumPeaks::BandCount; ++band) {
         const int level = std::min<int>(levels[size_t(band)], MaxLevel);
-        const int x = band * BandPitch + 2;
-        // Rows 100 - level ... 99 take the gradient's rows of the same number; row 100 stays background.
-        for (int y = MaxLevel - level; y < MaxLevel; ++y)
-            std::memcpy(work + y * stride + x * qsizetype(sizeof(QRgb)), gradient + y * gradientStride, barBytes);
-        if (const int mark = m_peaks.advance(band, level); mark > 0) {
-            auto* line = reinterpret_cast<QRgb*>(work + (MaxLevel - mark) * stride) + x;
-            std::fill_n(line, BarWidth, PeakColour);
-        }
+        const int mark = m_peaks.advance(band, level);
+        const qsizetype x = qsizetype(band * BandPitch + 2) * qsizetype(sizeof(QRgb));
+        const auto restore = [&](int y) { std::memcpy(work + y * stride + x, background + y * stride + x, barBytes); };
+        int& shownLevel = m_shownLevels[size_t(band)];
+        int& shownMark = m_shownMarks[size_t(band)];
+        // The old mark first: a taller bar draws over its row again below.
+        if (shownMark > 0)
+            restore(MaxLevel - shownMark);
+        // Rows 100 - level ... 99 show the gradient's rows of the same number; row 100 stays background.
+        for (int y = MaxLevel - level; y < MaxLevel - shownLevel; ++y)
+            std::memcpy(work + y * stride + x, gradient + y * gradientStride, barBytes);
+        for (int y = MaxLevel - shownLevel; y < MaxLevel - level; ++y)
+            restore(y);
+        if (mark > 0)
+            std::fill_n(reinterpret_cast<QRgb*>(work + (MaxLevel - mark) * stride + x), BarWidth, PeakColour);
+        shownLevel = level;
+        shownMark = mark;
     }
     return m_work;
 }

@@ -5,8 +5,10 @@
 
 #include <QImage>
 
-// Composes the frames of the 25-band spectrum display off screen: a prepared background, a prepared
-// gradient, and per frame one full copy in, up to 25 bar copies and up to 25 one-pixel peak lines.
+#include <array>
+
+// Composes the frames of the 25-band spectrum display off screen from a prepared background and a
+// prepared gradient: each frame changes only the rows of bars and peak marks that moved since the last.
 // Nothing is allocated per frame; the caller shows background() or the image DisplayFFTBand returns.
 class SpectrumDisplay
 {
@@ -39,4 +41,7 @@ private:
     QImage m_work;
     QImage m_gradient;
     SpectrumPeaks m_peaks;
+    // What each band shows in the work image: its bar's height and its mark's (0: none).
+    std::array<int, SpectrumPeaks::BandCount> m_shownLevels {};
+    std::array<int, SpectrumPeaks::BandCount> m_shownMarks {};
 };

@@ -2,7 +2,9 @@
 #include "SpectrumDisplay.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -153,6 +155,44 @@ TEST_F(SpectrumDisplayTest, ALevelReachingItsOldPeakRestartsTheHold)
     EXPECT_EQ(m_display.peaks().counter(band), 0);
     for (int frame = 0; frame < 9; ++frame)
         EXPECT_EQ(markRow(m_display.DisplayFFTBand(TBandOut {}), band), 100 - fallen) << frame;
+}
+
+// A frame changes only what moved since the last one; whatever the run of levels before (jumps, slow
+// walks, silence, a new picture), it must show exactly what a frame composed afresh shows.
+TEST_F(SpectrumDisplayTest, EveryFrameEqualsOneComposedAfresh)
+{
+    SpectrumPeaks peaks;
+    std::mt19937 random(19);
+    TBandOut levels {};
+    for (int frame = 0; frame < 600; ++frame) {
+        if (frame == 300) {
+            QImage picture = transparentPicture();
+            picture.fill(qRgb(10, 20, 30));
+            m_display.CreateBasicImage(picture);
+            peaks.clear();
+        }
+        for (quint16& level : levels) {
+            if (frame % 100 >= 90)
+                level = 0;
+            else if (random() % 8 == 0)
+                level = quint16(random() % 130); // above 100 counts as 100
+            else
+                level = quint16(std::clamp(int(level) + int(random() % 21) - 10, 0, 120));
+        }
+        const QImage& shown = m_display.DisplayFFTBand(levels);
+        QImage expected = m_display.background().copy();
+        for (int band = 0; band < SpectrumPeaks::BandCount; ++band) {
+            const int level = std::min<int>(levels[size_t(band)], 100);
+            const int x = band * 13 + 2;
+            for (int y = 100 - level; y < 100; ++y)
+                for (int i = 0; i < 11; ++i)
+                    expected.setPixel(x + i, y, SpectrumDisplay::gradientColour(y));
+            if (const int mark = peaks.advance(band, level); mark > 0)
+                for (int i = 0; i < 11; ++i)
+                    expected.setPixel(x + i, 100 - mark, kPeak);
+        }
+        ASSERT_EQ(shown, expected) << "frame " << frame;
+    }
 }
 
 TEST_F(SpectrumDisplayTest, FreedImagesDrawNothing)
