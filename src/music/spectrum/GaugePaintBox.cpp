@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPaintEvent>
 
 GaugePaintBox::GaugePaintBox(QWidget* parent)
     : QWidget(parent)
@@ -19,7 +20,7 @@ void GaugePaintBox::showImage(const QImage* image)
     update();
 }
 
-void GaugePaintBox::paintEvent(QPaintEvent*)
+void GaugePaintBox::paintEvent(QPaintEvent* event)
 {
     if (!m_image)
         return;
@@ -27,5 +28,5 @@ void GaugePaintBox::paintEvent(QPaintEvent*)
     // One pixel per level: on a high-density screen the bars are enlarged without smoothing, so their
     // edges stay sharp.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(0, 0, *m_image);
+    painter.drawImage(event->rect(), *m_image, event->rect());
 }

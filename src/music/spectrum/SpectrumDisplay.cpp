@@ -47,6 +47,14 @@ const QImage& SpectrumDisplay::DisplayFFTBand(const TBandOut& levels)
     const uchar* const gradient = m_gradient.constBits();
     const qsizetype gradientStride = m_gradient.bytesPerLine();
     constexpr size_t barBytes = BarWidth * sizeof(QRgb);
+    int top = Height;
+    int bottom = -1;
+    const auto touched = [&](int from, int to) {
+        if (from < to) {
+            top = std::min(top, from);
+            bottom = std::max(bottom, to - 1);
+        }
+    };
 
     for (int band = 0; band < SpectrumPeaks::BandCount; ++band) {
         const int level = std::min<int>(levels[size_t(band)], MaxLevel);
@@ -56,17 +64,23 @@ const QImage& SpectrumDisplay::DisplayFFTBand(const TBandOut& levels)
         int& shownLevel = m_shownLevels[size_t(band)];
         int& shownMark = m_shownMarks[size_t(band)];
         // The old mark first: a taller bar draws over its row again below.
-        if (shownMark > 0)
+        if (shownMark > 0) {
             restore(MaxLevel - shownMark);
+            touched(MaxLevel - shownMark, MaxLevel - shownMark + 1);
+        }
         // Rows 100 - level ... 99 show the gradient's rows of the same number; row 100 stays background.
         for (int y = MaxLevel - level; y < MaxLevel - shownLevel; ++y)
             std::memcpy(work + y * stride + x, gradient + y * gradientStride, barBytes);
         for (int y = MaxLevel - shownLevel; y < MaxLevel - level; ++y)
             restore(y);
-        if (mark > 0)
+        touched(MaxLevel - std::max(level, shownLevel), MaxLevel - std::min(level, shownLevel));
+        if (mark > 0) {
             std::fill_n(reinterpret_cast<QRgb*>(work + (MaxLevel - mark) * stride + x), BarWidth, PeakColour);
+            touched(MaxLevel - mark, MaxLevel - mark + 1);
+        }
         shownLevel = level;
         shownMark = mark;
     }
+    m_changed = bottom < top ? QRect() : QRect(0, top, Width, bottom - top + 1);
     return m_work;
 }

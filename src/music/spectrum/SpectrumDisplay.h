@@ -4,6 +4,7 @@
 #include "SpectrumPeaks.h"
 
 #include <QImage>
+#include <QRect>
 
 #include <array>
 
@@ -33,6 +34,8 @@ public:
 
     // One frame for the engine's levels (values above 100 count as 100). Returns the composed frame.
     const QImage& DisplayFFTBand(const TBandOut& levels);
+    // The rows the last DisplayFFTBand changed, across the whole width; empty when the frame is unchanged.
+    QRect changedArea() const { return m_changed; }
     const QImage& background() const { return m_background; }
     const SpectrumPeaks& peaks() const { return m_peaks; }
 
@@ -44,4 +47,5 @@ private:
     // What each band shows in the work image: its bar's height and its mark's (0: none).
     std::array<int, SpectrumPeaks::BandCount> m_shownLevels {};
     std::array<int, SpectrumPeaks::BandCount> m_shownMarks {};
+    QRect m_changed;
 };

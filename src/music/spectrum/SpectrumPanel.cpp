@@ -41,7 +41,12 @@ void SpectrumPanel::DisplayFFTBand(const TBandOut& levels)
 {
     if (!m_display.isReady())
         return;
-    m_box->showImage(&m_display.DisplayFFTBand(levels));
+    const QImage& frame = m_display.DisplayFFTBand(levels);
+    // Only the rows that moved are painted again; after the background it is the whole frame.
+    if (m_box->image() == &frame)
+        m_box->update(m_display.changedArea());
+    else
+        m_box->showImage(&frame);
 }
 
 void SpectrumPanel::freeImages()

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <vector>
@@ -164,12 +165,14 @@ TEST_F(SpectrumDisplayTest, EveryFrameEqualsOneComposedAfresh)
     SpectrumPeaks peaks;
     std::mt19937 random(19);
     TBandOut levels {};
+    QImage last = m_display.background().copy();
     for (int frame = 0; frame < 600; ++frame) {
         if (frame == 300) {
             QImage picture = transparentPicture();
             picture.fill(qRgb(10, 20, 30));
             m_display.CreateBasicImage(picture);
             peaks.clear();
+            last = m_display.background().copy();
         }
         for (quint16& level : levels) {
             if (frame % 100 >= 90)
@@ -192,6 +195,14 @@ TEST_F(SpectrumDisplayTest, EveryFrameEqualsOneComposedAfresh)
                     expected.setPixel(x + i, 100 - mark, kPeak);
         }
         ASSERT_EQ(shown, expected) << "frame " << frame;
+        // Only the changed rows are painted again: every pixel that differs from the last frame is in them.
+        for (int y = 0; y < shown.height(); ++y) {
+            if (m_display.changedArea().contains(0, y))
+                continue;
+            ASSERT_EQ(std::memcmp(shown.constScanLine(y), last.constScanLine(y), size_t(shown.bytesPerLine())), 0)
+                << "frame " << frame << " row " << y;
+        }
+        last = shown.copy();
     }
 }
 
