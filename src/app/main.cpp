@@ -24,11 +24,6 @@ int main(int argc, char* argv[])
     // Answered before any window system is needed; the console reads no other argument.
     if (programinfo::answerHelpOrVersion(argc, argv, "rfpa-console", Usage))
         return 0;
-    // Qt's own event dispatcher rather than GLib's: the console wakes at least 33 times a second for
-    // months, some 150 while it plays, and GLib's rounds of prepare, query and check cost more at each
-    // wake-up. QT_NO_GLIB set to nothing in the environment goes back to GLib's.
-    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
-        qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("rfpa-console")); // its menu entry and icon
     initSystemPaths(); // the guard writes its failures to error.txt there
