@@ -7,7 +7,6 @@
 
 namespace {
 bool shuttingDown = false;
-constexpr int kLateWakeMs = 5;
 } // namespace
 
 void requestShutdown()
@@ -36,11 +35,8 @@ void Delay(quint32 ms)
         // wake a hundred times a second for it.
         const quint32 left = ms - elapsed();
         QTimer wake;
+        wake.setSingleShot(true);
         wake.setTimerType(Qt::PreciseTimer);
-        // A wait nested in this one (a reply handled inside it, a dialog) can take the time-out meant for
-        // this one; the sleep here would then last until some unrelated event. So, once due, the timer
-        // keeps waking every few milliseconds until this wait has seen its time is up.
-        QObject::connect(&wake, &QTimer::timeout, &wake, [&wake] { wake.setInterval(kLateWakeMs); });
         wake.start(int(left));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }

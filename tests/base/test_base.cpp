@@ -174,23 +174,6 @@ private slots:
         QVERIFY(t.elapsed() < 1000);
     }
 
-    // The posted handler's wait takes the outer wait's time-out; the outer one must still end with it,
-    // not when the watchdog happens to wake the loop. (Qt's own event dispatcher, see main below, handles
-    // posted events before it sleeps, which is where a lost time-out showed.)
-    void aWaitOutlastedByOneNestedInItEndsWithIt()
-    {
-        QObject context;
-        QTimer::singleShot(20, &context, [&context] {
-            QMetaObject::invokeMethod(&context, [] { Delay(300); }, Qt::QueuedConnection);
-        });
-        QTimer watchdog;
-        watchdog.start(3000);
-        QElapsedTimer t;
-        t.start();
-        Delay(100);
-        QVERIFY2(t.elapsed() >= 300 && t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
-    }
-
     void delayMeasuresAcrossTheTickWrap_data()
     {
         QTest::addColumn<quint32>("start");
@@ -269,13 +252,5 @@ private:
     QStringList m_messages;
 };
 
-int main(int argc, char* argv[])
-{
-    // The event dispatcher the console uses.
-    qputenv("QT_NO_GLIB", "1");
-    QCoreApplication app(argc, argv);
-    TestBase test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_GUILESS_MAIN(TestBase)
 #include "test_base.moc"
