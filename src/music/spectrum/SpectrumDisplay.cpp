@@ -68,7 +68,8 @@ const QImage& SpectrumDisplay::DisplayFFTBand(const TBandOut& levels)
             restore(MaxLevel - shownMark);
             touched(MaxLevel - shownMark, MaxLevel - shownMark + 1);
         }
-        // Rows 100 - level ... 99 show the gradient's rows of the same number; row 100 stays background.
+        // A bar covers rows 100 - level ... 99 with the gradient's rows of the same number (row 100 stays
+        // background): only the rows between its old and new top change.
         for (int y = MaxLevel - level; y < MaxLevel - shownLevel; ++y)
             std::memcpy(work + y * stride + x, gradient + y * gradientStride, barBytes);
         for (int y = MaxLevel - shownLevel; y < MaxLevel - level; ++y)
