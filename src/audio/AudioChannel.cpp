@@ -232,9 +232,10 @@ HSYNC AudioChannel::addSync(HSYNC id, quint32 type, SYNCPROC proc, void* user)
     {
         std::lock_guard lock(m_mutex);
         m_syncs.push_back({ id, type, proc, user });
-        downloaded = type == AUD_SYNC_DOWNLOAD && m_download && m_download->done();
+        downloaded = type == AUD_SYNC_DOWNLOAD && m_downloadNoticed;
     }
-    // A small file may arrive before the caller gets to set its sync.
+    // A small file may arrive before the caller gets to set its sync. Checked under the lock that
+    // fireSyncs copies under: a sync set while the download ends is called once, here or there.
     if (downloaded)
         proc(id, m_handle, 0, user);
     return id;
@@ -245,6 +246,8 @@ void AudioChannel::fireSyncs(quint32 type)
     std::vector<Sync> syncs;
     {
         std::lock_guard lock(m_mutex);
+        if (type == AUD_SYNC_DOWNLOAD)
+            m_downloadNoticed = true;
         std::copy_if(m_syncs.begin(), m_syncs.end(), std::back_inserter(syncs),
             [type](const Sync& s) { return s.type == type; });
     }

@@ -117,6 +117,7 @@ private:
     qint64 m_seekTarget = -1;
     std::atomic<bool> m_abort { false };
     std::vector<Sync> m_syncs;
+    bool m_downloadNoticed = false; // the download's syncs have been called
     QByteArray m_meta;
     std::thread m_thread;
 };
