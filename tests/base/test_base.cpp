@@ -174,6 +174,22 @@ private slots:
         QVERIFY(t.elapsed() < 1000);
     }
 
+    // The posted handler's wait takes the outer wait's time-out; the outer one must still end with it,
+    // not when the watchdog happens to wake the loop (see main below for the dispatcher it shows on).
+    void aWaitOutlastedByOneNestedInItEndsWithIt()
+    {
+        QObject context;
+        QTimer::singleShot(20, &context, [&context] {
+            QMetaObject::invokeMethod(&context, [] { Delay(300); }, Qt::QueuedConnection);
+        });
+        QTimer watchdog;
+        watchdog.start(3000);
+        QElapsedTimer t;
+        t.start();
+        Delay(100);
+        QVERIFY2(t.elapsed() >= 300 && t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+    }
+
     void delayMeasuresAcrossTheTickWrap_data()
     {
         QTest::addColumn<quint32>("start");
@@ -252,5 +268,14 @@ private:
     QStringList m_messages;
 };
 
-QTEST_GUILESS_MAIN(TestBase)
+int main(int argc, char* argv[])
+{
+    // Qt's own event dispatcher, not GLib's that the console runs on Linux: like Windows' dispatcher, it
+    // hands posted events over and then sleeps, so a wait that loses its wake-up shows here.
+    qputenv("QT_NO_GLIB", "1");
+    QCoreApplication app(argc, argv);
+    TestBase test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_base.moc"
