@@ -10,6 +10,8 @@ extern "C" {
 #include <QFile>
 #include <QTest>
 
+#include <atomic>
+
 namespace {
 
 QByteArray body(qint64 size)
@@ -83,10 +85,10 @@ private slots:
         QCOMPARE(avio_open2(&http, url.constData(), AVIO_FLAG_READ, nullptr, nullptr), 0);
         QCOMPARE(avio_size(http), declared);
         HttpDownload download(http, declared, cap);
-        bool finished = false;
+        std::atomic<bool> finished = false; // set on the download's thread, after done()
         download.start([&finished] { finished = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(download.done(), 10000);
-        QVERIFY(finished);
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 10000);
+        QVERIFY(download.done());
         // Nothing near the declared length was taken; the download thread's stack and its malloc arena
         // account for most of what the address space grows by.
         const qint64 grown = virtualKib() - before;
