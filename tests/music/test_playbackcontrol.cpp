@@ -369,8 +369,9 @@ TEST_F(PlaybackTest, OnAirAFailingSongIsLoggedAndSkippedWithoutABox)
         p.PlaySong(PlaybackControl::psAlbum, 0, "*P");
         const bool plays = *c.plays != 0;
         EXPECT_EQ(g.engine.Mode() == pmPlaying, plays) << c.what;
-        if (plays)
+        if (plays) {
             EXPECT_EQ(QFileInfo(g.engine.openedName()).baseName(), QString(c.plays)) << c.what;
+        }
         // Silent: the later ticks try nothing again.
         g.engine.clearCalls();
         for (int tick = 0; tick < 20 && !plays; ++tick)
