@@ -163,6 +163,7 @@ RecordWindow::RecordWindow(const QString& folder, QWidget* parent)
     QStringList asRunHeaders;
     for (int i = 0; i < 9; ++i)
         asRunHeaders << GetLangText(10821 + i, QString::fromUtf8(headers[i]));
+    asRunHeaders << GetLangText(10851, QStringLiteral("UTC偏移"));
     m_asRun = makeTable(asRunHeaders, QStringLiteral("AsRunTable"), asRunPage);
     m_asRun->setAccessibleName(GetLangText(10806, QStringLiteral("播出记录")));
     auto* asRunLayout = new QVBoxLayout(asRunPage);
