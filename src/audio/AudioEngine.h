@@ -99,6 +99,7 @@ signals:
     void OnDownloaded(const QString& content);
     // Playback reached the end of the item; Mode is already pmStopped.
     void OnPlayEnd();
-    // An output device was gained or lost, or playback moved to another device.
+    // An output device was gained or lost, playback moved to another device, or the chosen device
+    // refused the stream and playback stayed on the default.
     void OnOutputChanged();
 };
