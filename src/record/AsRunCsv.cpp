@@ -42,7 +42,8 @@ QString offsetText(int offsetSeconds)
 }
 
 // The header row of the files before the offset column.
-const QByteArray kNineColumnStart = QByteArrayLiteral("\xEF\xBB\xBFstart,end,plan,album,title,artist,file,seconds,ended\r\n");
+const QByteArray kNineColumnStart
+    = QByteArrayLiteral("\xEF\xBB\xBFstart,end,plan,album,title,artist,file,seconds,ended\r\n");
 
 // A file begun before the offset column (the console updated during the day) gets it: the new header, and
 // an empty last field in each of its rows, so that every row has the header's columns.

@@ -249,8 +249,8 @@ bool HistoryWriter::moveAside()
             QStringLiteral("it could not be moved aside with its journal"));
         return false;
     }
-    emit fault(QStringLiteral("History.db was damaged: moved to %1, a new one started")
-                   .arg(QDir::toNativeSeparators(aside)));
+    emit fault(
+        QStringLiteral("History.db was damaged: moved to %1, a new one started").arg(QDir::toNativeSeparators(aside)));
     return true;
 }
 
@@ -301,7 +301,7 @@ bool HistoryWriter::writeDatabase()
             if (!ok)
                 break;
             query = prepared(*statement, QString::fromLatin1(sql));
-                if (ok) {
+            if (ok) {
                 query->bindValue(0, earliest);
                 ok = query->exec();
             }

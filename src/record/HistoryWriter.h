@@ -6,9 +6,9 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QString>
 
 #include <optional>
-#include <QString>
 
 class QSqlQuery;
 class QTimer;

@@ -145,7 +145,8 @@ private slots:
         clock.advance(2'000);
         console.Timer_StatTimer();
         QVERIFY(form.DeadAirState->isVisibleTo(&form));
-        QCOMPARE(events(form, "dead air"), QStringList { QStringLiteral("dead air: 静音：自08:00:00起没有音频输出设备") });
+        QCOMPARE(
+            events(form, "dead air"), QStringList { QStringLiteral("dead air: 静音：自08:00:00起没有音频输出设备") });
         clock.advance(6'000);
         console.Timer_StatTimer();
         QCOMPARE(songs.currentRow(), 1);

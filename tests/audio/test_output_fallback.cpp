@@ -151,7 +151,8 @@ private:
     // Index of the one playing stream; empty when there is none or more than one.
     QByteArray streamIndex()
     {
-        const QList<QByteArray> streams = pulse::output("pactl", { "list", "short", "sink-inputs" }).trimmed().split('\n');
+        const QList<QByteArray> streams
+            = pulse::output("pactl", { "list", "short", "sink-inputs" }).trimmed().split('\n');
         return streams.size() == 1 ? streams[0].split('\t').value(0) : QByteArray();
     }
     // A null sink whose name is also its description; the module's index.

@@ -216,8 +216,9 @@ TEST_F(PlaybackTest, AFailedOpenSaysWhetherTheSongBeforeStopped)
     songs.appendSong(missing, "missing", {}, "00:10");
     songs.appendSong(bad, "bad", {}, "00:10");
     QList<QPair<QString, bool>> failures;
-    QObject::connect(&player, &PlaybackControl::songFailed,
-        [&failures](const QString& path, bool stoppedCurrent) { failures.append({ path, stoppedCurrent }); });
+    QObject::connect(&player, &PlaybackControl::songFailed, [&failures](const QString& path, bool stoppedCurrent) {
+        failures.append({ path, stoppedCurrent });
+    });
     start(2);
     player.nextClick(); // row 3: the engine cannot read it, and leaves song 2 playing
     EXPECT_EQ(f.engine.Mode(), pmPlaying);

@@ -134,10 +134,11 @@ TEST(AsRunCsv, FormulaCellsAreWrittenAsText)
 TEST(AsRunCsv, FileWithoutTheOffsetColumnGetsIt)
 {
     QTemporaryDir dir;
-    const QByteArray before = "\xEF\xBB\xBF"
-                              "start,end,plan,album,title,artist,file,seconds,ended\r\n"
-                              "2026-12-13 07:00:00,2026-12-13 07:03:00,,,\"two\r\nlines, \"\"q\"\"\",,/m/1.mp3,180,finished\r\n"
-                              "2026-12-13 07:03:00,2026-12-13 07:04:00,,,one,,/m/2.mp3,60,skipped\r\n";
+    const QByteArray before
+        = "\xEF\xBB\xBF"
+          "start,end,plan,album,title,artist,file,seconds,ended\r\n"
+          "2026-12-13 07:00:00,2026-12-13 07:03:00,,,\"two\r\nlines, \"\"q\"\"\",,/m/1.mp3,180,finished\r\n"
+          "2026-12-13 07:03:00,2026-12-13 07:04:00,,,one,,/m/2.mp3,60,skipped\r\n";
     writeFile(dir.filePath("2026-12-13.csv"), before);
     QList<AsRunRow> rows { song("new") };
     QString error;

@@ -195,8 +195,8 @@ private slots:
 
         HistoryReader db(m_dir->filePath("History.db"));
         QCOMPARE(db.rows("SELECT title, start, end, seconds FROM asrun ORDER BY rowid"),
-            (QList<QVariantList> { { "back", t0, t0 + 90'000 - 3'600'000, 90.0 },
-                { "forward", t1, t1 + 40'000 + 3'600'000, 40.0 } }));
+            (QList<QVariantList> {
+                { "back", t0, t0 + 90'000 - 3'600'000, 90.0 }, { "forward", t1, t1 + 40'000 + 3'600'000, 40.0 } }));
     }
 
     // A song that another could not replace (the file would not open before the song was released)

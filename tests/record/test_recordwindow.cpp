@@ -208,7 +208,8 @@ private slots:
         window.refresh();
         QVERIFY(window.eventTable()->rowCount() > 0);
         const QString db = QFileInfo(m_dir.filePath("History.db")).canonicalFilePath();
-        for (const QString& fd : QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        for (const QString& fd :
+            QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
             QVERIFY(!QFile::symLinkTarget("/proc/self/fd/" + fd).startsWith(db));
     }
 #endif
