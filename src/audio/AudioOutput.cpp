@@ -243,8 +243,10 @@ protected:
             watchForStall();
             followDevice();
             // A second of blocks that were all silence; a device that took no block at all may be slow
-            // to start, which is no sign that nothing plays.
-            if (m_blocks > 0 && !m_sounded)
+            // to start, which is no sign that nothing plays. A device rests only once it has asked for
+            // more than its first fill: one that takes the fill and then nothing is found stalled, not
+            // put to rest, while nothing plays yet.
+            if (m_blocks > 0 && !m_sounded && (!m_sink || m_askingWatches >= 2))
                 rest();
             m_blocks = 0;
             m_sounded = false;
@@ -348,6 +350,7 @@ private:
         }
         m_sink = std::move(sink);
         m_idleChecks = 0;
+        m_askingWatches = 0;
         if (!m_sink) {
             if (!m_silent)
                 m_silent = std::make_unique<NullDevice>(m_rate, m_deviceRender, nullptr);
@@ -370,6 +373,7 @@ private:
             m_trial->feed();
             m_sink = std::move(m_trial);
             m_idleChecks = 0;
+            m_askingWatches = 2; // it has shown that it plays
             m_silent.reset();
             setState(true, m_sink->device().description());
             return;
@@ -402,6 +406,8 @@ private:
     // given up for the default, as one that refused at once.
     void watchForStall()
     {
+        if (m_sink && m_blocks > 0)
+            ++m_askingWatches;
         if (!m_sink || m_blocks > 0 || !m_sink->awake()) {
             m_idleChecks = 0;
             return;
@@ -464,6 +470,7 @@ private:
     QString m_refused; // the chosen device that last refused the stream
     QElapsedTimer m_refusedAt;
     int m_idleChecks = 0; // watches in a row in which the device in use asked for nothing
+    int m_askingWatches = 0; // watches in which the device in use asked for samples, since it took over
 };
 
 } // namespace
