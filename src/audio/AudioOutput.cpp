@@ -307,13 +307,17 @@ private:
             std::lock_guard lock(m_state->mutex);
             chosen = m_state->chosen;
         }
-        const bool waiting = !m_refused.isEmpty() && m_refused == chosen && m_refusedAt.elapsed() < kRetryMs;
-        if (!chosen.isEmpty() && !waiting) {
+        if (!chosen.isEmpty() && !waitingToRetry(chosen)) {
             for (const QAudioDevice& device : QMediaDevices::audioOutputs())
                 if (device.description() == chosen)
                     return device;
         }
         return QMediaDevices::defaultAudioOutput();
+    }
+
+    bool waitingToRetry(const QString& description) const
+    {
+        return !m_refused.isEmpty() && m_refused == description && m_refusedAt.elapsed() < kRetryMs;
     }
 
     // Plays on the wanted device when it takes the stream, otherwise on the default, otherwise into the
@@ -343,7 +347,8 @@ private:
             return;
         }
         std::unique_ptr<DeviceSink> sink = DeviceSink::open(wanted, m_rate, m_deviceRender, true);
-        if (!sink && isChosen(wanted)) {
+        // (Unless the chosen device is the default too: then there is no other to go to.)
+        if (!sink && isChosen(wanted) && !waitingToRetry(wanted.description())) {
             refuse(wanted);
             followDevice(); // the default, now
             return;
