@@ -32,9 +32,9 @@ RecordHooks::RecordHooks(ConsoleComposition& console, PlaybackControl& player, H
     connect(console.m_scheduleRuntime, &ScheduleRuntime::planEnding, this, [this] { m_asRun.end(AsRunEnd::PlanEnd); });
     connect(console.m_scheduleRuntime, &ScheduleRuntime::planEnded, this, [this] { m_plans.ended(); });
     connect(&player, &PlaybackControl::songStarted, this, &RecordHooks::songStarted);
-    connect(&player, &PlaybackControl::songFailed, this, [this](const QString& path) {
+    connect(&player, &PlaybackControl::songFailed, this, [this](const QString& path, bool stoppedCurrent) {
         followSchedule();
-        m_asRun.failed(path, m_plans.currentPlan());
+        m_asRun.failed(path, m_plans.currentPlan(), stoppedCurrent);
     });
     // After the console's own tick handler, which was connected first.
     connect(console.Timer_Stat, &QTimer::timeout, this, &RecordHooks::tick);

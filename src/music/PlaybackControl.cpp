@@ -43,8 +43,9 @@ bool PlaybackControl::OpenStream(const QString& path)
     std::optional<BoxCapture> capture;
     if (unattended)
         capture.emplace();
-    bool started = m_engine && m_engine->Open(path);
-    if (started) {
+    const bool opened = m_engine && m_engine->Open(path);
+    bool started = opened;
+    if (opened) {
         setTitle(m_engine->StreamInfo().title);
         m_radio = m_engine->NetRadio();
         m_engine->Play();
@@ -56,7 +57,7 @@ bool PlaybackControl::OpenStream(const QString& path)
         return true;
     }
     m_failedPaths.insert(path);
-    emit songFailed(path);
+    emit songFailed(path, opened || !m_engine || !m_engine->ItemOpen());
     if (unattended)
         reportFailureOnAir(path, capture->texts());
     return false;

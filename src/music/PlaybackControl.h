@@ -84,9 +84,10 @@ signals:
     void playButtonVisibleChanged(bool playVisible);
     void positionSliderChanged(int value);
     void volumeSliderChanged(int value);
-    // For the operations record: a file was opened and started, or would not open.
+    // For the operations record: a file was opened and started, or would not open. stoppedCurrent: the
+    // song that played before is gone (a file that fails to read leaves it playing on).
     void songStarted(const QString& path);
-    void songFailed(const QString& path);
+    void songFailed(const QString& path, bool stoppedCurrent);
     // On air: a song could not be opened or played; the text names it, for the status bar.
     void failedOnAir(const QString& text);
 

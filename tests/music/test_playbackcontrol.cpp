@@ -205,6 +205,29 @@ TEST_F(PlaybackTest, PlaySongModeConditions)
     EXPECT_EQ(f.messages.size(), 1);
 }
 
+// The record ends the song that played only when a failed open really stopped it: a file the engine
+// cannot read is refused before the song is released, one that no decoder plays after.
+TEST_F(PlaybackTest, AFailedOpenSaysWhetherTheSongBeforeStopped)
+{
+    addSongs(2);
+    const QString missing = f.dir.filePath("music/missing.mp3");
+    const QString bad = f.song("bad.mp3");
+    f.engine.addUnplayableFile(bad, {});
+    songs.appendSong(missing, "missing", {}, "00:10");
+    songs.appendSong(bad, "bad", {}, "00:10");
+    QList<QPair<QString, bool>> failures;
+    QObject::connect(&player, &PlaybackControl::songFailed, [&failures](const QString& path, bool stoppedCurrent) {
+        failures.append({ path, stoppedCurrent });
+    });
+    start(2);
+    player.nextClick(); // row 3: the engine cannot read it, and leaves song 2 playing
+    EXPECT_EQ(f.engine.Mode(), pmPlaying);
+    EXPECT_TRUE(f.engine.ItemOpen());
+    player.nextClick(); // row 4: read, but no decoder plays it, after song 2 was released
+    EXPECT_FALSE(f.engine.ItemOpen());
+    EXPECT_EQ(failures, (QList<QPair<QString, bool>> { { missing, false }, { bad, true } }));
+}
+
 TEST_F(PlaybackTest, PlayResumesWhenPausedAndRestartsWhenStopped)
 {
     addSongs(2);

@@ -164,10 +164,10 @@ private slots:
         QCOMPARE(lines.size(), 4); // header, two rows, the empty rest after the last line end
         QCOMPARE(lines[0],
             QByteArray("\xEF\xBB\xBF"
-                       "start,end,plan,album,title,artist,file,seconds,ended\r"));
+                       "start,end,plan,album,title,artist,file,seconds,ended,utc_offset\r"));
         QVERIFY(lines[1].contains(QStringLiteral(",早间,*早间,\"短歌,\"\"一\"\".wav\",,").toUtf8()));
-        QVERIFY(lines[1].endsWith(",2,finished\r"));
-        QVERIFY(lines[2].endsWith(QStringLiteral(",*早间,长歌 二.wav,,%1,4,plan end\r").arg(second).toUtf8()));
+        QVERIFY(lines[1].contains(",2,finished,UTC"));
+        QVERIFY(lines[2].contains(QStringLiteral(",*早间,长歌 二.wav,,%1,4,plan end,UTC").arg(second).toUtf8()));
     }
 };
 

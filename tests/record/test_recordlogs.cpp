@@ -16,9 +16,25 @@ class StepClock : public Clock
 {
 public:
     QDateTime now() const override { return m_now; }
-    quint32 tickCount() const override { return 0; }
+    quint32 tickCount() const override { return m_tick; }
+    // Time passing: the wall clock and the tick move together.
+    void advance(int seconds)
+    {
+        m_now = m_now.addSecs(seconds);
+        m_tick += quint32(seconds) * 1000;
+    }
     QDateTime m_now { QDate(2026, 12, 14), QTime(7, 29, 0) };
+    quint32 m_tick = 0xFFFF0000u; // wraps during the tests
 };
+
+AsRunRow song(const QString& title)
+{
+    AsRunRow row;
+    row.plan = "早间";
+    row.title = title;
+    row.file = "/m/" + title + ".mp3";
+    return row;
+}
 } // namespace
 
 class TestRecordLogs : public QObject
@@ -113,14 +129,7 @@ private slots:
     void asRunTrackerCountsPlayingTimeAndHowEachSongEnded()
     {
         AsRunTracker tracker(*m_store);
-        auto advance = [this](int seconds) { m_clock.m_now = m_clock.m_now.addSecs(seconds); };
-        auto song = [](const QString& title) {
-            AsRunRow row;
-            row.plan = "早间";
-            row.title = title;
-            row.file = "/m/" + title + ".mp3";
-            return row;
-        };
+        auto advance = [this](int seconds) { m_clock.advance(seconds); };
         const qint64 t0 = HistoryStore::now();
         tracker.started(song("A"));
         advance(20);
@@ -133,7 +142,7 @@ private slots:
         advance(5);
         tracker.started(song("C"));
         advance(5);
-        tracker.failed("/m/D.mp3", "早间");
+        tracker.failed("/m/D.mp3", "早间", true);
         tracker.started(song("E"));
         advance(3);
         tracker.step(false, true);
@@ -161,6 +170,51 @@ private slots:
                 QCOMPARE(rows[i][c].toString(), expected[i][c].toString());
         }
         QCOMPARE(db.events(), QStringList { "song: 歌曲无法打开：/m/D.mp3" });
+    }
+
+    // Seconds are counted on the tick, whatever the wall clock does meanwhile; start and end are what
+    // the wall clock said.
+    void asRunSecondsIgnoreTheClockBeingSet()
+    {
+        AsRunTracker tracker(*m_store);
+        const qint64 t0 = HistoryStore::now();
+        tracker.started(song("back"));
+        m_clock.advance(30);
+        m_clock.m_now = m_clock.m_now.addSecs(-3600); // set back an hour
+        m_clock.advance(30);
+        tracker.step(true, false);
+        m_clock.advance(30);
+        tracker.finished();
+        const qint64 t1 = HistoryStore::now();
+        tracker.started(song("forward"));
+        m_clock.advance(20);
+        m_clock.m_now = m_clock.m_now.addSecs(3600); // set forward an hour
+        m_clock.advance(20);
+        tracker.end(AsRunEnd::Stopped);
+        m_store->flush();
+
+        HistoryReader db(m_dir->filePath("History.db"));
+        QCOMPARE(db.rows("SELECT title, start, end, seconds FROM asrun ORDER BY rowid"),
+            (QList<QVariantList> {
+                { "back", t0, t0 + 90'000 - 3'600'000, 90.0 }, { "forward", t1, t1 + 40'000 + 3'600'000, 40.0 } }));
+    }
+
+    // A song that another could not replace (the file would not open before the song was released)
+    // plays on: its row stays open and ends with all its time when it really ends.
+    void aFailedOpenThatLeftTheSongPlayingDoesNotEndIt()
+    {
+        AsRunTracker tracker(*m_store);
+        tracker.started(song("A"));
+        m_clock.advance(10);
+        tracker.failed("/m/missing.mp3", "", false);
+        m_clock.advance(50);
+        tracker.step(true, false);
+        tracker.finished();
+        m_store->flush();
+
+        HistoryReader db(m_dir->filePath("History.db"));
+        QCOMPARE(db.rows("SELECT file, seconds, ended FROM asrun ORDER BY rowid"),
+            (QList<QVariantList> { { "/m/missing.mp3", 0.0, "failed" }, { "/m/A.mp3", 60.0, "finished" } }));
     }
 
 private:
