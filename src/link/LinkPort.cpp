@@ -22,11 +22,14 @@ public:
         connect(m_device, &QIODevice::readyRead, this, &LinkPortReader::readAvailable);
         if (auto* serial = qobject_cast<QSerialPort*>(m_device)) {
             // An unplugged adapter (or a closed pseudo-terminal) keeps reporting errors; close it so that
-            // the other ports go on and writes to this one are dropped quietly.
+            // the other ports go on and writes to this one are refused.
             connect(serial, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
                 if (error == QSerialPort::ResourceError || error == QSerialPort::PermissionError)
-                    close();
+                    lose();
             });
+        } else {
+            // Any other device says so by ending its input.
+            connect(m_device, &QIODevice::readChannelFinished, this, &LinkPortReader::lose);
         }
     }
 
@@ -44,6 +47,17 @@ public:
         m_pending.clear();
         if (m_device->isOpen())
             m_device->close();
+    }
+
+    // Queued to the owner's thread like a chunk: dropped there when the port has been freed meanwhile.
+    void lose()
+    {
+        if (!m_port->m_open)
+            return;
+        close();
+        LinkPort* port = m_port;
+        QMetaObject::invokeMethod(
+            port, [port] { emit port->lost(); }, Qt::QueuedConnection);
     }
 
     void readAvailable()

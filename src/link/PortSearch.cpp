@@ -17,6 +17,13 @@ PortSearch::PortSearch(QObject* parent)
     , m_portOpener(SerialPorts::open)
     , m_portLister(SerialPorts::systemPortNames)
 {
+    m_reopen.setInterval(kReopenMs);
+    connect(&m_reopen, &QTimer::timeout, this, [this] {
+        if (m_connected)
+            m_reopen.stop();
+        else
+            openStoredPort();
+    });
 }
 
 PortSearch::~PortSearch()
@@ -36,7 +43,6 @@ void PortSearch::setPortLister(std::function<QStringList()> lister)
 
 void PortSearch::startLink()
 {
-    const QString stored = ReadSetting({}, DeviceSection, QStringLiteral("COM"), QString()).trimmed();
     bool ok = false;
     int baud = ReadSetting({}, DeviceSection, QStringLiteral("BOUNDRATE"), 0).trimmed().toInt(&ok);
     if (!ok || baud <= 0) {
@@ -44,7 +50,13 @@ void PortSearch::startLink()
         baud = 9600;
     }
     m_baudRate = baud;
+    openStoredPort();
+}
 
+void PortSearch::openStoredPort()
+{
+    const QString stored = ReadSetting({}, DeviceSection, QStringLiteral("COM"), QString()).trimmed();
+    bool ok = false;
     const int number = stored.toInt(&ok);
     if (stored.isEmpty() || (ok && number <= 0))
         FindAndConnect(false);
@@ -52,12 +64,22 @@ void PortSearch::startLink()
         initCOM({ stored });
 }
 
+void PortSearch::portLost(LinkPort* port)
+{
+    if (!m_connected || port != writePort())
+        return;
+    m_connected = false;
+    emit connectedChanged(false);
+    emit connectionLost(port->name());
+    m_reopen.start();
+}
+
 void PortSearch::FindAndConnect(bool fromButton)
 {
     const QString searching = QStringLiteral("正在开始查找串口...");
     emit progressReported(fromButton ? GetLangText(10003, searching) : searching);
     const QStringList names = ReadCommList();
-    desyCOM();
+    closePorts();
     QStringList numbers;
     for (const QString& name : names)
         numbers << SerialPorts::entryForPortName(name);
@@ -71,8 +93,7 @@ QStringList PortSearch::ReadCommList() const
 
 void PortSearch::initCOM(const QStringList& numbers)
 {
-    if (!m_ports.isEmpty())
-        desyCOM();
+    closePorts();
     m_connected = false;
     emit connectedChanged(false);
     const QString baudText = GetLangText(10116, QStringLiteral(" 波特率")) + QString::number(m_baudRate);
@@ -97,6 +118,7 @@ void PortSearch::initCOM(const QStringList& numbers)
                     emit chunkReceived(sender, bytes);
             },
             Qt::QueuedConnection);
+        connect(port, &LinkPort::lost, this, [this, port] { portLost(port); });
         Clock::instance().sleep(10);
         port->write(QByteArrayLiteral("$CONNECT\r"));
         emit progressReported(name + baudText + GetLangText(10117, QStringLiteral(" 初始化成功. ")));
@@ -104,6 +126,12 @@ void PortSearch::initCOM(const QStringList& numbers)
 }
 
 int PortSearch::desyCOM()
+{
+    m_reopen.stop();
+    return closePorts();
+}
+
+int PortSearch::closePorts()
 {
     const QList<LinkPort*> ports = m_ports;
     m_ports.clear();
@@ -124,6 +152,7 @@ void PortSearch::handshakeReply(LinkPort* sender)
         WriteSetting({}, DeviceSection, QStringLiteral("COM"), SerialPorts::entryForPortName(name));
     }
     m_connected = true;
+    m_reopen.stop();
     emit connectedChanged(true);
 }
 
