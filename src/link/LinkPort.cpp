@@ -21,10 +21,12 @@ public:
         connect(&m_quiet, &QTimer::timeout, this, &LinkPortReader::flush);
         connect(m_device, &QIODevice::readyRead, this, &LinkPortReader::readAvailable);
         if (auto* serial = qobject_cast<QSerialPort*>(m_device)) {
-            // An unplugged adapter (or a closed pseudo-terminal) keeps reporting errors; close it so that
-            // the other ports go on and writes to this one are refused.
+            // An unplugged adapter (or a closed pseudo-terminal) fails its reads at once, and its writes when
+            // there are any; close it so that the other ports go on and writes to this one are refused. A port
+            // whose reads or writes fail is of no more use than a gone one: it is opened again.
             connect(serial, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-                if (error == QSerialPort::ResourceError || error == QSerialPort::PermissionError)
+                if (error == QSerialPort::ResourceError || error == QSerialPort::PermissionError
+                    || error == QSerialPort::ReadError || error == QSerialPort::WriteError)
                     lose();
             });
         } else {
