@@ -83,9 +83,6 @@ public:
 
     const NextPlan& nextPlan() const { return m_next; }
     bool isPlanPlaying() const { return m_playing; }
-    // The occurrence on air as it was when it started (a plan deleted meanwhile has row 0); none while no
-    // plan is playing.
-    const NextPlan& planOnAir() const { return m_onAir; }
     // "hh:nn:ss" of the started plan's end; empty when no plan is playing.
     QString endTimeText() const;
 
@@ -143,6 +140,7 @@ private:
     // The previous tick of the running schedule: a plan starts on the first tick after its start second.
     QDateTime m_lastTick;
     bool m_playing = false;
+    // The occurrence on air as it was when it started (a plan deleted meanwhile has row 0).
     NextPlan m_onAir;
     QList<Occurrence> m_occurrences;
     quint64 m_lastOccurrenceId = 0;

@@ -231,8 +231,9 @@ private slots:
 
         HistoryReader db(dir.filePath("History.db"));
         const QStringList planEvents = db.events().filter(QRegularExpression("^plan: "));
+        // 乙 is switched on ten seconds before its start, before 甲 has started.
         QCOMPARE(planEvents,
-            QStringList({ "plan: 计划开机：甲", "plan: 计划开始：甲", "plan: 计划开机：乙", "plan: 计划结束：甲",
+            QStringList({ "plan: 计划开机：甲", "plan: 计划开机：乙", "plan: 计划开始：甲", "plan: 计划结束：甲",
                 "plan: 计划开始：乙", "plan: 计划结束：乙" }));
         const QList<QVariantList> asRun = db.rows("SELECT start, end, plan, album, file, ended FROM asrun ORDER BY start");
         QCOMPARE(asRun.size(), 2);
