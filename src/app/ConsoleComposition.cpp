@@ -10,12 +10,12 @@
 #include "PlanTable.h"
 #include "PlaybackControl.h"
 #include "PreflightCheck.h"
-#include "VolumeFade.h"
 #include "ScheduleHooks.h"
 #include "ScheduleRuntime.h"
 #include "StatusPoll.h"
 #include "TransmitterLink.h"
 #include "TransmitterPower.h"
+#include "VolumeFade.h"
 #include "ZoneModel.h"
 
 #include <QTimer>

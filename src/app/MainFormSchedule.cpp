@@ -45,7 +45,9 @@ void MainForm::setupSchedule()
             Mess->setText(PreflightCheck::statusText(plan, start, count));
         });
     connect(m_console.m_preflight, &PreflightCheck::checkUnfinished, this,
-        [this](const QString& plan, const QDateTime& start) { Mess->setText(PreflightCheck::unfinishedText(plan, start)); });
+        [this](const QString& plan, const QDateTime& start) {
+            Mess->setText(PreflightCheck::unfinishedText(plan, start));
+        });
 }
 
 void MainForm::layoutPlanGrid()

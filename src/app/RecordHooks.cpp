@@ -27,7 +27,8 @@ RecordHooks::RecordHooks(ConsoleComposition& console, PlaybackControl& player, H
         [this](const QString& portName) { m_transmitter.portLost(portName); });
     // The plans as the runtime tells each occurrence: a plan that takes over from another one ends it first.
     const ScheduleRuntime* runtime = console.m_scheduleRuntime;
-    connect(runtime, &ScheduleRuntime::planSwitchedOn, this, [this](const NextPlan& plan) { m_plans.switchedOn(plan.name); });
+    connect(runtime, &ScheduleRuntime::planSwitchedOn, this,
+        [this](const NextPlan& plan) { m_plans.switchedOn(plan.name); });
     connect(runtime, &ScheduleRuntime::planStarted, this,
         [this](const NextPlan& plan) { m_plans.started(plan.name, plan.start); });
     // The song ends with the plan's end step, before its fade: a 40 s plan played 40 s.

@@ -25,11 +25,10 @@ PlanFileChecker::PlanFileChecker(PlanFileCheck::FileTest test, QObject* parent)
 {
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    connect(m_worker, &PlanFileCheckWorker::done, this,
-        [this](int id, const QList<PlanFileIssue>& issues) {
-            --m_pending;
-            emit checked(id, issues);
-        });
+    connect(m_worker, &PlanFileCheckWorker::done, this, [this](int id, const QList<PlanFileIssue>& issues) {
+        --m_pending;
+        emit checked(id, issues);
+    });
     m_thread->start();
 }
 

@@ -63,8 +63,7 @@ void ScheduleRuntime::announceAndStart(const QDateTime& now, bool due)
     }
     // From ten whole seconds before each start, so a late tick still switches on ahead of its plan; a plan
     // close behind the next one gets its own switch-on too.
-    for (NextPlan plan = m_next;
-         plan.exists() && NextPlan::secondsBetween(now, plan.start) <= kSwitchOnLeadSeconds;
+    for (NextPlan plan = m_next; plan.exists() && NextPlan::secondsBetween(now, plan.start) <= kSwitchOnLeadSeconds;
          plan = followingBroadcast(plan.start))
         switchOnOnce(plan);
 }

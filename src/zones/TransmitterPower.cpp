@@ -134,9 +134,8 @@ bool TransmitterPower::scheduleSwitch(bool on)
     if (on)
         waitForRestart();
     // Once the window is closing nothing more goes to the transmitter: closing never switches it.
-    auto sendUnlessClosing = [this, &command] {
-        return !shutdownRequested() && send(command, TransmitterLink::SendAndRelease);
-    };
+    auto sendUnlessClosing
+        = [this, &command] { return !shutdownRequested() && send(command, TransmitterLink::SendAndRelease); };
     m_link.setScheduleSwitching(true);
     m_link.setCommandBusy(true);
     Delay(200);

@@ -235,7 +235,8 @@ private slots:
         QCOMPARE(planEvents,
             QStringList({ "plan: 计划开机：甲", "plan: 计划开机：乙", "plan: 计划开始：甲", "plan: 计划结束：甲",
                 "plan: 计划开始：乙", "plan: 计划结束：乙" }));
-        const QList<QVariantList> asRun = db.rows("SELECT start, end, plan, album, file, ended FROM asrun ORDER BY start");
+        const QList<QVariantList> asRun
+            = db.rows("SELECT start, end, plan, album, file, ended FROM asrun ORDER BY start");
         QCOMPARE(asRun.size(), 2);
         QCOMPARE(asRun[0].mid(2), (QVariantList { "甲", "*甲", first, "plan end" }));
         QCOMPARE(asRun[1].mid(2), (QVariantList { "乙", "*乙", second, "plan end" }));

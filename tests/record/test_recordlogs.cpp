@@ -110,8 +110,9 @@ private slots:
 
         HistoryReader db(m_dir->filePath("History.db"));
         QCOMPARE(db.events(),
-            (QStringList { "plan: 计划开机：早间", "plan: 计划开始：早间", "plan: 计划开机：广播操", "plan: 计划结束：早间",
-                "plan: 计划开始：广播操", "plan: 计划结束：广播操", "plan: 计划未播出：午间" }));
+            (QStringList { "plan: 计划开机：早间", "plan: 计划开始：早间", "plan: 计划开机：广播操",
+                "plan: 计划结束：早间", "plan: 计划开始：广播操", "plan: 计划结束：广播操",
+                "plan: 计划未播出：午间" }));
     }
 
     void aLostPortIsAnEventAndTheNextReplyAnswersAgain()
@@ -123,8 +124,7 @@ private slots:
         log.statusReceived(status);
         m_store->flush();
         HistoryReader db(m_dir->filePath("History.db"));
-        QCOMPARE(db.events(),
-            (QStringList { "link: 发射机应答", "link: 串口断开：/dev/ttyUSB0", "link: 发射机应答" }));
+        QCOMPARE(db.events(), (QStringList { "link: 发射机应答", "link: 串口断开：/dev/ttyUSB0", "link: 发射机应答" }));
     }
 
     void asRunTrackerCountsPlayingTimeAndHowEachSongEnded()

@@ -68,7 +68,10 @@ class MorningRun : public QObject
         return commands;
     }
 
-    void waitUntil(const QDateTime& moment) { QTest::qWait(int(qMax<qint64>(0, QDateTime::currentDateTime().msecsTo(moment)))); }
+    void waitUntil(const QDateTime& moment)
+    {
+        QTest::qWait(int(qMax<qint64>(0, QDateTime::currentDateTime().msecsTo(moment))));
+    }
 
     void writeList(const QString& listName, const QStringList& paths)
     {
@@ -147,7 +150,8 @@ private slots:
         const QByteArray errors = m_sim.readLine().trimmed();
         const QStringList log = commandLog();
         qInfo().noquote() << "\nThe simulator's log (the status poll and its query chain left out):\n"
-                          << log.join('\n') << "\n" << errors;
+                          << log.join('\n') << "\n"
+                          << errors;
         QCOMPARE(errors, QByteArray("errors=0"));
         QCOMPARE(received(),
             QStringList({ "$CONNECT", "$ON", "$ON", "$ON", "$ON", "$ON", "$ON", "$OFF", "$OFF", "$CONNECT", "$ON",

@@ -9,12 +9,11 @@
 #include "TestClock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <QElapsedTimer>
 
 #include <chrono>
 #include <memory>

@@ -411,9 +411,8 @@ private slots:
             }
             // Polling again within a few seconds of the return.
             const QList<Received> polls = received("$MESS=?");
-            const bool polled = std::any_of(polls.begin(), polls.end(), [&](const Received& poll) {
-                return poll.at > back[i].at && back[i].at.msecsTo(poll.at) < 4'000;
-            });
+            const bool polled = std::any_of(polls.begin(), polls.end(),
+                [&](const Received& poll) { return poll.at > back[i].at && back[i].at.msecsTo(poll.at) < 4'000; });
             QVERIFY(polled);
         }
         // Nothing reached the transmitter while it was gone, and the record claims nothing then either.

@@ -742,7 +742,9 @@ private slots:
         const QByteArray zone = qgetenv("TZ");
         qputenv("TZ", "Europe/Berlin");
         tzset();
-        setUpConsole({ { "Spring", "02:30:00", "03:30:00", 64, { "e" } }, { "Gone", "02:10:00", "02:40:00", 64, { "e" } } });
+        const QList<PlanRow> plans { { "Spring", "02:30:00", "03:30:00", 64, { "e" } },
+            { "Gone", "02:10:00", "02:40:00", 64, { "e" } } };
+        setUpConsole(plans);
         runTimeline(moment("2024-03-31 00:00:00"), moment("2024-03-31 06:00:00"), {}, {});
         if (zone.isNull())
             qunsetenv("TZ");
