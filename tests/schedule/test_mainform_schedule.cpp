@@ -24,7 +24,7 @@
 #include "ScheduleRuntime.h"
 #include "Settings.h"
 #include "TestClock.h"
-#include "TransmitterPower.h"
+#include "TransmitterLink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -284,27 +284,33 @@ private slots:
         bool editorSeen = false;
         int onsWhenTheEditorOpened = -1;
         bool startedWithTheEditorOpen = false;
+        // The operator clicks "新计划" while the switch-on waits between its commands.
         QTimer operatorAtTheDesk;
         connect(&operatorAtTheDesk, &QTimer::timeout, this, [&] {
-            if (!clicked && console.transmitterPower().isSwitching()) {
+            if (!clicked && console.link().scheduleSwitching()) {
                 clicked = true;
                 QTest::mouseClick(form.m_schedulePage->Btn10, Qt::LeftButton);
-                return;
             }
+        });
+        // Once the editor is open, the plan's start second comes.
+        QTimer editorWatch;
+        connect(&editorWatch, &QTimer::timeout, this, [&] {
             auto* editor = qobject_cast<PlanDialog*>(QApplication::activeModalWidget());
-            if (!editor || editorSeen)
+            if (!editor || std::exchange(editorSeen, true))
                 return;
-            editorSeen = true;
             onsWhenTheEditorOpened = int(port->texts().count("$ON"));
             m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(8, 0)));
-            QTRY_VERIFY_WITH_TIMEOUT(console.m_scheduleRuntime->isPlanPlaying(), 3000);
-            startedWithTheEditorOpen = editor->isVisible();
+            for (int waited = 0; waited < 3000 && !console.m_scheduleRuntime->isPlanPlaying(); waited += 20)
+                QTest::qWait(20);
+            startedWithTheEditorOpen = console.m_scheduleRuntime->isPlanPlaying() && editor->isVisible();
             editor->close();
         });
         operatorAtTheDesk.start(5);
+        editorWatch.start(5);
         m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(7, 59, 50)));
         QTRY_VERIFY_WITH_TIMEOUT(editorSeen, 5000);
         operatorAtTheDesk.stop();
+        editorWatch.stop();
         QCOMPARE(onsWhenTheEditorOpened, 2);
         QVERIFY(startedWithTheEditorOpen);
         QTRY_COMPARE(console.engine()->Mode(), pmPlaying);

@@ -226,11 +226,12 @@ private slots:
             now = now.addSecs(10);
         }
         const qint64 tickedFor = elapsed.elapsed();
+        const bool stillChecking = m_check->isChecking();
+        share.join();
         QVERIFY2(ticks >= 15 && tickedFor < 1500, qPrintable(QString("%1 ticks in %2 ms").arg(ticks).arg(tickedFor)));
-        QVERIFY(m_check->isChecking());
+        QVERIFY(stillChecking);
         QCOMPARE(unfinished.size(), 1); // the plan started at 08:00:00 meanwhile
         QCOMPARE(unfinished[0][1].toDateTime(), at("08:00:00"));
-        share.join();
         QTRY_VERIFY_WITH_TIMEOUT(!m_check->isChecking(), 5000);
         QCOMPARE(found.size(), 1); // the list read empty: no songs
         QFile log(m_dir.filePath("error.txt"));
