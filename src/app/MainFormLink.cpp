@@ -49,7 +49,7 @@ void MainForm::setupLink()
     connect(&dm, &TransmitterLink::connectionLost, this, [this](const QString& portName) {
         setImageIndex(BtnConnection, 10);
         applyLinkLanguage();
-        Mess->setText(GetLangText(10951, QStringLiteral("串口%1断开：每2秒重新连接")).arg(portName));
+        Mess->setText(GetLangText(10951, QStringLiteral("串口 %1 断开：每2秒重新连接")).arg(portName));
     });
     connect(&dm, &TransmitterLink::zoneSupportReported, BtnPlay, &QWidget::setEnabled);
     connect(&dm, &TransmitterLink::zoneSupportWithdrawn, this, [this] {

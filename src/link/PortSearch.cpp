@@ -19,10 +19,14 @@ PortSearch::PortSearch(QObject* parent)
 {
     m_reopen.setInterval(kReopenMs);
     connect(&m_reopen, &QTimer::timeout, this, [this] {
-        if (m_connected)
+        if (m_connected) {
             m_reopen.stop();
-        else
-            openStoredPort();
+            return;
+        }
+        // Quietly: the operator's line says that the port is lost and is being opened again, until it answers.
+        m_quiet = true;
+        openStoredPort();
+        m_quiet = false;
     });
 }
 
@@ -64,6 +68,12 @@ void PortSearch::openStoredPort()
         initCOM({ stored });
 }
 
+void PortSearch::report(const QString& text)
+{
+    if (!m_quiet)
+        emit progressReported(text);
+}
+
 void PortSearch::portLost(LinkPort* port)
 {
     if (!m_connected || port != writePort())
@@ -77,7 +87,7 @@ void PortSearch::portLost(LinkPort* port)
 void PortSearch::FindAndConnect(bool fromButton)
 {
     const QString searching = QStringLiteral("正在开始查找串口...");
-    emit progressReported(fromButton ? GetLangText(10003, searching) : searching);
+    report(fromButton ? GetLangText(10003, searching) : searching);
     const QStringList names = ReadCommList();
     closePorts();
     QStringList numbers;
@@ -104,7 +114,7 @@ void PortSearch::initCOM(const QStringList& numbers)
         QString error;
         QIODevice* device = m_portOpener ? m_portOpener(name, m_baudRate, &error) : nullptr;
         if (!device) {
-            emit progressReported(name + baudText + GetLangText(10118, QStringLiteral(" 初始化失败. ")));
+            report(name + baudText + GetLangText(10118, QStringLiteral(" 初始化失败. ")));
             continue;
         }
         auto* port = new LinkPort(device, name, int(m_ports.size()), this);
@@ -121,7 +131,7 @@ void PortSearch::initCOM(const QStringList& numbers)
         connect(port, &LinkPort::lost, this, [this, port] { portLost(port); });
         Clock::instance().sleep(10);
         port->write(QByteArrayLiteral("$CONNECT\r"));
-        emit progressReported(name + baudText + GetLangText(10117, QStringLiteral(" 初始化成功. ")));
+        report(name + baudText + GetLangText(10117, QStringLiteral(" 初始化成功. ")));
     }
 }
 

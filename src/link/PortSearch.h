@@ -89,11 +89,13 @@ private:
     friend class LinkTestState;
 
     void openStoredPort();
+    void report(const QString& text);
     void portLost(LinkPort* port);
     int closePorts();
 
     PortOpener m_portOpener;
     QTimer m_reopen;
+    bool m_quiet = false; // while opening a lost port again
     std::function<QStringList()> m_portLister;
     QList<LinkPort*> m_ports;
     int m_currentPort = 0;

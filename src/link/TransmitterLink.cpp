@@ -39,6 +39,8 @@ void TransmitterLink::forgetLiveValues()
     st.LoadA = 0;
     st.LoadB = 0;
     st.TxVolume = 0;
+    st.PreEmphasis = 0;
+    st.AlarmText.clear();
     st.MachineName.clear();
     st.VersionCode.clear();
 }
