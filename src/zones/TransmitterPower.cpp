@@ -60,8 +60,6 @@ void TransmitterPower::runWaiting()
         const bool written = runSequence(*m_running);
         const Request done = std::move(*m_running);
         m_running.reset();
-        if (written)
-            emit switched(done.on, done.by);
         if (done.by == By::Schedule && !written) {
             // Sent again once the link answers; the state asked for before it is out of date.
             if (m_unwritten)

@@ -23,8 +23,8 @@ class TransmitterPower : public QObject
 
 public:
     enum class By { Operator, Schedule };
-    // Called once, if given: true when both commands of the request reached the port, false when a later
-    // request took its place first.
+    // Called at most once, if given: true when both commands of the request reached the port, false when a
+    // later request took its place first.
     using Written = std::function<void(bool written)>;
 
     static constexpr quint32 kRestartAfterOffMs = 8000;
@@ -42,10 +42,6 @@ public:
     // The wait before the schedule's switch-on, while the transmitter cannot start again yet, runs the event
     // loop (Delay); tests replace it.
     void setRestartWait(std::function<void(quint32 ms)> wait) { m_restartWait = std::move(wait); }
-
-signals:
-    // Both commands of a request reached the port.
-    void switched(bool on, TransmitterPower::By by);
 
 private:
     struct Request
