@@ -4,7 +4,6 @@
 #include "Clock.h"
 #include "ConsoleComposition.h"
 #include "LangText.h"
-#include "MusicLibrary.h"
 #include "PlaybackControl.h"
 #include "ScheduleRuntime.h"
 #include "Settings.h"
@@ -62,9 +61,9 @@ void DeadAirWatch::step()
         return;
     // After the last song there is none to skip to: a plan then stays silent to its end, as it would
     // without the watch.
-    MusicLibrary& music = m_console.musicLibrary();
-    const int row = music.songs().currentRow();
-    m_console.player().PlaySong(PlaybackControl::psNext);
-    if (music.songs().currentRow() != row)
+    PlaybackControl& player = m_console.player();
+    const int row = player.currentRow();
+    player.PlaySong(PlaybackControl::psNext);
+    if (player.currentRow() != row)
         emit noted(GetLangText(10903, QStringLiteral("静音：跳到下一首")));
 }

@@ -97,33 +97,50 @@ private slots:
                 "settings: 识别ID已修改：3-FM-A" }));
     }
 
+    // The plans as the runtime reports each occurrence. A plan that starts in the second another ends takes
+    // over: the first ends, the second is on air and is not taken for skipped; a plan whose start goes by
+    // without it is.
     void planWatchRecordsStartEndAndSkippedPlans()
     {
         PlanWatch watch(*m_store);
-        const QDateTime morning(QDate(2026, 12, 14), QTime(7, 30, 0));
-        const QDateTime noon(QDate(2026, 12, 14), QTime(12, 0, 0));
-        const QDateTime evening(QDate(2026, 12, 14), QTime(18, 0, 0));
         auto at = [](int h, int m, int s) { return QDateTime(QDate(2026, 12, 14), QTime(h, m, s)); };
-        watch.step(false, "早间", morning, at(7, 29, 49));
-        watch.switchedOn();
-        watch.step(true, "早间", morning, at(7, 30, 0));
+        watch.step("早间", at(7, 30, 0), at(7, 29, 49));
+        watch.switchedOn("早间");
+        watch.started("早间", at(7, 30, 0));
+        watch.step("早间", at(7, 30, 0), at(7, 30, 0));
         QCOMPARE(watch.currentPlan(), QString("早间"));
-        watch.step(true, "午间", noon, at(7, 30, 3));
+        watch.step("广播操", at(8, 0, 0), at(7, 30, 3));
+        watch.switchedOn("广播操");
+        watch.ended();
+        watch.started("广播操", at(8, 0, 0));
+        watch.step("广播操", at(8, 0, 0), at(8, 0, 0));
+        QCOMPARE(watch.currentPlan(), QString("广播操"));
+        watch.step("午间", at(12, 0, 0), at(8, 0, 0));
         watch.ended();
         QCOMPARE(watch.currentPlan(), QString());
-        watch.step(false, "午间", noon, at(8, 0, 10));
+        watch.ended(); // nothing on air: nothing to end
         // The schedule is off at noon: the plan goes by.
-        watch.step(false, "午间", noon, at(12, 0, 1));
-        watch.step(false, "晚间", evening, at(12, 0, 3));
-        // Ended without being told (the end signal missed): seen at the next step.
-        watch.step(true, "晚间", evening, at(18, 0, 0));
-        watch.step(false, "晚间", evening, at(19, 0, 0));
+        watch.step("午间", at(12, 0, 0), at(12, 0, 1));
+        watch.step("晚间", at(18, 0, 0), at(12, 0, 3));
         m_store->flush();
 
         HistoryReader db(m_dir->filePath("History.db"));
         QCOMPARE(db.events(),
-            (QStringList { "plan: 计划开机：早间", "plan: 计划开始：早间", "plan: 计划结束：早间",
-                "plan: 计划未播出：午间", "plan: 计划开始：晚间", "plan: 计划结束：晚间" }));
+            (QStringList { "plan: 计划开机：早间", "plan: 计划开始：早间", "plan: 计划开机：广播操",
+                "plan: 计划结束：早间", "plan: 计划开始：广播操", "plan: 计划结束：广播操",
+                "plan: 计划未播出：午间" }));
+    }
+
+    void aLostPortIsAnEventAndTheNextReplyAnswersAgain()
+    {
+        TransmitterLog log(*m_store);
+        TTransmitterStatus status;
+        log.statusReceived(status);
+        log.portLost("/dev/ttyUSB0");
+        log.statusReceived(status);
+        m_store->flush();
+        HistoryReader db(m_dir->filePath("History.db"));
+        QCOMPARE(db.events(), (QStringList { "link: 发射机应答", "link: 串口断开：/dev/ttyUSB0", "link: 发射机应答" }));
     }
 
     void asRunTrackerCountsPlayingTimeAndHowEachSongEnded()
