@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/windows/env.sh
+hide_serial_ports "$PWD/scripts/windows/screenshot.sh" "$@"
 out="$(realpath -m "${1:-docs/windows-console.png}")"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT

@@ -10,6 +10,8 @@ ensure_prefix
 export WINEPATH
 WINEPATH=$(dll_path)
 export QT_FORCE_STDERR_LOGGING=1
+export QT_QPA_FONTDIR
+QT_QPA_FONTDIR=$(windows_path "$qt_font_folder")
 program=$1
 shift
 sets=""

@@ -83,8 +83,8 @@ QMap<QDate, QByteArray> byDay(const QList<AsRunRow>& rows)
 bool appendTo(const QString& path, const QByteArray& lines, QString* error)
 {
     QByteArray content;
-    QFile old(path);
-    if (old.exists()) {
+    if (QFile old(path); old.exists()) {
+        // Read and closed before the new file replaces it: Windows refuses to replace a file held open.
         if (!old.open(QIODevice::ReadOnly)) {
             *error = QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(path), old.errorString());
             return false;

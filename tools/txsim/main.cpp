@@ -91,19 +91,24 @@ int main(int argc, char* argv[])
     QString linkPath;
     QString logPath;
     QString iniPath;
+    qint32 baud = 9600;
+#ifdef Q_OS_UNIX
+    // Standard input and signals steer the pseudo-terminal, which only Unix has.
     bool quitAtEof = false;
     int vanishSeconds = 10;
-    qint32 baud = 9600;
+#endif
     const QStringList args = app.arguments().mid(1);
     for (const QString& arg : args) {
         if (arg.startsWith("--device="))
             device = arg.mid(9);
         else if (arg.startsWith("--link="))
             linkPath = arg.mid(7);
+#ifdef Q_OS_UNIX
         else if (arg == "--quit-at-eof")
             quitAtEof = true;
         else if (arg.startsWith("--vanish-seconds="))
             vanishSeconds = qMax(0, arg.mid(17).toInt());
+#endif
         else if (arg.startsWith("--configure="))
             iniPath = arg.mid(12);
         else if (arg.startsWith("--log="))
