@@ -3,7 +3,9 @@
 export RFPA_WIN_SDK=${RFPA_WIN_SDK:-$HOME/.cache/rfpa-win-sdk}
 export WINEPREFIX=${RFPA_WINEPREFIX:-$HOME/.cache/rfpa-wine}
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# Wine's Media Foundation keeps a process that played sound from exiting: the tests run without it (Qt
+# Multimedia then sees no device, which the console handles); the end-to-end run on a device turns it on.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml,mfplat=}
 wine=/usr/lib/wine/wine64
 mingw_runtime=(/usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib)
 

@@ -29,7 +29,10 @@ find_dll() {
     local folder found
     for folder in "${dll_folders[@]}"; do
         found=$(find "$folder" -maxdepth 1 -iname "$1" -print -quit 2>/dev/null)
-        [ -n "$found" ] && { echo "$found"; return; }
+        if [ -n "$found" ]; then
+            echo "$found"
+            return
+        fi
     done
 }
 pending=$(find "$stage" -iname '*.exe' -o -iname '*.dll')

@@ -22,6 +22,9 @@ ctest --test-dir build-win --output-on-failure --timeout 300 -j2 -E '^test_crash
 echo "== End to end under Wine"
 [ -f build/build.ninja ] || bash scripts/build.sh
 cmake --build build --target test_wine_e2e rfpa-txsim
+# Wine's first program after its server starts waits for the server's own services: started here, so the
+# plan the test sets a minute ahead is not missed by a slow first start.
+"$wine" cmd /c exit
 RFPA_WINE_CONSOLE="$PWD/build-win/bin/rfpa-console.exe" build/tests/test_wine_e2e || status=1
 /usr/lib/wine/wineserver -k || true
 

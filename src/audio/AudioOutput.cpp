@@ -1,5 +1,6 @@
 #include "AudioOutput.h"
 
+#include "DeviceFormatConverter.h"
 #include "WavFileWriter.h"
 
 #include <QAudioDevice>
@@ -12,9 +13,14 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <future>
 #include <mutex>
 #include <vector>
+
+#ifdef Q_OS_WIN
+#include <objbase.h>
+#endif
 
 // Shared by the output and its thread.
 struct AudioOutput::State
@@ -97,13 +103,15 @@ private:
     std::vector<qint16> m_buffer;
 };
 
-// What QAudioSink pulls from: the mix, endless, silence while nothing plays.
+// What QAudioSink pulls from: the mix, endless, silence while nothing plays; in the device's own format
+// when a converter is given.
 class MixSource : public QIODevice
 {
 public:
-    MixSource(AudioOutput::Render render, bool feeding)
+    MixSource(AudioOutput::Render render, bool feeding, std::unique_ptr<DeviceFormatConverter> converter)
         : m_render(std::move(render))
         , m_feeding(feeding)
+        , m_converter(std::move(converter))
     {
     }
     bool isSequential() const override { return true; }
@@ -115,19 +123,31 @@ public:
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
-        const int frames = int(maxSize / 4);
-        if (m_feeding)
-            m_render(reinterpret_cast<qint16*>(data), frames);
-        else
-            std::fill_n(data, qint64(frames) * 4, char(0));
-        m_taken += qint64(frames) * 4;
-        return qint64(frames) * 4;
+        qint64 given = 0;
+        if (m_converter) {
+            given = m_converter->read(data, maxSize, [this](qint16* stereo, int frames) { renderMix(stereo, frames); });
+        } else {
+            const int frames = int(maxSize / 4);
+            renderMix(reinterpret_cast<qint16*>(data), frames);
+            given = qint64(frames) * 4;
+        }
+        m_taken += given;
+        return given;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    void renderMix(qint16* stereo, int frames)
+    {
+        if (m_feeding)
+            m_render(stereo, frames);
+        else
+            std::fill_n(stereo, qint64(frames) * 2, qint16(0));
+    }
+
     AudioOutput::Render m_render;
     bool m_feeding;
+    std::unique_ptr<DeviceFormatConverter> m_converter;
     qint64 m_taken = 0;
 };
 
@@ -136,25 +156,27 @@ class DeviceSink
 {
 public:
     // nullptr when the device is null or does not take the stream. Not feeding, it plays silence until
-    // feed(): a device on trial.
+    // feed(): a device on trial. The mix's own format first; then the formats that shared-mode devices
+    // mix in, converted here: Qt 6.4 on Windows converts to a device's mix format through a Media
+    // Foundation resampler that not every system has (Wine has none), and passes its own format through.
     static std::unique_ptr<DeviceSink> open(
         const QAudioDevice& device, int rate, const AudioOutput::Render& render, bool feeding)
     {
-        QAudioFormat format;
-        format.setSampleRate(rate);
-        format.setChannelCount(2);
-        format.setSampleFormat(QAudioFormat::Int16);
-        if (device.isNull() || !device.isFormatSupported(format))
+        if (device.isNull())
             return nullptr;
-        std::unique_ptr<DeviceSink> sink(new DeviceSink(render, feeding, device));
-        sink->m_source.open(QIODevice::ReadOnly);
-        sink->m_sink = std::make_unique<QAudioSink>(device, format);
-        // 100 ms: the position display and the spectrum stay close to what is heard.
-        sink->m_sink->setBufferSize(rate * 4 / 10);
-        sink->m_sink->start(&sink->m_source);
-        if (sink->m_sink->error() != QAudio::NoError || sink->m_sink->state() == QAudio::StoppedState)
-            return nullptr;
-        return sink;
+        const QAudioFormat mix = stereoFormat(rate, QAudioFormat::Int16);
+        if (std::unique_ptr<DeviceSink> sink = start(device, mix, nullptr, render, feeding))
+            return sink;
+        for (const QAudioFormat& format : { stereoFormat(rate, QAudioFormat::Float),
+                 stereoFormat(48000, QAudioFormat::Float), stereoFormat(48000, QAudioFormat::Int16) }) {
+            std::unique_ptr<DeviceFormatConverter> converter
+                = DeviceFormatConverter::create(rate, converterFormat(format));
+            if (!converter)
+                continue;
+            if (std::unique_ptr<DeviceSink> sink = start(device, format, std::move(converter), render, feeding))
+                return sink;
+        }
+        return nullptr;
     }
     ~DeviceSink() { m_sink->stop(); }
 
@@ -180,16 +202,67 @@ public:
         if (m_sink->state() == QAudio::SuspendedState)
             m_sink->resume();
     }
-    int latencyMs(int rate) const { return int(qint64(m_sink->bufferSize()) * 1000 / (4 * qint64(rate))); }
+    int latencyMs() const { return int(m_format.durationForBytes(m_sink->bufferSize()) / 1000); }
 
 private:
-    DeviceSink(const AudioOutput::Render& render, bool feeding, const QAudioDevice& device)
-        : m_source(render, feeding)
+    DeviceSink(const AudioOutput::Render& render, bool feeding, std::unique_ptr<DeviceFormatConverter> converter,
+        const QAudioDevice& device, const QAudioFormat& format)
+        : m_source(render, feeding, std::move(converter))
         , m_device(device)
+        , m_format(format)
     {
     }
+
+    static std::unique_ptr<DeviceSink> start(const QAudioDevice& device, const QAudioFormat& format,
+        std::unique_ptr<DeviceFormatConverter> converter, const AudioOutput::Render& render, bool feeding)
+    {
+        if (!device.isFormatSupported(format))
+            return nullptr;
+        std::unique_ptr<DeviceSink> sink(new DeviceSink(render, feeding, std::move(converter), device, format));
+        sink->m_source.open(QIODevice::ReadOnly);
+        sink->m_sink = std::make_unique<QAudioSink>(device, format);
+        // 100 ms: the position display and the spectrum stay close to what is heard.
+        sink->m_sink->setBufferSize(format.bytesForDuration(100'000));
+        sink->m_sink->start(&sink->m_source);
+        if (sink->m_sink->error() != QAudio::NoError || sink->m_sink->state() == QAudio::StoppedState)
+            return nullptr;
+        return sink;
+    }
+
+    static QAudioFormat stereoFormat(int rate, QAudioFormat::SampleFormat sampleFormat)
+    {
+        QAudioFormat format;
+        format.setSampleRate(rate);
+        format.setChannelCount(2);
+        format.setSampleFormat(sampleFormat);
+        return format;
+    }
+
+    static DeviceFormatConverter::Format converterFormat(const QAudioFormat& format)
+    {
+        DeviceFormatConverter::Format converted;
+        converted.rate = format.sampleRate();
+        converted.channels = format.channelCount();
+        switch (format.sampleFormat()) {
+        case QAudioFormat::UInt8:
+            converted.type = DeviceFormatConverter::SampleType::UInt8;
+            break;
+        case QAudioFormat::Int32:
+            converted.type = DeviceFormatConverter::SampleType::Int32;
+            break;
+        case QAudioFormat::Float:
+            converted.type = DeviceFormatConverter::SampleType::Float;
+            break;
+        default:
+            converted.type = DeviceFormatConverter::SampleType::Int16;
+            break;
+        }
+        return converted;
+    }
+
     MixSource m_source;
     QAudioDevice m_device;
+    QAudioFormat m_format;
     std::unique_ptr<QAudioSink> m_sink;
 };
 
@@ -234,6 +307,10 @@ protected:
         }
         if (!spec.isEmpty())
             qWarning().noquote() << "audio output: unknown RFPA_AUDIO_OUTPUT" << spec << "- using the default device";
+#ifdef Q_OS_WIN
+        // The device list and the streams are COM objects, and a thread of our own has no COM until it asks.
+        const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+#endif
         // Qt Multimedia tells neither of a device that appears nor of one that goes, so each second the
         // device in use is checked against the one wanted, and for whether it still takes samples; and an
         // output that played nothing for that second rests, so that a console standing idle for months
@@ -272,7 +349,7 @@ protected:
             };
         }
         followDevice();
-        m_ready.set_value(m_sink ? m_sink->latencyMs(m_rate) : 0);
+        m_ready.set_value(m_sink ? m_sink->latencyMs() : 0);
         exec();
         {
             std::lock_guard lock(m_state->mutex);
@@ -282,6 +359,10 @@ protected:
         m_trialTimer = nullptr;
         m_sink.reset();
         m_silent.reset();
+#ifdef Q_OS_WIN
+        if (SUCCEEDED(com))
+            CoUninitialize();
+#endif
     }
 
 private:

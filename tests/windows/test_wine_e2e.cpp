@@ -1,10 +1,15 @@
 // The Windows console end to end, in real time: rfpa-console.exe runs under Wine, offscreen, with its
-// COM5 mapped to the pseudo-terminal of this machine's rfpa-txsim (answers with no gap), and writes its
-// audio output to a WAV file. A plan of two songs must be switched on twice ten seconds before it, play
-// both songs, fade, and be switched off twice after the countdown; every command byte-exact, the as-run
-// file written. Run by scripts/windows/test.sh, which names the program in RFPA_WINE_CONSOLE.
+// COM5 mapped to the pseudo-terminal of this machine's rfpa-txsim (answers with no gap). A plan of two
+// songs must be switched on twice ten seconds before it, play both songs, fade, and be switched off twice
+// after the countdown; every command byte-exact, the as-run file and History.db written. Twice: once
+// writing the output to a WAV file, once playing on the system's default device through Qt Multimedia's
+// Windows backend, which Wine hands to a PulseAudio server of the test's own whose null sink is recorded
+// (only when RFPA_WINE_DEVICE is set). Run by scripts/windows/test.sh, which names the program in
+// RFPA_WINE_CONSOLE.
 #include "../TxSimLine.h"
+#include "../record/HistoryReader.h"
 #include "AudioFixtures.h"
+#include "PrivatePulseServer.h"
 #include "Gbk.h"
 #include "GridFile.h"
 
@@ -16,11 +21,13 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 constexpr int kRate = 44100;
-constexpr int kLeadSeconds = 40; // Wine starts the console in several seconds, the first time in more
+constexpr int kLeadSeconds = 50; // Wine starts the console in several seconds, the first time in more
 constexpr int kPlanSeconds = 6;
 constexpr int kFirstSongSeconds = 2;
 
@@ -72,112 +79,198 @@ class TestWineEndToEnd : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_dir;
     QProcess m_sim;
     QProcess m_console;
+    QProcess m_recorder;
     QString m_scripts = QStringLiteral(RFPA_SOURCE_DIR "/scripts/windows");
+    QDateTime m_start;
+    QDateTime m_end;
 
-private slots:
-    void cleanupTestCase()
-    {
-        m_console.kill();
-        m_console.waitForFinished();
-        m_sim.kill();
-        m_sim.waitForFinished();
-    }
+    QString simLog() const { return m_dir->filePath("sim.log"); }
 
-    void planOfTwoSongsUnderWine()
+    // The simulator on COM5, Setting.ini, and a plan of two songs (440 Hz, then 880 Hz) that starts
+    // kLeadSeconds from now.
+    void setUpInstallation()
     {
-        const QString program = qEnvironmentVariable("RFPA_WINE_CONSOLE");
-        if (program.isEmpty())
-            QSKIP("RFPA_WINE_CONSOLE names no Windows console");
-        QVERIFY(m_dir.isValid());
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
         const QDateTime launch = QDateTime::currentDateTime();
-        const QDateTime start = launch.addSecs(kLeadSeconds).addMSecs(-launch.time().msec());
-        const QDateTime end = start.addSecs(kPlanSeconds);
-        if (end.addSecs(20).date() != launch.date())
+        m_start = launch.addSecs(kLeadSeconds).addMSecs(-launch.time().msec());
+        m_end = m_start.addSecs(kPlanSeconds);
+        if (m_end.addSecs(20).date() != launch.date())
             QSKIP("the plan would cross midnight");
 
-        const QString simLog = m_dir.filePath("sim.log");
         m_sim.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-txsim"));
-        m_sim.setArguments({ "--log=" + simLog, "reply-gap=0" });
+        m_sim.setArguments({ "--log=" + simLog(), "reply-gap=0" });
         m_sim.start();
         QVERIFY2(m_sim.waitForStarted(5000), qPrintable(m_sim.errorString()));
         QTRY_VERIFY(m_sim.canReadLine());
         const QString device = QString::fromLocal8Bit(m_sim.readLine()).trimmed();
         QCOMPARE(QProcess::execute("bash", { m_scripts + "/map-port.sh", "COM5", device }), 0);
 
-        writeFile(m_dir.filePath("Setting.ini"),
+        writeFile(m_dir->filePath("Setting.ini"),
             gbk::encode("[Device]\r\nLanguage=1\r\nCOM=5\r\nBOUNDRATE=9600\r\n[SONG]\r\nStart=1\r\n"));
-        QVERIFY(QDir(m_dir.path()).mkpath("PlayList"));
-        QVERIFY(fixtures::writeToneWav(m_dir.filePath("first.wav"), 440, kFirstSongSeconds, 0.5));
-        QVERIFY(fixtures::writeToneWav(m_dir.filePath("second.wav"), 880, kPlanSeconds + 20, 0.5));
+        QVERIFY(QDir(m_dir->path()).mkpath("PlayList"));
+        QVERIFY(fixtures::writeToneWav(m_dir->filePath("first.wav"), 440, kFirstSongSeconds, 0.5));
+        QVERIFY(fixtures::writeToneWav(m_dir->filePath("second.wav"), 880, kPlanSeconds + 20, 0.5));
         GridTable songs(6, 3);
         songs.setCell(1, 1, "1");
-        songs.setCell(2, 1, m_dir.filePath("first.wav"));
+        songs.setCell(2, 1, m_dir->filePath("first.wav"));
         songs.setCell(3, 1, "first");
         songs.setCell(1, 2, "2");
-        songs.setCell(2, 2, m_dir.filePath("second.wav"));
+        songs.setCell(2, 2, m_dir->filePath("second.wav"));
         songs.setCell(3, 2, "second");
-        writeFile(m_dir.filePath("PlayList/20240101000000.lst"), GridFile::serialize(songs));
+        writeFile(m_dir->filePath("PlayList/20240101000000.lst"), GridFile::serialize(songs));
         GridTable schedule(10, 2);
-        const QStringList cells { "", "1", "Wine", "Wine", start.toString("HH:mm:ss"), end.toString("HH:mm:ss"), "0",
-            "127", "20240101000000", "" };
+        const QStringList cells { "", "1", "Wine", "Wine", m_start.toString("HH:mm:ss"), m_end.toString("HH:mm:ss"),
+            "0", "127", "20240101000000", "" };
         for (int c = 0; c < 10; ++c)
             schedule.setCell(c, 1, cells[c]);
-        writeFile(m_dir.filePath("PlayList/Scheduled_tasks.lst"), GridFile::serialize(schedule));
+        writeFile(m_dir->filePath("PlayList/Scheduled_tasks.lst"), GridFile::serialize(schedule));
+    }
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("RFPA_HOME", m_dir.path());
-        env.insert("RFPA_AUDIO_OUTPUT", "wav:" + m_dir.filePath("out.wav"));
+    void startConsole(const QProcessEnvironment& env)
+    {
         m_console.setProcessEnvironment(env);
         m_console.setProcessChannelMode(QProcess::ForwardedChannels);
         // Wine does not hand QT_* variables to Windows programs: the platform goes as Qt's argument.
-        m_console.start("bash", { m_scripts + "/wine-run.sh", program, "-platform", "offscreen" });
+        m_console.start("bash",
+            { m_scripts + "/wine-run.sh", qEnvironmentVariable("RFPA_WINE_CONSOLE"), "-platform", "offscreen" });
         QVERIFY2(m_console.waitForStarted(5000), qPrintable(m_console.errorString()));
+    }
 
-        QTRY_COMPARE_WITH_TIMEOUT(received(simLog, "$ON").size(), 2, (kLeadSeconds + 2) * 1000);
-        QTRY_COMPARE_WITH_TIMEOUT(received(simLog, "$OFF").size(), 2, (kPlanSeconds + 30) * 1000);
-        for (const QDateTime& on : received(simLog, "$ON")) {
-            const qint64 before = on.msecsTo(start);
+    // "$ON" twice ten seconds before the start, "$OFF" twice after the countdown, the poll running, every
+    // command byte-exact.
+    void checkCommands()
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(received(simLog(), "$ON").size(), 2, (kLeadSeconds + 2) * 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(received(simLog(), "$OFF").size(), 2, (kPlanSeconds + 30) * 1000);
+        for (const QDateTime& on : received(simLog(), "$ON")) {
+            const qint64 before = on.msecsTo(m_start);
             QVERIFY2(before > 9'500 && before <= 11'500, qPrintable(QString::number(before)));
         }
-        for (const QDateTime& off : received(simLog, "$OFF")) {
-            const qint64 after = end.msecsTo(off);
+        for (const QDateTime& off : received(simLog(), "$OFF")) {
+            const qint64 after = m_end.msecsTo(off);
             QVERIFY2(after > 10'000 && after < 14'000, qPrintable(QString::number(after)));
         }
-        const int polls = int(received(simLog, "$MESS=?").size());
+        const int polls = int(received(simLog(), "$MESS=?").size());
         qInfo() << "status polls:" << polls;
         QVERIFY(polls >= 10);
-
-        // Every command byte-exact: the simulator counted no malformed one.
         m_sim.write("errors?\n");
         QTRY_VERIFY(m_sim.canReadLine());
         const QByteArray errors = m_sim.readLine().trimmed();
-        QFile log(simLog);
+        QFile log(simLog());
         QVERIFY(log.open(QIODevice::ReadOnly));
-        qInfo().noquote() << "commands seen by the simulator:\n" << log.readAll();
+        QByteArrayList commands;
+        for (const QByteArray& line : log.readAll().split('\n')) {
+            if (line.contains("\trecv\t") && !line.contains("=?"))
+                commands << line;
+        }
+        qInfo().noquote() << "commands other than questions, as the simulator saw them:\n" << commands.join('\n');
         QCOMPARE(errors, QByteArray("errors=0"));
-        QVERIFY2(txsimMalformed(simLog).isEmpty(), qPrintable(txsimMalformed(simLog).join(" | ")));
+        QVERIFY2(txsimMalformed(simLog()).isEmpty(), qPrintable(txsimMalformed(simLog()).join(" | ")));
+    }
 
-        // Both songs heard, the first for its length, then the second until the fade.
-        m_console.kill();
-        m_console.waitForFinished();
-        QProcess::execute("/usr/lib/wine/wineserver", { "-k" });
-        QFile out(m_dir.filePath("out.wav"));
-        QVERIFY(out.open(QIODevice::ReadOnly));
-        const QList<int> hz = frequencyPerSecond(out.readAll());
+    // Both songs heard in the captured sound, the first for its length, then the second until the fade.
+    static void checkSongsHeard(const QByteArray& wav)
+    {
+        const QList<int> hz = frequencyPerSecond(wav);
         qInfo() << "tone per second:" << hz;
-        QVERIFY(hz.count(440) + hz.count(439) + hz.count(441) >= kFirstSongSeconds - 1);
-        QVERIFY(hz.count(880) + hz.count(879) + hz.count(881) >= kPlanSeconds - kFirstSongSeconds - 1);
+        const auto near = [&hz](int target) {
+            return std::count_if(hz.begin(), hz.end(), [target](int f) { return qAbs(f - target) <= 2; });
+        };
+        QVERIFY(near(440) >= kFirstSongSeconds - 1);
+        QVERIFY(near(880) >= kPlanSeconds - kFirstSongSeconds - 1);
         QVERIFY(hz.indexOf(440) < hz.indexOf(880));
+    }
 
-        QFile csv(m_dir.filePath("AsRun/" + start.toString("yyyy-MM-dd") + ".csv"));
+    // The day's as-run file names both songs; History.db has the plan's events.
+    void checkRecord()
+    {
+        QFile csv(m_dir->filePath("AsRun/" + m_start.toString("yyyy-MM-dd") + ".csv"));
         QVERIFY2(csv.open(QIODevice::ReadOnly), "no as-run file");
         const QString rows = QString::fromUtf8(csv.readAll());
-        qInfo().noquote() << "as-run:\n" << rows;
-        QVERIFY(rows.contains("first"));
-        QVERIFY(rows.contains("second"));
+        qInfo().noquote() << "as-run:\n" << rows.trimmed();
+        QVERIFY(rows.contains("first.wav"));
+        QVERIFY(rows.contains("second.wav"));
+        HistoryReader reader(m_dir->filePath("History.db"));
+        const QStringList events = reader.events();
+        qInfo() << "events:" << events;
+        QVERIFY(!events.filter("Wine").isEmpty());
+    }
+
+    void stopConsole()
+    {
+        m_console.kill();
+        m_console.waitForFinished();
+        // What cmd started under Wine goes with the server.
+        QProcess::execute("/usr/lib/wine/wineserver", { "-k" });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("RFPA_WINE_CONSOLE"))
+            QSKIP("RFPA_WINE_CONSOLE names no Windows console");
+    }
+
+    void cleanup()
+    {
+        stopConsole();
+        for (QProcess* p : { &m_recorder, &m_sim }) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+
+    void planOfTwoSongsIntoAFile()
+    {
+        setUpInstallation();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RFPA_HOME", m_dir->path());
+        env.insert("RFPA_AUDIO_OUTPUT", "wav:" + m_dir->filePath("out.wav"));
+        startConsole(env);
+        checkCommands();
+        stopConsole();
+        QFile out(m_dir->filePath("out.wav"));
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        checkSongsHeard(out.readAll());
+        checkRecord();
+    }
+
+    void planOfTwoSongsOnTheDefaultDevice()
+    {
+        // Wine 8's Media Foundation, which Qt Multimedia's Windows backend loads, stalls the console's
+        // start in most runs on a machine without a desktop; the run is there to be asked for by hand.
+        if (qEnvironmentVariableIsEmpty("RFPA_WINE_DEVICE"))
+            QSKIP("set RFPA_WINE_DEVICE=1 to play on Wine's default device");
+        if (!pulse::installed())
+            QSKIP("pulseaudio is not installed");
+        setUpInstallation();
+        QVERIFY(pulse::startServer(*m_dir, { "module-null-sink sink_name=rfpa_wine" }));
+        QVERIFY(pulse::run("pactl", { "set-default-sink", "rfpa_wine" }));
+        m_recorder.start("parecord", { "--device=rfpa_wine.monitor", "--rate=44100", "--channels=2",
+                                         "--format=s16le", "--file-format=wav", m_dir->filePath("heard.wav") });
+        QVERIFY(m_recorder.waitForStarted(5000));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RFPA_HOME", m_dir->path());
+        env.remove("RFPA_AUDIO_OUTPUT");
+        // Media Foundation on: the Windows audio backend of Qt Multimedia lives on it.
+        env.insert("WINEDLLOVERRIDES", "mscoree,mshtml=");
+        startConsole(env);
+        checkCommands();
+        stopConsole();
+        m_recorder.terminate();
+        m_recorder.waitForFinished();
+        pulse::stopServer();
+        QFile heard(m_dir->filePath("heard.wav"));
+        QVERIFY(heard.open(QIODevice::ReadOnly));
+        checkSongsHeard(heard.readAll());
+        checkRecord();
+        // The console played on the device, never into its silent stand-in.
+        HistoryReader reader(m_dir->filePath("History.db"));
+        QVERIFY(reader.events().filter(QStringLiteral("没有音频输出设备")).isEmpty());
     }
 };
 
