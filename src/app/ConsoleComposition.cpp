@@ -1,6 +1,7 @@
 #include "ConsoleComposition.h"
 
 #include "AudioPlayer.h"
+#include "BroadcastCalendar.h"
 #include "DeadAirWatch.h"
 #include "Delay.h"
 #include "Equaliser.h"
@@ -34,6 +35,7 @@ ConsoleComposition::ConsoleComposition()
     m_player = new PlaybackControl(*m_musicLibrary, this);
     m_equaliser = new Equaliser(this);
     m_planTable = new PlanTable(this);
+    m_calendar = new BroadcastCalendar(this);
     m_scheduleHooks = new ScheduleHooks(*this, *m_player);
     m_scheduleRuntime = new ScheduleRuntime(*m_planTable, *m_scheduleHooks, *m_scheduleHooks, *m_scheduleHooks, this);
     m_scheduleRuntime->scheduleSwitch().load();

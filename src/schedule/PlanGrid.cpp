@@ -1,6 +1,8 @@
 #include "PlanGrid.h"
 
+#include "BroadcastCalendar.h"
 #include "GridTableView.h"
+#include "LangText.h"
 #include "PlanTable.h"
 
 #include <QHeaderView>
@@ -11,7 +13,7 @@ PlanGrid::PlanGrid(QWidget* parent)
 {
     setObjectName(QStringLiteral("PlanGrid"));
     setAccessibleName(QStringLiteral("播放计划"));
-    setColumnCount(PlanTable::ColumnCount);
+    setColumnCount(kSeasonColumn + 1);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(22);
@@ -37,6 +39,16 @@ void PlanGrid::setTable(const PlanTable* table)
     refresh();
 }
 
+void PlanGrid::setCalendar(const BroadcastCalendar* calendar)
+{
+    if (m_calendar)
+        disconnect(m_calendar, nullptr, this, nullptr);
+    m_calendar = calendar;
+    if (m_calendar)
+        connect(m_calendar, &BroadcastCalendar::changed, this, &PlanGrid::refresh);
+    refresh();
+}
+
 int PlanGrid::selectedPlanRow() const
 {
     const int row = currentRow();
@@ -57,8 +69,27 @@ void PlanGrid::refresh()
     static const GridTable noTable(PlanTable::ColumnCount, 1);
     const int keep = currentRow();
     GridTableView::fill(*this, m_table ? m_table->grid() : noTable);
+    showSeasons();
     if (keep >= 1 && keep < rowCount())
         setCurrentCell(keep, 2);
     else
         setCurrentCell(-1, -1);
+}
+
+void PlanGrid::showSeasons()
+{
+    setColumnHidden(kSeasonColumn, !m_calendar);
+    if (!m_calendar || !m_table)
+        return;
+    for (int row = 1; row < rowCount(); ++row) {
+        const DateSpan season = m_calendar->season(m_table->cell(PlanTable::ColListName, row));
+        QString tip;
+        if (season.isOneDay())
+            tip = GetLangText(11004, QStringLiteral("仅一天：")) + season.text();
+        else if (season.isValid())
+            tip = GetLangText(11003, QStringLiteral("季节：")) + season.text()
+                + (season.everyYear() ? GetLangText(10973, QStringLiteral("（每年）")) : QString());
+        item(row, kSeasonColumn)->setText(season.isValid() ? season.text() : QString());
+        item(row, kSeasonColumn)->setToolTip(tip);
+    }
 }

@@ -29,9 +29,11 @@ void fitToCaption(QPushButton* b)
 }
 } // namespace
 
-SchedulePage::SchedulePage(const PlanTable& table, ScheduleSwitch& scheduleSwitch, QWidget* parent)
+SchedulePage::SchedulePage(
+    const PlanTable& table, const BroadcastCalendar& calendar, ScheduleSwitch& scheduleSwitch, QWidget* parent)
     : QWidget(parent)
     , m_table(table)
+    , m_calendar(calendar)
     , m_switch(scheduleSwitch)
 {
     setObjectName("SchedulePage");
@@ -42,6 +44,9 @@ SchedulePage::SchedulePage(const PlanTable& table, ScheduleSwitch& scheduleSwitc
     BtnCheckPlans = scheduleButton("BtnCheckPlans", GetLangText(10880, "检查计划"), this);
     BtnCheckPlans->setToolTip(GetLangText(10896, "检查每个计划的文件是否存在、能否读取"));
     fitToCaption(BtnCheckPlans);
+    BtnCalendar = scheduleButton("BtnCalendar", GetLangText(10965, "日历"), this);
+    BtnCalendar->setToolTip(GetLangText(10967, "节假日、调休和季节作息"));
+    fitToCaption(BtnCalendar);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -50,11 +55,13 @@ SchedulePage::SchedulePage(const PlanTable& table, ScheduleSwitch& scheduleSwitc
     header->addWidget(spSkinButton13, 1);
     header->addWidget(Btn10);
     header->addWidget(BtnCheckPlans);
+    header->addWidget(BtnCalendar);
     header->addWidget(Btn13);
     layout->addLayout(header);
 
     m_planGrid = new PlanGrid(this);
     m_planGrid->setTable(&m_table);
+    m_planGrid->setCalendar(&m_calendar);
     layout->addWidget(m_planGrid, 1);
 
     PlanMenu = new QMenu(m_planGrid);
@@ -68,6 +75,8 @@ SchedulePage::SchedulePage(const PlanTable& table, ScheduleSwitch& scheduleSwitc
     MenuItem2->setObjectName("MenuItem2");
     MenuCheckPlans = PlanMenu->addAction(GetLangText(10880, "检查计划"));
     MenuCheckPlans->setObjectName("MenuCheckPlans");
+    MenuCalendar = PlanMenu->addAction(GetLangText(10966, "播音日历"));
+    MenuCalendar->setObjectName("MenuCalendar");
 
     connect(Btn13, &QPushButton::clicked, this, &SchedulePage::Btn13Click);
     connect(m_planGrid, &QWidget::customContextMenuRequested, this,
@@ -91,6 +100,10 @@ void SchedulePage::applyLanguage()
     BtnCheckPlans->setToolTip(GetLangText(10896, "检查每个计划的文件是否存在、能否读取"));
     fitToCaption(BtnCheckPlans);
     MenuCheckPlans->setText(GetLangText(10880, "检查计划"));
+    setCaption(BtnCalendar, GetLangText(10965, "日历"));
+    BtnCalendar->setToolTip(GetLangText(10967, "节假日、调休和季节作息"));
+    fitToCaption(BtnCalendar);
+    MenuCalendar->setText(GetLangText(10966, "播音日历"));
     showScheduleSwitch();
 }
 
