@@ -113,6 +113,8 @@ void CalendarWindow::buildControls()
     Month = new QCalendarWidget(this);
     Month->setObjectName("Month");
     Month->setAccessibleName(windowTitle());
+    // The month's and the weekdays' names in the console's language, not the system's.
+    Month->setLocale(languageFlag() != 0 ? QLocale(QLocale::Chinese, QLocale::China) : QLocale(QLocale::English));
     Month->setFirstDayOfWeek(Qt::Monday);
     Month->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     Month->setGridVisible(true);
@@ -222,14 +224,15 @@ void CalendarWindow::showDay()
     QStringList overridden;
     for (int i = 1; i < rules.size(); ++i)
         overridden << m_calendar.rules()[rules[i]].name;
-    LblOverrides->setText(overridden.isEmpty()
-            ? QString()
-            : GetLangText(10996, QStringLiteral("优先于：")) + overridden.join(GetLangText(10997, QStringLiteral("、"))));
+    LblOverrides->setText(overridden.isEmpty() ? QString()
+                                               : GetLangText(10996, QStringLiteral("优先于："))
+                + overridden.join(GetLangText(10997, QStringLiteral("、"))));
     LblOverrides->setAccessibleName(LblOverrides->text());
     LblOverrides->setVisible(!overridden.isEmpty());
 
     QList<NextPlan> plans = DayPlans::of(m_table.grid(), m_calendar, day);
-    std::stable_sort(plans.begin(), plans.end(), [](const NextPlan& a, const NextPlan& b) { return a.start < b.start; });
+    std::stable_sort(
+        plans.begin(), plans.end(), [](const NextPlan& a, const NextPlan& b) { return a.start < b.start; });
     GrdDayPlans->setRowCount(int(plans.size()));
     for (int row = 0; row < plans.size(); ++row) {
         setRow(GrdDayPlans, row,
@@ -247,9 +250,9 @@ bool CalendarWindow::mayReplaceDamaged(const BroadcastCalendar& calendar)
 {
     if (!calendar.isDamaged())
         return true;
-    return AskConfirm(GetLangText(10998,
-        QStringLiteral("日历文件有误，未被使用。保存将建立新的日历文件，原文件另存为：%1。继续吗？"))
-                          .arg(calendar.damagedCopyPath()));
+    return AskConfirm(
+        GetLangText(10998, QStringLiteral("日历文件有误，未被使用。保存将建立新的日历文件，原文件另存为：%1。继续吗？"))
+            .arg(calendar.damagedCopyPath()));
 }
 
 bool CalendarWindow::saveRules(const QList<DayRule>& rules)

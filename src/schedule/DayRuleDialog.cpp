@@ -92,7 +92,8 @@ void DayRuleDialog::preload(const DayRule& rule)
 
 DayRule DayRuleDialog::rule() const
 {
-    return { EditName->text().simplified(), Days->span(), RdoRunsAs->isChecked() ? CmbWeekday->currentData().toInt() : 0 };
+    return { EditName->text().simplified(), Days->span(),
+        RdoRunsAs->isChecked() ? CmbWeekday->currentData().toInt() : 0 };
 }
 
 void DayRuleDialog::BtnSaveClick()

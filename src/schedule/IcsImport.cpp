@@ -5,7 +5,6 @@
 #include <QFile>
 
 #include <libical/ical.h>
-
 #include <memory>
 
 namespace {
@@ -76,9 +75,11 @@ IcsImport::Result IcsImport::read(const QByteArray& bytes)
     icalerror_set_errors_are_fatal(0);
     // libical reads any text it is given; only a text that begins as iCalendar is taken for one.
     const bool looksLikeICalendar = bytes.trimmed().startsWith("BEGIN:VCALENDAR")
-        || bytes.trimmed().startsWith("\xEF\xBB\xBF" "BEGIN:VCALENDAR");
+        || bytes.trimmed().startsWith("\xEF\xBB\xBF"
+                                      "BEGIN:VCALENDAR");
     const Component root(looksLikeICalendar ? icalparser_parse_string(bytes.constData()) : nullptr);
-    if (!root || (icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT
+    if (!root
+        || (icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT
             && icalcomponent_isa(root.get()) != ICAL_XROOT_COMPONENT)) {
         result.error = GetLangText(10962, QStringLiteral("这不是iCalendar日历文件，没有导入任何日期。"));
         return result;

@@ -76,20 +76,22 @@ void PlanGrid::refresh()
         setCurrentCell(-1, -1);
 }
 
+// The column shows only while a plan has a season, so that a schedule without one looks as it always did;
+// the page is narrow, and a season's dates may need the grid's scroll bar.
 void PlanGrid::showSeasons()
 {
-    setColumnHidden(kSeasonColumn, !m_calendar);
-    if (!m_calendar || !m_table)
-        return;
-    for (int row = 1; row < rowCount(); ++row) {
+    bool anySeason = false;
+    for (int row = 1; m_calendar && m_table && row < rowCount(); ++row) {
         const DateSpan season = m_calendar->season(m_table->cell(PlanTable::ColListName, row));
-        QString tip;
-        if (season.isOneDay())
-            tip = GetLangText(11004, QStringLiteral("仅一天：")) + season.text();
-        else if (season.isValid())
-            tip = GetLangText(11003, QStringLiteral("季节：")) + season.text()
+        if (!season.isValid())
+            continue;
+        anySeason = true;
+        const QString tip = season.isOneDay() ? GetLangText(11004, QStringLiteral("仅一天：")) + season.text()
+                                              : GetLangText(11003, QStringLiteral("季节：")) + season.text()
                 + (season.everyYear() ? GetLangText(10973, QStringLiteral("（每年）")) : QString());
-        item(row, kSeasonColumn)->setText(season.isValid() ? season.text() : QString());
-        item(row, kSeasonColumn)->setToolTip(tip);
+        item(row, kSeasonColumn)->setText(season.text());
+        for (const int column : { int(PlanTable::ColDisplay), int(PlanTable::ColWeekdayText), kSeasonColumn })
+            item(row, column)->setToolTip(tip);
     }
+    setColumnHidden(kSeasonColumn, !anySeason);
 }

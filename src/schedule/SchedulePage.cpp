@@ -1,15 +1,20 @@
 #include "SchedulePage.h"
 
+#include "BroadcastCalendar.h"
+#include "CalendarTexts.h"
 #include "Caption.h"
+#include "Clock.h"
 #include "LangText.h"
 #include "PlanGrid.h"
 #include "ScheduleSwitch.h"
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,9 +49,6 @@ SchedulePage::SchedulePage(
     BtnCheckPlans = scheduleButton("BtnCheckPlans", GetLangText(10880, "检查计划"), this);
     BtnCheckPlans->setToolTip(GetLangText(10896, "检查每个计划的文件是否存在、能否读取"));
     fitToCaption(BtnCheckPlans);
-    BtnCalendar = scheduleButton("BtnCalendar", GetLangText(10965, "日历"), this);
-    BtnCalendar->setToolTip(GetLangText(10967, "节假日、调休和季节作息"));
-    fitToCaption(BtnCalendar);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -55,7 +57,6 @@ SchedulePage::SchedulePage(
     header->addWidget(spSkinButton13, 1);
     header->addWidget(Btn10);
     header->addWidget(BtnCheckPlans);
-    header->addWidget(BtnCalendar);
     header->addWidget(Btn13);
     layout->addLayout(header);
 
@@ -63,6 +64,25 @@ SchedulePage::SchedulePage(
     m_planGrid->setTable(&m_table);
     m_planGrid->setCalendar(&m_calendar);
     layout->addWidget(m_planGrid, 1);
+
+    LblToday = new QLabel(this);
+    LblToday->setObjectName("LblToday");
+    // A long rule name is cut rather than widen the page.
+    LblToday->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    BtnCalendar = scheduleButton("BtnCalendar", GetLangText(10965, "日历"), this);
+    BtnCalendar->setToolTip(GetLangText(10967, "节假日、调休和季节作息"));
+    fitToCaption(BtnCalendar);
+    auto* footer = new QHBoxLayout;
+    footer->setSpacing(2);
+    footer->addWidget(LblToday, 1);
+    footer->addWidget(BtnCalendar);
+    layout->addLayout(footer);
+    connect(&m_calendar, &BroadcastCalendar::changed, this, &SchedulePage::showToday);
+    // Today changes at midnight, or when the clock is set: looked at once a minute, at the cost of one rule
+    // lookup.
+    auto* todayTimer = new QTimer(this);
+    connect(todayTimer, &QTimer::timeout, this, &SchedulePage::showToday);
+    todayTimer->start(60'000);
 
     PlanMenu = new QMenu(m_planGrid);
     PlanMenu->setObjectName("PlanMenu");
@@ -82,6 +102,7 @@ SchedulePage::SchedulePage(
     connect(m_planGrid, &QWidget::customContextMenuRequested, this,
         [this](const QPoint& at) { PlanMenu->popup(m_planGrid->viewport()->mapToGlobal(at)); });
     showScheduleSwitch();
+    showToday();
 }
 
 void SchedulePage::layoutGrid()
@@ -105,6 +126,19 @@ void SchedulePage::applyLanguage()
     fitToCaption(BtnCalendar);
     MenuCalendar->setText(GetLangText(10966, "播音日历"));
     showScheduleSwitch();
+    showToday();
+}
+
+void SchedulePage::showToday()
+{
+    const QDate today = Clock::instance().now().date();
+    const int rule = m_calendar.ruleOn(today);
+    const QString state = rule < 0 ? GetLangText(10995, "照常播音") : CalendarTexts::ruleToday(m_calendar.rules()[rule]);
+    const QString text = GetLangText(10968, "今天：") + state;
+    if (LblToday->text() != text) {
+        setCaption(LblToday, text);
+        LblToday->setToolTip(text);
+    }
 }
 
 void SchedulePage::showScheduleSwitch()

@@ -1,4 +1,8 @@
+#include "BroadcastCalendar.h"
+#include "CalendarWindow.h"
+#include "DayRuleDialog.h"
 #include "Delay.h"
+#include "IcsPreviewDialog.h"
 #include "Globals.h"
 #include "LangText.h"
 #include "ConsoleComposition.h"
@@ -16,6 +20,7 @@
 #include "SplashScreen.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -203,10 +208,19 @@ private slots:
         CountdownDialog closing;
         PlanCheckWindow planCheck(table);
         planCheck.refresh();
+        BroadcastCalendar calendar;
+        const DayRule swapped { "调休上班", DateSpan::oneDay(QDate(2026, 9, 27)), 3 };
+        QVERIFY(calendar.setRules({ swapped, { "国庆节", DateSpan(QDate(2000, 10, 1), QDate(2000, 10, 7), true), 0 } }));
+        CalendarWindow calendarWindow(table, calendar);
+        calendarWindow.Month->setSelectedDate(QDate(2026, 9, 27));
+        DayRuleDialog dayRule(QDate(2026, 9, 27));
+        dayRule.preload(swapped);
+        IcsPreviewDialog icsPreview({ calendar.rules(), 3, {} });
         QVERIFY(WriteSetting({}, "Device", "Language", language)); // the splash reads it
         SplashScreen splash;
         for (QWidget* dialog :
-            std::initializer_list<QWidget*> { &plan, &rename, &editId, &closing, &planCheck, &splash }) {
+            std::initializer_list<QWidget*> { &plan, &rename, &editId, &closing, &planCheck, &calendarWindow, &dayRule,
+                &icsPreview, &splash }) {
             dialog->show();
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
             cut << cutTexts(dialog);

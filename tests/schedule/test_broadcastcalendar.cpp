@@ -79,20 +79,16 @@ TEST(DateSpan, HoldsItsDays)
         const char* day;
         bool held;
     } cases[] = {
-        { "2026-10-01", "2026-10-07", "2026-10-01", true },
-        { "2026-10-01", "2026-10-07", "2026-10-07", true },
+        { "2026-10-01", "2026-10-07", "2026-10-01", true }, { "2026-10-01", "2026-10-07", "2026-10-07", true },
         { "2026-10-01", "2026-10-07", "2026-10-08", false },
         { "2026-10-01", "2026-10-07", "2027-10-03", false }, // dated: that year only
         { "10-01", "10-07", "2031-10-03", true },
         { "10-01", "04-30", "2026-12-31", true }, // every year across New Year
-        { "10-01", "04-30", "2027-01-01", true },
-        { "10-01", "04-30", "2027-04-30", true },
-        { "10-01", "04-30", "2027-05-01", false },
-        { "10-01", "04-30", "2027-09-30", false },
+        { "10-01", "04-30", "2027-01-01", true }, { "10-01", "04-30", "2027-04-30", true },
+        { "10-01", "04-30", "2027-05-01", false }, { "10-01", "04-30", "2027-09-30", false },
         { "02-29", "02-29", "2028-02-29", true }, // leap year
         { "02-29", "02-29", "2027-02-28", false }, // common year: no such day
-        { "02-29", "02-29", "2027-03-01", false },
-        { "02-20", "02-29", "2027-02-28", true },
+        { "02-29", "02-29", "2027-03-01", false }, { "02-20", "02-29", "2027-02-28", true },
         { "2026-12-30", "2027-01-02", "2027-01-01", true }, // dated across New Year
     };
     for (const auto& c : cases)
@@ -213,8 +209,9 @@ TEST_F(CalendarTest, FileRoundTripIsReadableText)
     ASSERT_TRUE(calendar.setSeason(kCeremony, DateSpan::oneDay(QDate(2026, 6, 15))));
 
     const QString text = gbk::decode(fileBytes(BroadcastCalendar::filePath()));
-    EXPECT_TRUE(text.contains("[Days]\r\n10-01,10-07,off,国庆节\r\n2026-10-10,2026-10-10,Saturday,调休上班, 补 10-10\r\n"
-                              "[Plans]\r\n20260101080001,10-01,04-30\r\n20260101080002,2026-06-15,2026-06-15\r\n"))
+    EXPECT_TRUE(
+        text.contains("[Days]\r\n10-01,10-07,off,国庆节\r\n2026-10-10,2026-10-10,Saturday,调休上班, 补 10-10\r\n"
+                      "[Plans]\r\n20260101080001,10-01,04-30\r\n20260101080002,2026-06-15,2026-06-15\r\n"))
         << text.toStdString();
 
     BroadcastCalendar loaded;

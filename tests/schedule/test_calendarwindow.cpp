@@ -1,3 +1,6 @@
+// The broadcast calendar window with its rule and import dialogs, and the plan commands that keep a plan's
+// days. With RFPA_SCREENSHOT=<file.png> it also saves a picture of the window (the English one beside it,
+// named <file>-english.png).
 #include "BroadcastCalendar.h"
 #include "CalendarWindow.h"
 #include "DateSpanEdit.h"
@@ -19,12 +22,14 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAction>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,7 +123,8 @@ private slots:
         QCOMPARE(window->windowTitle(), QString("播音日历"));
         QVERIFY(!window->LblDamaged->isVisible());
         QCOMPARE(column(window->GrdRules, 0), QStringList({ "国庆节", "调休上班", "秋假" }));
-        QCOMPARE(column(window->GrdRules, 1), QStringList({ "10-01..10-07（每年）", "2026-09-27", "2026-09-25..2026-10-08" }));
+        QCOMPARE(column(window->GrdRules, 1),
+            QStringList({ "10-01..10-07（每年）", "2026-09-27", "2026-09-25..2026-10-08" }));
         QCOMPARE(column(window->GrdRules, 2), QStringList({ "不播音", "按星期一播音", "不播音" }));
 
         // Today, a Monday of the summer timetable: the plans by their start.
@@ -160,6 +166,44 @@ private slots:
         }
     }
 
+    void speaksBothLanguages_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << 0;
+        QTest::newRow("Chinese") << 1;
+    }
+
+    void speaksBothLanguages()
+    {
+        QFETCH(int, language);
+        QFile::remove(SystemInfomation.ExeDir + "Setting.ini");
+        QVERIFY(QFile::copy(RFPA_SOURCE_DIR "/share/Setting.ini", SystemInfomation.ExeDir + "Setting.ini"));
+        setLanguageFlag(language);
+        QVERIFY(m_table->addPlan({ "Summer assembly", "09:00:00", "09:40:00", 0, 1, "20260101080003" }));
+        QVERIFY(m_calendar->setSeason("20260101080003", DateSpan::oneDay(QDate(2026, 9, 27))));
+        QVERIFY(m_calendar->setRules({ { "中秋节", DateSpan::oneDay(QDate(2026, 9, 25)), 0 },
+            { "国庆节", DateSpan(QDate(2000, 10, 1), QDate(2000, 10, 7), true), 0 },
+            { "调休上班", DateSpan::oneDay(QDate(2026, 9, 27)), 1 },
+            { "秋假", DateSpan(QDate(2026, 9, 26), QDate(2026, 10, 8), false), 0 },
+            { "调休上班", DateSpan::oneDay(QDate(2026, 10, 10)), 4 } }));
+        auto window = openWindow();
+        window->Month->setSelectedDate(QDate(2026, 9, 27));
+        window->GrdRules->selectRow(2);
+        const bool english = language == 0;
+        QCOMPARE(window->windowTitle(), QString(english ? "Broadcast calendar" : "播音日历"));
+        QCOMPARE(window->LblDay->text(), QString(english ? "2026-09-27 Sunday" : "2026-09-27 星期日"));
+        QCOMPARE(window->LblDayRule->text(), QString(english ? "Runs as Monday: 调休上班" : "按星期一播音：调休上班"));
+        QCOMPARE(window->LblOverrides->text(), QString(english ? "Takes precedence over: 秋假" : "优先于：秋假"));
+        QCOMPARE(window->GrdRules->item(1, 1)->text(),
+            QString(english ? "10-01..10-07 (every year)" : "10-01..10-07（每年）"));
+        QCOMPARE(column(window->GrdDayPlans, 2), QStringList({ "早操", "Summer assembly", "夏季午休", "夜班" }));
+        if (QString screenshot = qEnvironmentVariable("RFPA_SCREENSHOT"); !screenshot.isEmpty()) {
+            if (english)
+                screenshot.replace(QRegularExpression("\\.png$"), "-english.png");
+            QVERIFY(window->grab().save(screenshot));
+        }
+    }
+
     void rulesAreAddedChangedAndDeleted()
     {
         auto window = openWindow();
@@ -177,7 +221,8 @@ private slots:
         QTest::mouseClick(window->BtnAddRule, Qt::LeftButton);
         QCOMPARE(m_messages, QStringList({ "请输入名称！" }));
         QCOMPARE(m_calendar->rules(), QList<DayRule>({ { "调休 上班", DateSpan::oneDay(QDate(2026, 9, 27)), 1 } }));
-        QVERIFY(gbk::decode(fileBytes(BroadcastCalendar::filePath())).contains("2026-09-27,2026-09-27,Monday,调休 上班"));
+        QVERIFY(
+            gbk::decode(fileBytes(BroadcastCalendar::filePath())).contains("2026-09-27,2026-09-27,Monday,调休 上班"));
         QCOMPARE(window->LblDayRule->text(), QString("按星期一播音：调休 上班"));
 
         // Changed into a holiday of every year; a dated span that ends before it starts is refused.
@@ -300,10 +345,15 @@ private slots:
         ScheduleSwitch scheduleSwitch;
         SchedulePage page(*m_table, *m_calendar, scheduleSwitch);
         PlanCommands commands(
-            *m_table, *m_calendar, page, [](const QString&) { return SongInfo { "Song", "", 60'000 }; },
+            *m_table, *m_calendar, page,
+            [](const QString&) {
+                return SongInfo { "Song", "", 60'000 };
+            },
             [] { return QString("*.mp3;"); });
         QCOMPARE(page.m_planGrid->item(2, PlanGrid::kSeasonColumn)->text(), QString("05-01..09-30"));
         QVERIFY(page.m_planGrid->item(1, PlanGrid::kSeasonColumn)->text().isEmpty());
+        QVERIFY(!page.m_planGrid->isColumnHidden(PlanGrid::kSeasonColumn));
+        QCOMPARE(page.LblToday->text(), QString("今天：照常播音"));
 
         // A new plan on one day.
         whenShown<PlanDialog>([](PlanDialog& dialog) {
@@ -339,6 +389,12 @@ private slots:
         QCOMPARE(m_table->rowCount(), 4);
         QVERIFY(!m_calendar->season(ceremony).isValid());
         QVERIFY(!gbk::decode(fileBytes(BroadcastCalendar::filePath())).contains(ceremony));
+        // No plan with a season left: the grid looks as it did before the calendar.
+        QVERIFY(page.m_planGrid->isColumnHidden(PlanGrid::kSeasonColumn));
+
+        // Today's line follows the calendar.
+        QVERIFY(m_calendar->setRules({ { "调休上班", DateSpan::oneDay(QDate(2026, 9, 21)), 3 } }));
+        QCOMPARE(page.LblToday->text(), QString("今天：按星期三播音：调休上班"));
     }
 };
 
