@@ -73,11 +73,13 @@ IcsImport::Result IcsImport::read(const QByteArray& bytes)
 {
     Result result;
     icalerror_set_errors_are_fatal(0);
-    // libical reads any text it is given; only a text that begins as iCalendar is taken for one.
-    const bool looksLikeICalendar = bytes.trimmed().startsWith("BEGIN:VCALENDAR")
-        || bytes.trimmed().startsWith("\xEF\xBB\xBF"
-                                      "BEGIN:VCALENDAR");
-    const Component root(looksLikeICalendar ? icalparser_parse_string(bytes.constData()) : nullptr);
+    // libical reads any text it is given; only a text that begins as iCalendar is taken for one. Some
+    // editors start a UTF-8 file with a byte order mark, which libical does not expect.
+    QByteArray text = bytes;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    const bool looksLikeICalendar = text.trimmed().left(15).toUpper() == "BEGIN:VCALENDAR";
+    const Component root(looksLikeICalendar ? icalparser_parse_string(text.constData()) : nullptr);
     if (!root
         || (icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT
             && icalcomponent_isa(root.get()) != ICAL_XROOT_COMPONENT)) {

@@ -49,6 +49,14 @@ TEST(IcsImport, AllDayEventsBecomeDaysWithoutBroadcast)
     EXPECT_EQ(result.rules, expected);
 }
 
+TEST(IcsImport, ReadsAFileThatStartsWithAByteOrderMark)
+{
+    const IcsImport::Result result = IcsImport::read("\xEF\xBB\xBF"
+        + calendar("BEGIN:VEVENT\r\nUID:1\r\nDTSTART;VALUE=DATE:20260101\r\nSUMMARY:元旦\r\nEND:VEVENT\r\n"));
+    EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    EXPECT_EQ(result.rules, QList<DayRule>({ { "元旦", DateSpan::oneDay(QDate(2026, 1, 1)), 0 } }));
+}
+
 TEST(IcsImport, RefusesWhatIsNoCalendarOrHoldsNoDay)
 {
     setLanguageFlag(1);

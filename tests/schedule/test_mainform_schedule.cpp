@@ -3,6 +3,8 @@
 // albums, and one plan run by the main tick from its start to the cancelled countdown.
 #include "AudioEngine.h"
 #include "AudioFixtures.h"
+#include "BroadcastCalendar.h"
+#include "Gbk.h"
 #include "Delay.h"
 #include "Globals.h"
 #include "LangText.h"
@@ -24,6 +26,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -236,6 +240,34 @@ private slots:
         QCOMPARE(console.engine()->StreamInfo().fileName, m_tone);
         QCOMPARE(form.statusBar()->currentMessage(), "计划歌曲无法播放：" + missing);
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(' ')));
+    }
+
+    void aDamagedCalendarIsReportedAtStartAndLeftAsItIs()
+    {
+        QDir().mkpath(SystemInfomation.PlayListDir);
+        const QByteArray damaged = gbk::encode("[Days]\r\n10-01,10-07,off,国庆节\r\n10-01,10-07,holiday\r\n");
+        {
+            QFile file(BroadcastCalendar::filePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+            PlanTable table;
+            QVERIFY(table.addPlan({ "Morning", "08:00:00", "08:00:05", 0, 127, "20240101070000" }));
+        }
+        ConsoleComposition console;
+        MainForm& form = console.window();
+        form.show();
+        QTRY_VERIFY(console.Timer_Stat->isActive());
+        const QString fault("日历文件第3行有误，日历未使用：10-01,10-07,holiday");
+        QCOMPARE(form.Mess->text(), fault);
+        QCOMPARE(form.m_planTable->rowCount(), 2);
+        QCOMPARE(form.m_schedulePage->LblToday->text(), QString("今天：照常播音"));
+        QFile log(SystemInfomation.ExeDir + "error.txt");
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(gbk::decode(log.readAll()).contains(fault));
+        form.close();
+        QFile file(BroadcastCalendar::filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), damaged);
     }
 
     void theTickStopsForGoodOnceTheWindowCloses()
