@@ -6,15 +6,18 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 SystemInfo SystemInfomation;
 QString AppTitleText;
 
 namespace {
-bool isWritableFolder(const QString& folder)
+// Tried, not read from the folder's attributes: Windows reports a folder under Program Files as writable
+// to a user who cannot create a file in it.
+bool canCreateFilesIn(const QString& folder)
 {
-    const QFileInfo info(folder);
-    return info.isDir() && info.isWritable();
+    QTemporaryFile probe(folder + "/.rfpa-write-check-XXXXXX");
+    return probe.open();
 }
 } // namespace
 
@@ -48,18 +51,22 @@ void fillProgramFolder(const QString& defaultsFolder)
 
 void initSystemPaths()
 {
-    const QString defaults = installedDefaultsFolder();
+    QString defaults = installedDefaultsFolder();
     const QString home = qEnvironmentVariable("RFPA_HOME");
     const QString appDir = QCoreApplication::applicationDirPath();
     if (!home.isEmpty()) {
         QDir().mkpath(home);
         setExeDir(home);
-    } else if (defaults.isEmpty() && isWritableFolder(appDir)) {
+    } else if (defaults.isEmpty() && canCreateFilesIn(appDir)) {
         setExeDir(appDir);
     } else {
-        const QString userDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        // Windows' per-user local folder (%LOCALAPPDATA%), ~/.local/share on Linux.
+        const QString userDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
         QDir().mkpath(userDir);
         setExeDir(userDir);
+        // A portable copy on a folder the user cannot write starts from the settings shipped beside it.
+        if (defaults.isEmpty() && QFileInfo::exists(appDir + "/Setting.ini"))
+            defaults = appDir;
     }
     fillProgramFolder(defaults);
 }
