@@ -35,7 +35,8 @@ bool isChainQuestion(const QString& command)
 
 // One closed port for the whole run, so that the link has somewhere to send: a port's writes cross to its
 // reader thread, and that hand-over would cost more than the dispatch itself. What the link sends is seen
-// in its commandSent signal, which every frame passes. Each input's link borrows the port and gives it
+// in its commandDropped signal, which every frame to the closed port passes (commandSent where a frame
+// goes out). Each input's link borrows the port and gives it
 // back before it is destroyed.
 LinkPort* port = nullptr;
 
@@ -67,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     link.setScheduleSwitching(data[0] & 4);
     QStringList sent;
     QObject::connect(&link, &TransmitterLink::commandSent, [&sent](const QString& command) { sent.append(command); });
+    QObject::connect(&link, &TransmitterLink::commandDropped, [&sent](const QString& command) { sent.append(command); });
     LinkTestState::ports(link.search()).append(port);
     for (const QByteArray& chunk : input.split('\xff'))
         link.dispatchChunk(nullptr, chunk.left(LinkPort::MaxChunk));

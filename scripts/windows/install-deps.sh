@@ -7,7 +7,7 @@ packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 nasm
     qt6-base-dev qt6-base-dev-tools qt6-shader-baker qt6-shadertools-dev libgtest-dev
     dpkg-dev xz-utils cmake ninja-build pkg-config perl tcl
-    wine64 nsis zip unzip imagemagick xvfb xauth x11-apps fonts-wqy-microhei gstreamer1.0-plugins-base
+    wine64 nsis zip unzip imagemagick xvfb xauth x11-apps fonts-wqy-microhei fonts-dejavu-core gstreamer1.0-plugins-base
 )
 missing=()
 for p in "${packages[@]}"; do

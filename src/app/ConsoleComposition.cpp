@@ -11,11 +11,12 @@
 #include "PlanTable.h"
 #include "PlaybackControl.h"
 #include "PreflightCheck.h"
-#include "VolumeFade.h"
 #include "ScheduleHooks.h"
 #include "ScheduleRuntime.h"
 #include "StatusPoll.h"
 #include "TransmitterLink.h"
+#include "TransmitterPower.h"
+#include "VolumeFade.h"
 #include "ZoneModel.h"
 
 #include <QTimer>
@@ -23,6 +24,7 @@
 ConsoleComposition::ConsoleComposition()
 {
     m_link = new TransmitterLink(this);
+    m_power = new TransmitterPower(*m_link, this);
     m_statusPoll = new StatusPoll(*m_link, this);
     m_zoneModel = new ZoneModel(this);
     // Connected before the window is built, so that the console's tick runs before the record's, which

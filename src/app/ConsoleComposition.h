@@ -18,9 +18,11 @@ class ScheduleHooks;
 class ScheduleRuntime;
 class StatusPoll;
 class TransmitterLink;
+class TransmitterPower;
 class ZoneModel;
 
-// The console's composition root: it makes the transmitter link, the zone slots, the music library with
+// The console's composition root: it makes the transmitter link with the one owner of the transmitter's
+// on/off, the zone slots, the music library with
 // its player and the equaliser, the plan table with the schedule runtime and its checks, then the main
 // window (which places the subsystems' pages and wires them) and, at the window's first show, the audio
 // engine; and it runs the 30 ms main tick. Each part is handed what it uses; nothing reaches it globally.
@@ -34,6 +36,8 @@ public:
     MainForm& window() { return *m_window; }
     // The link data module (ports, protocol, transmitter status); lives as long as the console.
     TransmitterLink& link() { return *m_link; }
+    // The transmitter's on/off, for the operator's button and the schedule alike.
+    TransmitterPower& transmitterPower() { return *m_power; }
 
     ZoneModel& zoneModel() { return *m_zoneModel; }
 
@@ -67,6 +71,7 @@ private:
     void watchDeadAir();
 
     TransmitterLink* m_link = nullptr;
+    TransmitterPower* m_power = nullptr;
     StatusPoll* m_statusPoll = nullptr;
     ZoneModel* m_zoneModel = nullptr;
     MusicLibrary* m_musicLibrary = nullptr;

@@ -8,8 +8,10 @@
 class ConsoleComposition;
 
 // The watch for dead air: at every tick the output's level against what should be on air, after
-// [Audio] DeadAirSeconds (15 when not set or below 1). With [Audio] DeadAirSkip=1 a silence that goes on
-// skips to the next song. Says what it saw for the record and when its state changed.
+// [Audio] DeadAirSeconds (15 when not set or below 1). No output device while sound is expected is dead
+// air too. With [Audio] DeadAirSkip=1 a silence that goes on skips to the next song (not while there is
+// no device: the next song would not be heard either). Says what it saw for the record and when its
+// state changed.
 class DeadAirWatch : public QObject
 {
     Q_OBJECT

@@ -249,8 +249,8 @@ void MainForm::setupZones()
 {
     const ZoneToolbar toolbar { CboList, BtnSave, BtnFA, BtnEditBM, PanAll, BtnAll, LblAll, ButAdd, ButJia,
         BtnCloseSend };
-    m_zoneControl = new ZoneControl(
-        link(), m_console.zoneModel(), *m_zonesPage, toolbar, Mess, [this] { return imageIndex(BtnConnection) == 10; });
+    m_zoneControl = new ZoneControl(link(), m_console.transmitterPower(), m_console.zoneModel(), *m_zonesPage, toolbar,
+        Mess, [this] { return imageIndex(BtnConnection) == 10; });
     connect(m_zoneControl, &ZoneControl::transmitterShown, this, &MainForm::showTransmitterSwitched);
     connect(m_zoneControl, &ZoneControl::schemeIdShown, this, [this] { setToolbarWidgetVisible(BtnEditBM, true); });
     areaLayout(m_musicPage->settingsSlot())->addWidget(m_zoneControl->settingsGroup());
@@ -265,9 +265,10 @@ void MainForm::setupMusic()
 {
     m_musicControl = new MusicControl(*m_musicLibrary, *m_player, *m_musicPage);
     placeOutputDevice();
-    // A plan on air reports a song it skipped in the status bar, not in a box. The device message field would
-    // lose it to the next status reply within a second, so it stands over the bar's fields for ten seconds.
-    connect(m_player, &PlaybackControl::failedOnAir, this,
+    // A plan on air, or the advance, reports a song it skipped in the status bar, not in a box. The device
+    // message field would lose it to the next status reply within a second, so it stands over the bar's
+    // fields for ten seconds.
+    connect(m_player, &PlaybackControl::failedUnattended, this,
         [this](const QString& text) { statusBar()->showMessage(text, 10'000); });
 }
 

@@ -44,7 +44,10 @@ void MainForm::bindEngineEvents()
     connect(OutputDevice, &OutputDeviceBox::deviceChosen, this, [this](const QString& device) {
         if (engine())
             engine()->SetOutputDevice(device);
-        showOutputState();
+        // A listed device is tried before it takes over: its move, or its refusal, comes as the engine's
+        // notice, and until then nothing is said about it.
+        if (device.isEmpty() || !OutputDeviceBox::isListed(device) || (engine() && engine()->OutputDevice() == device))
+            showOutputState();
     });
     showOutputState();
     if (!engine()->OutputPresent())
@@ -58,10 +61,13 @@ MainForm::OutputRoute MainForm::outputRoute(QString* text) const
         return OutputRoute::Silent;
     }
     if (engineReady() && !engine()->OutputDevice().isEmpty()) {
-        // Playing on the default because the chosen device is not there; it moves back when it returns.
+        // Playing on the default because the chosen device is not there, or is there but will not take
+        // the stream (another program holds it); it moves back when it can.
         const QString chosen = OutputDeviceBox::storedDevice();
         if (!chosen.isEmpty() && engine()->OutputDevice() != chosen) {
-            *text = GetLangText(10743, QStringLiteral("输出设备“%1”不在：改在默认输出设备上播放")).arg(chosen);
+            *text = OutputDeviceBox::isListed(chosen)
+                ? GetLangText(10744, QStringLiteral("输出设备“%1”无法打开：改在默认输出设备上播放")).arg(chosen)
+                : GetLangText(10743, QStringLiteral("输出设备“%1”不在：改在默认输出设备上播放")).arg(chosen);
             return OutputRoute::Fallback;
         }
     }

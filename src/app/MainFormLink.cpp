@@ -44,6 +44,13 @@ void MainForm::setupLink()
         setCaption(BtnConnection, GetLangText(10079, QStringLiteral("重新联接")));
         setImageIndex(BtnConnection, 0);
     });
+    // At once, not at the next poll: the status panel's next refresh shows the values gone, and the link
+    // opens the port again by itself.
+    connect(&dm, &TransmitterLink::connectionLost, this, [this](const QString& portName) {
+        setImageIndex(BtnConnection, 10);
+        applyLinkLanguage();
+        Mess->setText(GetLangText(10951, QStringLiteral("串口 %1 断开：每2秒重新连接")).arg(portName));
+    });
     connect(&dm, &TransmitterLink::zoneSupportReported, BtnPlay, &QWidget::setEnabled);
     connect(&dm, &TransmitterLink::zoneSupportWithdrawn, this, [this] {
         for (QWidget* w :

@@ -63,6 +63,10 @@ void MainForm::closeRecord()
     if (!m_history)
         return;
     m_recordHooks->close();
+    // The hooks follow the tick, the link and the player, which outlive the record: they go before the
+    // store they write to, so that nothing reaches it once it is gone.
+    delete m_recordHooks;
+    m_recordHooks = nullptr;
     m_history->addEvent(EventKind::Console, GetLangText(10802, QStringLiteral("控制台关闭")));
     // Waits for the writer: what the console did last is on disk before the program ends.
     delete m_history;

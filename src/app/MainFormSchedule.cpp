@@ -46,6 +46,10 @@ void MainForm::setupSchedule()
         [this](const QString& plan, const QDateTime& start, int count) {
             Mess->setText(PreflightCheck::statusText(plan, start, count));
         });
+    connect(m_console.m_preflight, &PreflightCheck::checkUnfinished, this,
+        [this](const QString& plan, const QDateTime& start) {
+            Mess->setText(PreflightCheck::unfinishedText(plan, start));
+        });
 }
 
 void MainForm::layoutPlanGrid()

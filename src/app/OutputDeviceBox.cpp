@@ -27,6 +27,13 @@ QString OutputDeviceBox::storedDevice()
     return ReadSetting({}, "Audio", "Device", QString()).trimmed();
 }
 
+bool OutputDeviceBox::isListed(const QString& description)
+{
+    const QList<QAudioDevice> devices = QMediaDevices::audioOutputs();
+    return std::any_of(devices.cbegin(), devices.cend(),
+        [&description](const QAudioDevice& device) { return device.description() == description; });
+}
+
 void OutputDeviceBox::applyLanguage()
 {
     setItemText(0, GetLangText(10741, QStringLiteral("默认输出设备")));

@@ -15,6 +15,8 @@ public:
 
     // The stored choice; empty for the default.
     static QString storedDevice();
+    // The system lists an output device of this description.
+    static bool isListed(const QString& description);
     void applyLanguage();
 
 signals:

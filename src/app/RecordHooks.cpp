@@ -1,10 +1,8 @@
 #include "RecordHooks.h"
 
-#include "AlbumList.h"
 #include "AudioEngine.h"
 #include "Clock.h"
 #include "ConsoleComposition.h"
-#include "MusicLibrary.h"
 #include "PlaybackControl.h"
 #include "ScheduleRuntime.h"
 #include "TransmitterLink.h"
@@ -23,18 +21,23 @@ RecordHooks::RecordHooks(ConsoleComposition& console, PlaybackControl& player, H
         &link, &TransmitterLink::statusReported, this, [this, &link] { m_transmitter.statusReceived(link.status()); });
     connect(&link, &TransmitterLink::chunkHandled, this,
         [this](const QByteArray& text) { m_transmitter.replyChunk(text); });
-    connect(&link, &TransmitterLink::commandSent, this, [this, &link](const QString& command) {
-        if (link.scheduleSwitching() && command == QLatin1String("$ON"))
-            m_plans.switchedOn();
-        m_transmitter.commandSent(command);
-    });
+    connect(&link, &TransmitterLink::commandSent, this,
+        [this](const QString& command) { m_transmitter.commandSent(command); });
+    connect(&link, &TransmitterLink::connectionLost, this,
+        [this](const QString& portName) { m_transmitter.portLost(portName); });
+    // The plans as the runtime tells each occurrence: a plan that takes over from another one ends it first.
+    const ScheduleRuntime* runtime = console.m_scheduleRuntime;
+    connect(runtime, &ScheduleRuntime::planSwitchedOn, this,
+        [this](const NextPlan& plan) { m_plans.switchedOn(plan.name); });
+    connect(runtime, &ScheduleRuntime::planStarted, this,
+        [this](const NextPlan& plan) { m_plans.started(plan.name, plan.start); });
     // The song ends with the plan's end step, before its fade: a 40 s plan played 40 s.
-    connect(console.m_scheduleRuntime, &ScheduleRuntime::planEnding, this, [this] { m_asRun.end(AsRunEnd::PlanEnd); });
-    connect(console.m_scheduleRuntime, &ScheduleRuntime::planEnded, this, [this] { m_plans.ended(); });
+    connect(runtime, &ScheduleRuntime::planEnding, this, [this] { m_asRun.end(AsRunEnd::PlanEnd); });
+    connect(runtime, &ScheduleRuntime::planEnded, this, [this] { m_plans.ended(); });
     connect(&player, &PlaybackControl::songStarted, this, &RecordHooks::songStarted);
-    connect(&player, &PlaybackControl::songFailed, this, [this](const QString& path) {
+    connect(&player, &PlaybackControl::songFailed, this, [this](const QString& path, bool stoppedCurrent) {
         followSchedule();
-        m_asRun.failed(path, m_plans.currentPlan());
+        m_asRun.failed(path, m_plans.currentPlan(), stoppedCurrent);
     });
     // After the console's own tick handler, which was connected first.
     connect(console.Timer_Stat, &QTimer::timeout, this, &RecordHooks::tick);
@@ -44,7 +47,7 @@ void RecordHooks::followSchedule()
 {
     const ScheduleRuntime& runtime = *m_console.m_scheduleRuntime;
     const NextPlan& next = runtime.nextPlan();
-    m_plans.step(runtime.isPlanPlaying(), next.exists() ? next.name : QString(), next.start, Clock::instance().now());
+    m_plans.step(next.exists() ? next.name : QString(), next.start, Clock::instance().now());
 }
 
 void RecordHooks::tick()
@@ -66,9 +69,8 @@ void RecordHooks::songStarted(const QString& path)
     followSchedule();
     AsRunRow song;
     song.plan = m_plans.currentPlan();
-    // The album as the music page shows it, a plan's as "*" + its name: the list the song came from.
-    const AlbumList& albums = m_console.musicLibrary().albums();
-    song.album = albums.name(albums.selected());
+    // The list the song came from, as the album list names it: a plan's as "*" + its name.
+    song.album = m_console.player().playingAlbum();
     song.file = path;
     if (engine) {
         const TStreamInfo info = engine->StreamInfo();

@@ -11,8 +11,9 @@ class ConsoleComposition;
 class HistoryStore;
 class PlaybackControl;
 
-// What the record listens to: the link's commands and replies, the schedule seen at every tick, and
-// the player's songs. Every hook only hands a row to the store, which writes on its own thread.
+// What the record listens to: the link's commands, replies and a lost port, the plan occurrences as the
+// schedule runtime reports them (and the next one, seen at every tick), and the player's songs. Every
+// hook only hands a row to the store, which writes on its own thread.
 class RecordHooks : public QObject
 {
 public:

@@ -5,8 +5,7 @@
 #include "CountdownDialog.h"
 #include "MainForm.h"
 #include "PlaybackControl.h"
-#include "TransmitterLink.h"
-
+#include "TransmitterPower.h"
 
 ScheduleHooks::ScheduleHooks(ConsoleComposition& console, PlaybackControl& playback)
     : QObject(&console)
@@ -15,19 +14,9 @@ ScheduleHooks::ScheduleHooks(ConsoleComposition& console, PlaybackControl& playb
 {
 }
 
-void ScheduleHooks::sendCommand(const QString& command)
+void ScheduleHooks::switchTransmitter(bool on, Written written)
 {
-    m_console.link().SaveComSet(command, TransmitterLink::SendAndRelease);
-}
-
-void ScheduleHooks::setCommandBusy(bool busy)
-{
-    m_console.link().setCommandBusy(busy);
-}
-
-void ScheduleHooks::setScheduleSwitching(bool switching)
-{
-    m_console.link().setScheduleSwitching(switching);
+    m_console.transmitterPower().request(on, TransmitterPower::By::Schedule, std::move(written));
 }
 
 void ScheduleHooks::setHoldAdvance(bool hold)

@@ -7,16 +7,14 @@
 class ConsoleComposition;
 class PlaybackControl;
 
-// What the schedule runtime reaches of the rest of the console: the link, the player with the engine,
-// and the countdown dialog over the main window.
+// What the schedule runtime reaches of the rest of the console: the transmitter's on/off, the player with
+// the engine, and the countdown dialog over the main window.
 class ScheduleHooks : public QObject, public TransmitterSwitch, public PlanPlayer, public SwitchOffCountdown
 {
 public:
     ScheduleHooks(ConsoleComposition& console, PlaybackControl& playback);
 
-    void sendCommand(const QString& command) override;
-    void setCommandBusy(bool busy) override;
-    void setScheduleSwitching(bool switching) override;
+    void switchTransmitter(bool on, Written written) override;
 
     void setHoldAdvance(bool hold) override;
     void playPlanAlbum(const QString& album, int planOrder) override;

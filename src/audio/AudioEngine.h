@@ -57,6 +57,9 @@ public:
     // Only from pmPlaying, to pmStopped; the item stays open.
     virtual void Stop() = 0;
     virtual TPlayerMode Mode() const = 0;
+    // An item is open. A failed Open may have released the item before it already, while Mode still
+    // shows the mode it had; one that failed on reading the file leaves it open and playing.
+    virtual bool ItemOpen() const = 0;
     virtual quint32 Position() const = 0;
     virtual quint32 PlayLength() const = 0;
     // Ignored past PlayLength and when nothing is open.
@@ -96,6 +99,7 @@ signals:
     void OnDownloaded(const QString& content);
     // Playback reached the end of the item; Mode is already pmStopped.
     void OnPlayEnd();
-    // An output device was gained or lost, or playback moved to another device.
+    // An output device was gained or lost, playback moved to another device, or the chosen device
+    // refused the stream and playback stayed on the default.
     void OnOutputChanged();
 };

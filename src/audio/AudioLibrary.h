@@ -113,8 +113,8 @@ bool AUD_SetOutputDevice(const QString& description);
 // The highest sample level sent to the output since the last call, 0..1 of full scale; 0 when nothing
 // was sent meanwhile.
 float AUD_OutputPeak();
-// proc runs on the output's thread whenever a device is gained or lost or the device in use changes;
-// nullptr stops it.
+// proc runs on the output's thread whenever a device is gained or lost, the device in use changes, or
+// the chosen device refuses the stream; nullptr stops it.
 void AUD_SetOutputNotify(OUTPUTPROC proc, void* user);
 
 // Local files of the library's own types (WAV, MPEG audio, Ogg); not ASF/WMA, that is the WMA add-on's.

@@ -23,6 +23,7 @@ struct AudioOutput::State
     bool present = true; // the first try sets it; changes from then on are reported
     QString inUse;
     QString chosen;
+    QString refused; // the chosen device, while it refuses the stream and the default plays instead
     QObject* thread = nullptr; // an object living on the output thread, while it runs
     std::function<void()> follow; // moves to the device wanted; on that thread only
     std::function<void()> wake; // takes samples again after a rest; on that thread only
@@ -100,32 +101,44 @@ private:
 class MixSource : public QIODevice
 {
 public:
-    explicit MixSource(AudioOutput::Render render)
+    MixSource(AudioOutput::Render render, bool feeding)
         : m_render(std::move(render))
+        , m_feeding(feeding)
     {
     }
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return 1 << 20; }
+    // Until it feeds, silence goes out and the mix is left to the device that plays.
+    void feed() { m_feeding = true; }
+    qint64 taken() const { return m_taken; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
         const int frames = int(maxSize / 4);
-        m_render(reinterpret_cast<qint16*>(data), frames);
+        if (m_feeding)
+            m_render(reinterpret_cast<qint16*>(data), frames);
+        else
+            std::fill_n(data, qint64(frames) * 4, char(0));
+        m_taken += qint64(frames) * 4;
         return qint64(frames) * 4;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
     AudioOutput::Render m_render;
+    bool m_feeding;
+    qint64 m_taken = 0;
 };
 
-// The mix played on the system's default output device through Qt Multimedia.
+// The mix played on a system output device through Qt Multimedia.
 class DeviceSink
 {
 public:
-    // nullptr when the device is null or does not take the stream.
-    static std::unique_ptr<DeviceSink> open(const QAudioDevice& device, int rate, const AudioOutput::Render& render)
+    // nullptr when the device is null or does not take the stream. Not feeding, it plays silence until
+    // feed(): a device on trial.
+    static std::unique_ptr<DeviceSink> open(
+        const QAudioDevice& device, int rate, const AudioOutput::Render& render, bool feeding)
     {
         QAudioFormat format;
         format.setSampleRate(rate);
@@ -133,7 +146,7 @@ public:
         format.setSampleFormat(QAudioFormat::Int16);
         if (device.isNull() || !device.isFormatSupported(format))
             return nullptr;
-        std::unique_ptr<DeviceSink> sink(new DeviceSink(render, device));
+        std::unique_ptr<DeviceSink> sink(new DeviceSink(render, feeding, device));
         sink->m_source.open(QIODevice::ReadOnly);
         sink->m_sink = std::make_unique<QAudioSink>(device, format);
         // 100 ms: the position display and the spectrum stay close to what is heard.
@@ -152,6 +165,11 @@ public:
             && QMediaDevices::audioOutputs().contains(m_device);
     }
     const QAudioDevice& device() const { return m_device; }
+    void feed() { m_source.feed(); }
+    // Bytes the device has asked for since it was opened.
+    qint64 taken() const { return m_source.taken(); }
+    // Not suspended for a rest: a device that plays asks for samples all the time.
+    bool awake() const { return m_sink->state() != QAudio::SuspendedState; }
     void rest()
     {
         if (m_sink->state() == QAudio::ActiveState || m_sink->state() == QAudio::IdleState)
@@ -165,8 +183,8 @@ public:
     int latencyMs(int rate) const { return int(qint64(m_sink->bufferSize()) * 1000 / (4 * qint64(rate))); }
 
 private:
-    DeviceSink(const AudioOutput::Render& render, const QAudioDevice& device)
-        : m_source(render)
+    DeviceSink(const AudioOutput::Render& render, bool feeding, const QAudioDevice& device)
+        : m_source(render, feeding)
         , m_device(device)
     {
     }
@@ -217,24 +235,34 @@ protected:
         if (!spec.isEmpty())
             qWarning().noquote() << "audio output: unknown RFPA_AUDIO_OUTPUT" << spec << "- using the default device";
         // Qt Multimedia tells neither of a device that appears nor of one that goes, so each second the
-        // device in use is checked against the one wanted; and an output that played nothing for that
-        // second rests, so that a console standing idle for months does not feed silence fifty times a
-        // second.
+        // device in use is checked against the one wanted, and for whether it still takes samples; and an
+        // output that played nothing for that second rests, so that a console standing idle for months
+        // does not feed silence fifty times a second.
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, &watch, [this] {
+            watchForStall();
             followDevice();
             // A second of blocks that were all silence; a device that took no block at all may be slow
-            // to start, which is no sign that nothing plays.
-            if (m_blocks > 0 && !m_sounded)
+            // to start, which is no sign that nothing plays. A device rests only once it has asked for
+            // more than its first fill: one that takes the fill and then nothing is found stalled, not
+            // put to rest, while nothing plays yet.
+            if (m_blocks > 0 && !m_sounded && (!m_sink || m_askingWatches >= 2))
                 rest();
             m_blocks = 0;
             m_sounded = false;
         });
         watch.start(1000);
+        QTimer trialTimer;
+        trialTimer.setInterval(kTrialCheckMs);
+        QObject::connect(&trialTimer, &QTimer::timeout, &trialTimer, [this] { checkTrial(); });
+        m_trialTimer = &trialTimer;
         {
             std::lock_guard lock(m_state->mutex);
             m_state->thread = &watch;
-            m_state->follow = [this] { followDevice(); };
+            m_state->follow = [this] {
+                m_refused.clear(); // a device chosen by hand is tried at once
+                followDevice();
+            };
             m_state->wake = [this] {
                 m_sounded = true; // not to rest again before the first block
                 if (m_sink)
@@ -250,12 +278,28 @@ protected:
             std::lock_guard lock(m_state->mutex);
             m_state->thread = nullptr;
         }
+        endTrial();
+        m_trialTimer = nullptr;
         m_sink.reset();
         m_silent.reset();
     }
 
 private:
-    // The chosen device while it is there, the system's default otherwise (null when there is none).
+    static constexpr int kTrialCheckMs = 250;
+    // A device on trial that asks for nothing after its first fill for so long refuses. Sound servers
+    // may take a second or two before they ask again (PulseAudio's null sink does).
+    static constexpr qint64 kTrialMs = 4000;
+    static constexpr qint64 kRetryMs = 5000; // a chosen device that refused is tried again after this
+    static constexpr int kStallChecks = 3; // watches in a row without a request: the device has stalled
+
+    bool isChosen(const QAudioDevice& device) const
+    {
+        std::lock_guard lock(m_state->mutex);
+        return !m_state->chosen.isEmpty() && device.description() == m_state->chosen;
+    }
+
+    // The chosen device while it is there, the system's default otherwise (null when there is none). A
+    // chosen device that refused the stream waits a few seconds before it is tried again.
     QAudioDevice wantedDevice() const
     {
         QString chosen;
@@ -263,7 +307,7 @@ private:
             std::lock_guard lock(m_state->mutex);
             chosen = m_state->chosen;
         }
-        if (!chosen.isEmpty()) {
+        if (!chosen.isEmpty() && !waitingToRetry(chosen)) {
             for (const QAudioDevice& device : QMediaDevices::audioOutputs())
                 if (device.description() == chosen)
                     return device;
@@ -271,14 +315,47 @@ private:
         return QMediaDevices::defaultAudioOutput();
     }
 
-    // Plays on the wanted device when it takes the stream, otherwise into the silent stand-in.
+    bool waitingToRetry(const QString& description) const
+    {
+        return !m_refused.isEmpty() && m_refused == description && m_refusedAt.elapsed() < kRetryMs;
+    }
+
+    // Plays on the wanted device when it takes the stream, otherwise on the default, otherwise into the
+    // silent stand-in. While a device plays, another one is tried on silence first and takes over only
+    // once it takes samples: one that is listed but refuses the stream (held by another program, or
+    // suspended) silences nothing.
     void followDevice()
     {
         const QAudioDevice wanted = wantedDevice();
-        if (m_sink && m_sink->playing() && m_sink->device() == wanted)
+        const bool playing = m_sink && m_sink->playing();
+        if (playing && m_sink->device() == wanted) {
+            endTrial();
             return;
-        m_sink.reset();
-        m_sink = DeviceSink::open(wanted, m_rate, m_deviceRender);
+        }
+        if (m_trial && m_trial->device() == wanted)
+            return;
+        endTrial();
+        if (playing) {
+            m_trial = DeviceSink::open(wanted, m_rate, m_deviceRender, false);
+            if (!m_trial) {
+                refuse(wanted);
+                return;
+            }
+            m_trialTaken = 0;
+            m_trialStart.start();
+            m_trialTimer->start();
+            return;
+        }
+        std::unique_ptr<DeviceSink> sink = DeviceSink::open(wanted, m_rate, m_deviceRender, true);
+        // (Unless the chosen device is the default too: then there is no other to go to.)
+        if (!sink && isChosen(wanted) && !waitingToRetry(wanted.description())) {
+            refuse(wanted);
+            followDevice(); // the default, now
+            return;
+        }
+        m_sink = std::move(sink);
+        m_idleChecks = 0;
+        m_askingWatches = 0;
         if (!m_sink) {
             if (!m_silent)
                 m_silent = std::make_unique<NullDevice>(m_rate, m_deviceRender, nullptr);
@@ -287,6 +364,63 @@ private:
         }
         m_silent.reset();
         setState(true, wanted.description());
+    }
+
+    // A device on trial takes over once it asks for samples again after its first fill, as a device that
+    // plays does; one that stops after the fill (a suspended sink) or fails refuses.
+    void checkTrial()
+    {
+        if (!m_trial)
+            return;
+        const qint64 taken = m_trial->taken();
+        if (m_trial->playing() && m_trialTaken > 0 && taken > m_trialTaken) {
+            m_trialTimer->stop();
+            m_trial->feed();
+            m_sink = std::move(m_trial);
+            m_idleChecks = 0;
+            m_askingWatches = 2; // it has shown that it plays
+            m_silent.reset();
+            setState(true, m_sink->device().description());
+            return;
+        }
+        m_trialTaken = taken;
+        if (!m_trial->playing() || m_trialStart.elapsed() >= kTrialMs) {
+            refuse(m_trial->device());
+            endTrial();
+        }
+    }
+
+    void endTrial()
+    {
+        m_trialTimer->stop();
+        m_trial.reset();
+    }
+
+    // The chosen device refused the stream: the default plays, and the state says so.
+    void refuse(const QAudioDevice& device)
+    {
+        if (!isChosen(device))
+            return;
+        m_refused = device.description();
+        m_refusedAt.start();
+        notifyRefused();
+    }
+
+    // Once a second, in the watch: a device in use that has asked for nothing for three seconds although
+    // it is not resting has stopped taking the stream (a sink suspended under it). The chosen one is
+    // given up for the default, as one that refused at once.
+    void watchForStall()
+    {
+        if (m_sink && m_blocks > 0)
+            ++m_askingWatches;
+        if (!m_sink || m_blocks > 0 || !m_sink->awake()) {
+            m_idleChecks = 0;
+            return;
+        }
+        if (++m_idleChecks < kStallChecks || !isChosen(m_sink->device()))
+            return;
+        refuse(m_sink->device());
+        m_sink.reset();
     }
 
     void rest()
@@ -301,13 +435,27 @@ private:
     {
         {
             std::lock_guard lock(m_state->mutex);
-            if (m_state->present == present && m_state->inUse == inUse)
+            const QString refused = inUse == m_state->chosen ? QString() : m_refused;
+            if (m_state->present == present && m_state->inUse == inUse && m_state->refused == refused)
                 return;
             m_state->present = present;
             m_state->inUse = inUse;
+            m_state->refused = refused;
         }
         if (m_changed)
             m_changed();
+    }
+
+    void notifyRefused()
+    {
+        bool present;
+        QString inUse;
+        {
+            std::lock_guard lock(m_state->mutex);
+            present = m_state->present;
+            inUse = m_state->inUse;
+        }
+        setState(present, inUse);
     }
 
     const int m_rate;
@@ -320,6 +468,14 @@ private:
     std::promise<int> m_ready;
     std::unique_ptr<DeviceSink> m_sink;
     std::unique_ptr<NullDevice> m_silent;
+    std::unique_ptr<DeviceSink> m_trial; // a device to move to, playing silence until it proves it plays
+    QTimer* m_trialTimer = nullptr; // on the output thread, while it runs
+    QElapsedTimer m_trialStart;
+    qint64 m_trialTaken = 0; // at the trial's last check
+    QString m_refused; // the chosen device that last refused the stream
+    QElapsedTimer m_refusedAt;
+    int m_idleChecks = 0; // watches in a row in which the device in use asked for nothing
+    int m_askingWatches = 0; // watches in which the device in use asked for samples, since it took over
 };
 
 } // namespace

@@ -10,15 +10,18 @@ class QThread;
 
 // The output device of the audio library, on a thread of its own that asks for mixed samples as the
 // device consumes them. Which device is chosen by RFPA_AUDIO_OUTPUT (see AudioLibrary.h); unset, it is
-// the chosen device while that is there, the system's default otherwise. With no usable device the
-// samples go to a silent stand-in at the same pace, and playback moves to a device as soon as one
-// appears, so that nothing that plays has to care whether anything is heard.
+// the chosen device while that is there and takes the stream, the system's default otherwise (a chosen
+// device that refuses the stream is tried again every few seconds). With no usable device the samples
+// go to a silent stand-in at the same pace, and playback moves to a device as soon as one appears, so
+// that nothing that plays has to care whether anything is heard. While a device plays, the next one is
+// tried on silence and takes over only once it takes samples.
 class AudioOutput
 {
 public:
     // Fills the block; false when it is silence because nothing plays.
     using Render = std::function<bool(qint16* stereo, int frames)>;
-    // Runs on the output thread whenever the device in use changes, or a device is gained or lost.
+    // Runs on the output thread whenever the device in use changes, a device is gained or lost, or the
+    // chosen device refuses the stream.
     using Changed = std::function<void()>;
 
     // nullptr when the output cannot start at all (a WAV file that cannot be written).
@@ -31,8 +34,8 @@ public:
     bool devicePresent() const;
     // Description of the system device in use; empty for the stand-in and the null and WAV outputs.
     QString deviceInUse() const;
-    // The device to play on, by its description, whenever it is there; empty: the system's default.
-    // Taken at once.
+    // The device to play on, by its description, whenever it is there and takes the stream; empty: the
+    // system's default. Tried at once.
     void chooseDevice(const QString& description);
     // Something starts to play. A device output rests (asks for no samples) once a second has passed in
     // silence, and this sets it going again at once.

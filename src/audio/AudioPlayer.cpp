@@ -496,12 +496,10 @@ void AudioPlayer::outputProc(void* user)
 
 void AudioPlayer::onOutputNotice()
 {
-    const bool present = AUD_OutputPresent();
-    const QString device = AUD_OutputDevice();
-    if (present == m_outputPresent && device == m_outputDevice)
-        return;
-    m_outputPresent = present;
-    m_outputDevice = device;
+    // Every notice is a change of the output's state, also one that leaves device and presence as they
+    // were: the chosen device refused the stream while the default played on.
+    m_outputPresent = AUD_OutputPresent();
+    m_outputDevice = AUD_OutputDevice();
     emit OnOutputChanged();
 }
 

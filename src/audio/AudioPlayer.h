@@ -37,6 +37,7 @@ public:
     void Pause(bool pause) override;
     void Stop() override;
     TPlayerMode Mode() const override { return m_mode; }
+    bool ItemOpen() const override { return m_channelType != ctNone; }
     quint32 Position() const override;
     quint32 PlayLength() const override;
     void SetPosition(quint32 ms) override;

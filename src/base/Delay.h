@@ -14,3 +14,17 @@ void requestShutdown();
 bool shutdownRequested();
 // For tests, which close windows and open new ones in one process.
 void clearShutdownRequest();
+
+// While one lives, the operator's clicks and keys that arrive during a Delay are held, and handed on to
+// where they were going once the last one ends. For work that must not wait on the operator: a window
+// opened from such a click (the plan editor, a question) runs its own event loop until it is closed, and
+// the work waiting inside would wait with it. Windows opened inside the wait itself (an event loop of
+// their own) take input as usual.
+class OperatorInputHold
+{
+public:
+    OperatorInputHold();
+    ~OperatorInputHold();
+    OperatorInputHold(const OperatorInputHold&) = delete;
+    OperatorInputHold& operator=(const OperatorInputHold&) = delete;
+};

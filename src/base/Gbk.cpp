@@ -44,6 +44,24 @@ bool isAscii(const QString& text)
 {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
 }
+
+// Qt's own GBK codec (used where Qt has no ICU, as on Windows) drops a character that GBK cannot hold
+// where ICU writes "?": each such character, a surrogate pair counting as one, becomes "?" here, so that
+// every build writes the same bytes.
+QByteArray encodeWithCodec(QTextCodec& gbkCodec, const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const int length = pair ? 2 : 1;
+        QTextCodec::ConverterState state;
+        const QByteArray encoded = gbkCodec.fromUnicode(text.constData() + i, length, &state);
+        bytes += state.invalidChars > 0 || encoded.isEmpty() ? QByteArray("?") : encoded;
+        i += length;
+    }
+    return bytes;
+}
 } // namespace
 
 QString decode(const QByteArray& bytes)
@@ -61,7 +79,7 @@ QByteArray encode(const QString& text)
         return text.toLatin1();
     if (threadEncoder().isValid())
         return threadEncoder().encode(text);
-    return codec() ? codec()->fromUnicode(text) : text.toLatin1();
+    return codec() ? encodeWithCodec(*codec(), text) : text.toLatin1();
 }
 
 int byteLength(const QString& text)

@@ -21,12 +21,17 @@ public:
         connect(&m_quiet, &QTimer::timeout, this, &LinkPortReader::flush);
         connect(m_device, &QIODevice::readyRead, this, &LinkPortReader::readAvailable);
         if (auto* serial = qobject_cast<QSerialPort*>(m_device)) {
-            // An unplugged adapter (or a closed pseudo-terminal) keeps reporting errors; close it so that
-            // the other ports go on and writes to this one are dropped quietly.
+            // An unplugged adapter (or a closed pseudo-terminal) fails its reads at once, and its writes when
+            // there are any; close it so that the other ports go on and writes to this one are refused. A port
+            // whose reads or writes fail is of no more use than a gone one: it is opened again.
             connect(serial, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-                if (error == QSerialPort::ResourceError || error == QSerialPort::PermissionError)
-                    close();
+                if (error == QSerialPort::ResourceError || error == QSerialPort::PermissionError
+                    || error == QSerialPort::ReadError || error == QSerialPort::WriteError)
+                    lose();
             });
+        } else {
+            // Any other device says so by ending its input.
+            connect(m_device, &QIODevice::readChannelFinished, this, &LinkPortReader::lose);
         }
     }
 
@@ -44,6 +49,17 @@ public:
         m_pending.clear();
         if (m_device->isOpen())
             m_device->close();
+    }
+
+    // Queued to the owner's thread like a chunk: dropped there when the port has been freed meanwhile.
+    void lose()
+    {
+        if (!m_port->m_open)
+            return;
+        close();
+        LinkPort* port = m_port;
+        QMetaObject::invokeMethod(
+            port, [port] { emit port->lost(); }, Qt::QueuedConnection);
     }
 
     void readAvailable()

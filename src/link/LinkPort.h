@@ -37,10 +37,14 @@ public:
     bool write(const QByteArray& bytes);
     // Closes the device and ends the port's thread. Chunks not yet handed over are dropped.
     void close();
+    // False once closed, also when the device went away by itself.
     bool isOpen() const { return m_open; }
 
 signals:
     void chunkReceived(const QByteArray& bytes);
+    // The device went away (an adapter pulled, the device gone): the port has closed itself. Not emitted
+    // for close().
+    void lost();
 
 private:
     friend class LinkPortReader;

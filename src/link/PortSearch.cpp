@@ -17,6 +17,17 @@ PortSearch::PortSearch(QObject* parent)
     , m_portOpener(SerialPorts::open)
     , m_portLister(SerialPorts::systemPortNames)
 {
+    m_reopen.setInterval(kReopenMs);
+    connect(&m_reopen, &QTimer::timeout, this, [this] {
+        if (m_connected) {
+            m_reopen.stop();
+            return;
+        }
+        // Quietly: the operator's line says that the port is lost and is being opened again, until it answers.
+        m_quiet = true;
+        openStoredPort();
+        m_quiet = false;
+    });
 }
 
 PortSearch::~PortSearch()
@@ -36,7 +47,6 @@ void PortSearch::setPortLister(std::function<QStringList()> lister)
 
 void PortSearch::startLink()
 {
-    const QString stored = ReadSetting({}, DeviceSection, QStringLiteral("COM"), QString()).trimmed();
     bool ok = false;
     int baud = ReadSetting({}, DeviceSection, QStringLiteral("BOUNDRATE"), 0).trimmed().toInt(&ok);
     if (!ok || baud <= 0) {
@@ -44,7 +54,13 @@ void PortSearch::startLink()
         baud = 9600;
     }
     m_baudRate = baud;
+    openStoredPort();
+}
 
+void PortSearch::openStoredPort()
+{
+    const QString stored = ReadSetting({}, DeviceSection, QStringLiteral("COM"), QString()).trimmed();
+    bool ok = false;
     const int number = stored.toInt(&ok);
     if (stored.isEmpty() || (ok && number <= 0))
         FindAndConnect(false);
@@ -52,12 +68,28 @@ void PortSearch::startLink()
         initCOM({ stored });
 }
 
+void PortSearch::report(const QString& text)
+{
+    if (!m_quiet)
+        emit progressReported(text);
+}
+
+void PortSearch::portLost(LinkPort* port)
+{
+    if (!m_connected || port != writePort())
+        return;
+    m_connected = false;
+    emit connectedChanged(false);
+    emit connectionLost(port->name());
+    m_reopen.start();
+}
+
 void PortSearch::FindAndConnect(bool fromButton)
 {
     const QString searching = QStringLiteral("正在开始查找串口...");
-    emit progressReported(fromButton ? GetLangText(10003, searching) : searching);
+    report(fromButton ? GetLangText(10003, searching) : searching);
     const QStringList names = ReadCommList();
-    desyCOM();
+    closePorts();
     QStringList numbers;
     for (const QString& name : names)
         numbers << SerialPorts::entryForPortName(name);
@@ -71,8 +103,7 @@ QStringList PortSearch::ReadCommList() const
 
 void PortSearch::initCOM(const QStringList& numbers)
 {
-    if (!m_ports.isEmpty())
-        desyCOM();
+    closePorts();
     m_connected = false;
     emit connectedChanged(false);
     const QString baudText = GetLangText(10116, QStringLiteral(" 波特率")) + QString::number(m_baudRate);
@@ -83,7 +114,7 @@ void PortSearch::initCOM(const QStringList& numbers)
         QString error;
         QIODevice* device = m_portOpener ? m_portOpener(name, m_baudRate, &error) : nullptr;
         if (!device) {
-            emit progressReported(name + baudText + GetLangText(10118, QStringLiteral(" 初始化失败. ")));
+            report(name + baudText + GetLangText(10118, QStringLiteral(" 初始化失败. ")));
             continue;
         }
         auto* port = new LinkPort(device, name, int(m_ports.size()), this);
@@ -97,13 +128,20 @@ void PortSearch::initCOM(const QStringList& numbers)
                     emit chunkReceived(sender, bytes);
             },
             Qt::QueuedConnection);
+        connect(port, &LinkPort::lost, this, [this, port] { portLost(port); });
         Clock::instance().sleep(10);
         port->write(QByteArrayLiteral("$CONNECT\r"));
-        emit progressReported(name + baudText + GetLangText(10117, QStringLiteral(" 初始化成功. ")));
+        report(name + baudText + GetLangText(10117, QStringLiteral(" 初始化成功. ")));
     }
 }
 
 int PortSearch::desyCOM()
+{
+    m_reopen.stop();
+    return closePorts();
+}
+
+int PortSearch::closePorts()
 {
     const QList<LinkPort*> ports = m_ports;
     m_ports.clear();
@@ -124,6 +162,7 @@ void PortSearch::handshakeReply(LinkPort* sender)
         WriteSetting({}, DeviceSection, QStringLiteral("COM"), SerialPorts::entryForPortName(name));
     }
     m_connected = true;
+    m_reopen.stop();
     emit connectedChanged(true);
 }
 

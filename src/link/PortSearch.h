@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 
@@ -18,6 +19,9 @@ class QIODevice;
 // Every open port is sent "$CONNECT" + CR; the port whose handshake reply arrived last is the current
 // port, where every command goes. Received chunks are handed on through chunkReceived, never on the
 // port's own stack. Runs on the GUI thread.
+//
+// When the connected port goes away (an adapter pulled), the link is not connected from that moment, and
+// the stored port is opened again every 2 s (every port, when none is stored) until a handshake answers.
 class PortSearch : public QObject
 {
     Q_OBJECT
@@ -35,6 +39,7 @@ public:
     // tried. [Device] COM: a positive whole number N is COMN on Windows and /dev/ttyS(N-1) elsewhere;
     // any other non-empty text is a port name or device path used as it stands; empty or <= 0 searches.
     void startLink();
+    static constexpr int kReopenMs = 2000;
     // Closes every port, lists the system's ports and sends the handshake to each. fromButton selects
     // the translated progress text (the connection button) over the fixed one (start-up).
     void FindAndConnect(bool fromButton = false);
@@ -43,7 +48,8 @@ public:
     // Opens one port per non-empty entry and writes "$CONNECT" + CR to it; does not wait for answers.
     // Not connected from its start on.
     void initCOM(const QStringList& numbers);
-    // Closes and frees every port; returns how many there were. No port is open afterwards.
+    // Closes and frees every port and stops opening a lost one again; returns how many there were. No port
+    // is open afterwards.
     int desyCOM();
 
     // A handshake reply arrived from sender (null for a chunk fed without a port): sender becomes the
@@ -74,13 +80,22 @@ signals:
     // A chunk from an open port, queued from the port so that a search started while it is handled may
     // free the port safely.
     void chunkReceived(LinkPort* sender, const QByteArray& bytes);
+    // The connected port went away; the link is not connected now and opens it again until it answers.
+    void connectionLost(const QString& portName);
 
 private:
     // Lets the dispatch fuzzer lend the search one port for all its inputs: a port's thread for every
     // input would cost more than the dispatch itself.
     friend class LinkTestState;
 
+    void openStoredPort();
+    void report(const QString& text);
+    void portLost(LinkPort* port);
+    int closePorts();
+
     PortOpener m_portOpener;
+    QTimer m_reopen;
+    bool m_quiet = false; // while opening a lost port again
     std::function<QStringList()> m_portLister;
     QList<LinkPort*> m_ports;
     int m_currentPort = 0;

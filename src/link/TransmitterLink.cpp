@@ -16,6 +16,33 @@ TransmitterLink::TransmitterLink(QObject* parent)
         emit acknowledgementReported(QString());
     });
     connect(&m_search, &PortSearch::chunkReceived, this, &TransmitterLink::readData);
+    connect(&m_search, &PortSearch::connectionLost, this, [this](const QString& portName) {
+        forgetLiveValues();
+        emit connectionLost(portName);
+    });
+}
+
+void TransmitterLink::forgetLiveValues()
+{
+    // Nothing is known of the transmitter now: the panel must not show the last values as if they were
+    // live. The machine name goes too, so that the hardware is asked again when a port answers.
+    TTransmitterStatus& st = m_status;
+    st.Temperature = 0;
+    st.ForwardPower = 0;
+    st.ReflectedPower = 0;
+    st.Frequency = 0;
+    st.PllState = 0;
+    st.TxState = 0;
+    st.RdsState = 0;
+    st.LevelLeft = 0;
+    st.LevelRight = 0;
+    st.LoadA = 0;
+    st.LoadB = 0;
+    st.TxVolume = 0;
+    st.PreEmphasis = 0;
+    st.AlarmText.clear();
+    st.MachineName.clear();
+    st.VersionCode.clear();
 }
 
 TransmitterLink::~TransmitterLink() = default;
@@ -26,13 +53,16 @@ void TransmitterLink::restartSearch()
     m_search.FindAndConnect(true);
 }
 
-void TransmitterLink::writeFrame(const QString& command)
+bool TransmitterLink::writeFrame(const QString& command)
 {
     LinkPort* port = m_search.writePort();
-    if (!port)
-        return;
-    port->write(gbk::encode(command) + '\r');
+    // A port that went away takes nothing: such a command is never recorded as sent.
+    if (!port || !port->write(gbk::encode(command) + '\r')) {
+        emit commandDropped(command);
+        return false;
+    }
     emit commandSent(command);
+    return true;
 }
 
 void TransmitterLink::SendCommand(const QString& command)
@@ -43,12 +73,17 @@ void TransmitterLink::SendCommand(const QString& command)
 
 bool TransmitterLink::SaveComSet(const QString& command, int mode)
 {
+    saveComSetWritten(command, mode);
+    return false;
+}
+
+bool TransmitterLink::saveComSetWritten(const QString& command, int mode)
+{
     m_commandBusy = true;
-    if (mode == SendAlways || m_search.isConnected())
-        writeFrame(command);
+    const bool written = (mode == SendAlways || m_search.isConnected()) && writeFrame(command);
     if (mode == SendAndRelease)
         m_commandBusy = false;
-    return false;
+    return written;
 }
 
 void TransmitterLink::readData(LinkPort* sender, const QByteArray& bytes)

@@ -56,6 +56,9 @@ public:
     void SendCommand(const QString& command);
     // See SaveComMode. Always returns false. Write errors are ignored.
     bool SaveComSet(const QString& command, int mode);
+    // SaveComSet that tells whether the command reached an open port: the transmitter's on/off owner sends
+    // again what did not.
+    bool saveComSetWritten(const QString& command, int mode);
 
     // --- Receiving ---
 
@@ -97,6 +100,8 @@ signals:
     void acknowledgementReported(const QString& text);
     // A handshake reply from the named port.
     void handshakeReceived(const QString& portName);
+    // The connected port went away. The values it reported are cleared; the link opens it again.
+    void connectionLost(const QString& portName);
     // "#ON" / "#OFF": the transmitter has been switched on or off.
     void transmittingChanged(bool on);
 
@@ -120,8 +125,10 @@ signals:
     void schemeRenamed(int scheme, const QString& text);
 
     // For the operations record: a command went on the wire; a status reply was read into the status;
-    // a chunk other than a handshake reply was handled.
+    // a chunk other than a handshake reply was handled. A command that found no open port is dropped, and
+    // only said so.
     void commandSent(const QString& command);
+    void commandDropped(const QString& command);
     void statusReported();
     void chunkHandled(const QByteArray& text);
 
@@ -132,7 +139,8 @@ private:
     // The tests of one reply in their fixed order, with the questions of the chunk's query chain.
     void dispatchReply(const QByteArray& text, QueryChain& chain);
     void acknowledge(ReplyParser::Acknowledgement ack);
-    void writeFrame(const QString& command);
+    bool writeFrame(const QString& command);
+    void forgetLiveValues();
     void reportZoneSupport(bool supported);
 
     PortSearch m_search;

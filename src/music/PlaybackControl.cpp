@@ -38,17 +38,19 @@ bool PlaybackControl::OpenStream(const QString& path)
 {
     m_radio = false;
     m_holdAdvance = false;
-    // On air nobody may be at the desk: the engine's boxes are kept for the log instead of shown.
-    const bool unattended = m_onAir && !m_byOperator;
+    // Only what the operator starts by hand may wait on a box: a plan or the advance runs with nobody at
+    // the desk, and a box would hold the main tick. Their boxes are kept for the log instead.
+    const bool unattended = !m_byOperator;
     std::optional<BoxCapture> capture;
     if (unattended)
         capture.emplace();
-    bool started = m_engine && m_engine->Open(path);
-    if (started) {
+    const bool opened = m_engine && m_engine->Open(path);
+    bool started = opened;
+    if (opened) {
         setTitle(m_engine->StreamInfo().title);
         m_radio = m_engine->NetRadio();
         m_engine->Play();
-        // On air, a song that opens but does not start would leave the plan silent with no end to advance on.
+        // Unattended, a song that opens but does not start would leave silence with no end to advance on.
         started = !unattended || m_engine->Mode() == pmPlaying;
     }
     if (started) {
@@ -56,41 +58,85 @@ bool PlaybackControl::OpenStream(const QString& path)
         return true;
     }
     m_failedPaths.insert(path);
-    emit songFailed(path);
+    emit songFailed(path, opened || !m_engine || !m_engine->ItemOpen());
     if (unattended)
-        reportFailureOnAir(path, capture->texts());
+        reportFailureUnattended(path, capture->texts());
     return false;
 }
 
-void PlaybackControl::reportFailureOnAir(const QString& path, const QStringList& boxTexts)
+void PlaybackControl::reportFailureUnattended(const QString& path, const QStringList& boxTexts)
 {
-    m_failedOnAir = true;
-    const QString text = GetLangText(10700, QStringLiteral("计划歌曲无法播放：")) + path;
+    m_failedUnattended = true;
+    const QString text = m_onAir ? GetLangText(10700, QStringLiteral("计划歌曲无法播放：")) + path
+                                 : GetLangText(10950, QStringLiteral("歌曲无法播放：")) + path;
     WriteErrorLog(3, boxTexts.isEmpty() ? text : text + QStringLiteral(" (") + boxTexts.join(u' ') + u')');
-    emit failedOnAir(text);
+    emit failedUnattended(text);
 }
 
-void PlaybackControl::moveOnAfterFailureOnAir()
+void PlaybackControl::moveOnAfterFailureUnattended()
 {
-    SongList& songs = m_library.songs();
-    for (int row = songs.currentRow() + 1; m_failedOnAir && row <= songs.songCount(); ++row) {
+    for (int row = queueRow() + 1; m_failedUnattended && row <= queueCount(); ++row) {
         if (openFailedBefore(row))
             continue;
-        m_failedOnAir = false;
-        songs.setCurrentRow(row);
+        m_failedUnattended = false;
+        setQueueRow(row);
         openRow(row);
     }
-    if (!m_failedOnAir)
+    if (!m_failedUnattended)
         return;
-    // No row below is left to try: the plan stays silent until its end, whatever played before it.
-    m_failedOnAir = false;
+    // No row below is left to try: playback stays silent (a plan until its end), whatever played before.
+    m_failedUnattended = false;
     if (m_engine)
         m_engine->Stop();
 }
 
+void PlaybackControl::setOnAir(bool onAir)
+{
+    m_onAir = onAir;
+    if (!onAir)
+        m_planSongs.reset();
+}
+
+QString PlaybackControl::playingAlbum() const
+{
+    if (m_planSongs)
+        return m_planSongs->album;
+    const AlbumList& albums = m_library.albums();
+    return albums.name(albums.selected());
+}
+
+int PlaybackControl::queueRow() const
+{
+    return m_planSongs ? m_planSongs->current : m_library.songs().currentRow();
+}
+
+int PlaybackControl::queueCount() const
+{
+    return m_planSongs ? int(m_planSongs->paths.size()) : m_library.songs().songCount();
+}
+
+QString PlaybackControl::queuePath(int row) const
+{
+    return m_planSongs ? m_planSongs->paths.value(row - 1) : m_library.songs().path(row);
+}
+
+void PlaybackControl::setQueueRow(int row)
+{
+    SongList& songs = m_library.songs();
+    if (!m_planSongs) {
+        songs.setCurrentRow(row);
+        return;
+    }
+    m_planSongs->current = qBound(0, row, int(m_planSongs->paths.size()));
+    // The song list shows which song of the plan plays while it shows the plan's list as it started.
+    const AlbumList& albums = m_library.albums();
+    if (albums.name(albums.selected()) == m_planSongs->album && songs.path(row) == queuePath(row))
+        songs.setCurrentRow(row);
+}
+
 bool PlaybackControl::openRow(int row)
 {
-    const bool opened = OpenStream(m_library.songs().path(row));
+    const bool opened = OpenStream(queuePath(row));
     if (opened)
         setPlayButtonVisible(false);
     return opened;
@@ -98,70 +144,82 @@ bool PlaybackControl::openRow(int row)
 
 void PlaybackControl::PlaySong(int mode, int row, const QString& album)
 {
-    SongList& songs = m_library.songs();
-    const int r = songs.currentRow();
-    const int n = songs.songCount();
+    const int r = queueRow();
+    const int n = queueCount();
     switch (mode) {
     case psCurrent:
-        if (r >= 1 && QFileInfo::exists(songs.path(r)))
+        if (r >= 1 && QFileInfo::exists(queuePath(r)))
             openRow(r);
         break;
     case psPrevious:
         if (r >= 2) {
             openRow(r - 1);
-            songs.setCurrentRow(r - 1);
+            setQueueRow(r - 1);
         }
         break;
     case psNext:
         if (r >= 1 && r <= n - 1) {
             openRow(r + 1);
-            songs.setCurrentRow(r + 1);
+            setQueueRow(r + 1);
         }
         break;
     case psRow:
         if (r >= 1 && row >= 1 && row < n) {
             openRow(row);
-            songs.setCurrentRow(row);
+            setQueueRow(row);
         }
         break;
-    case psAlbum: {
-        const int position = m_library.albums().indexOf(album, 1);
-        if (position < 1)
-            break;
-        m_library.albums().setSelected(position);
-        m_library.store().LoadPlayList();
-        if (songs.songCount() > 0) {
-            m_failedPaths.clear();
-            m_failedOnAir = false;
-            openRow(1);
-            songs.setCurrentRow(1);
-            m_playOrder = m_planOrder;
-            moveOnAfterFailureOnAir();
-        }
+    case psAlbum:
+        playAlbum(album);
         break;
-    }
     default:
         break;
     }
 }
 
+void PlaybackControl::playAlbum(const QString& album)
+{
+    const int position = m_library.albums().indexOf(album, 1);
+    if (m_onAir) {
+        // Whatever the plan's list holds now plays until its end, and nothing else: empty when it has
+        // no songs or is missing.
+        m_planSongs = PlanSongs { m_library.albums().name(position), {}, 0 };
+    }
+    if (position < 1)
+        return;
+    m_library.albums().setSelected(position);
+    m_library.store().LoadPlayList();
+    const SongList& songs = m_library.songs();
+    if (m_planSongs) {
+        for (int song = 1; song <= songs.songCount(); ++song)
+            m_planSongs->paths.append(songs.path(song));
+    }
+    if (songs.songCount() == 0)
+        return;
+    m_failedPaths.clear();
+    m_failedUnattended = false;
+    openRow(1);
+    setQueueRow(1);
+    m_playOrder = m_planOrder;
+    moveOnAfterFailureUnattended();
+}
+
 bool PlaybackControl::openFailedBefore(int row) const
 {
-    return m_failedPaths.contains(m_library.songs().path(row));
+    return m_failedPaths.contains(queuePath(row));
 }
 
 void PlaybackControl::advance()
 {
-    m_failedOnAir = false;
+    m_failedUnattended = false;
     advanceByOrder();
-    moveOnAfterFailureOnAir();
+    moveOnAfterFailureUnattended();
 }
 
 void PlaybackControl::advanceByOrder()
 {
-    const SongList& songs = m_library.songs();
-    const int r = songs.currentRow();
-    const int n = songs.songCount();
+    const int r = queueRow();
+    const int n = queueCount();
     switch (m_playOrder) {
     case poSequential:
         if (r < n)
@@ -176,7 +234,7 @@ void PlaybackControl::advanceByOrder()
         break;
     case poReplay:
         if (r < n && r >= 1 && !openFailedBefore(r))
-            OpenStream(songs.path(r));
+            OpenStream(queuePath(r));
         break;
     default:
         break;
@@ -192,9 +250,8 @@ int PlaybackControl::randomPick(int songs)
 
 void PlaybackControl::advanceRandom()
 {
-    SongList& songs = m_library.songs();
-    const int r = songs.currentRow();
-    const int n = songs.songCount();
+    const int r = queueRow();
+    const int n = queueCount();
     int f = randomPick(n);
     if (f == r)
         f = randomPick(n);
@@ -202,7 +259,7 @@ void PlaybackControl::advanceRandom()
         // A row that would not open is left for another pick, so a broken file cannot loop its error.
         if (openFailedBefore(f))
             return;
-        songs.setCurrentRow(f);
+        setQueueRow(f);
         PlaySong(psRow, f);
     } else if (r == n) {
         const int third = randomPick(n);
@@ -291,6 +348,8 @@ void PlaybackControl::playByOperator(int mode)
 
 void PlaybackControl::songDoubleClick(int row)
 {
+    // A row of the list on show: from here on the advance works on that list.
+    m_planSongs.reset();
     m_library.songs().setCurrentRow(row);
     if (!m_engine || m_engine->Mode() != pmPlaying)
         m_holdAdvance = false;
@@ -322,8 +381,9 @@ void PlaybackControl::initVolumeSlider()
 
 void PlaybackControl::deleteSongByKey()
 {
-    if (m_library.deleteSongByKey(m_title))
-        PlaySong(psCurrent);
+    // A song deleted from the list of the plan on air still plays: the plan plays its list as it started.
+    if (m_library.deleteSongByKey(m_title) && !m_planSongs)
+        playByOperator(psCurrent);
 }
 
 void PlaybackControl::setPlayButtonVisible(bool visible)

@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class AudioEngine;
 class MusicLibrary;
@@ -10,6 +13,10 @@ class MusicLibrary;
 // The player of the music page: starts songs of the song list (the play queue) through the engine,
 // follows the engine's mode on every tick of the main timer, advances by the play order at the end of a
 // song, and keeps what the player controls show. Widgets only forward clicks and show the signals.
+//
+// While a plan is on air the queue is the plan's own list as it was when the plan started: the song list
+// may meanwhile show another album, or the plan's list deleted or edited, and none of it goes on air. The
+// operator's double click on a song row takes the song list back as the queue.
 class PlaybackControl : public QObject
 {
     Q_OBJECT
@@ -25,8 +32,8 @@ public:
 
     // The one entry point that starts a song. `row` is used by psRow, `album` by psAlbum.
     void PlaySong(int mode, int row = 0, const QString& album = {});
-    // Opens and starts one file; false when it cannot be opened (the engine showed why, or on air the
-    // failure was logged and reported) or, on air, does not start.
+    // Opens and starts one file; false when it cannot be opened (the engine showed why, or, when the
+    // operator did not start it, the failure was logged and reported) or, unattended, does not start.
     bool OpenStream(const QString& path);
 
     // The playback steps of the main tick. The result is whether the engine is playing afterwards
@@ -54,12 +61,17 @@ public:
     void setPlayOrder(int order) { m_playOrder = order; }
     // The order of the plan that the schedule is about to start with psAlbum.
     void setPlanOrder(int order) { m_planOrder = order; }
-    // A plan is on air, from its start to its end step. Meanwhile nobody may be at the desk: a song that
-    // the schedule or the advance cannot open or play is logged and reported (failedOnAir) instead of
-    // shown in a box, and the next row not yet tried is played at once. Opens the operator starts keep
-    // their boxes.
-    void setOnAir(bool onAir) { m_onAir = onAir; }
+    // A plan is on air, from its start to its end step: psAlbum keeps the plan's songs as the queue until
+    // then. Whether or not a plan is on air, nobody may be at the desk: a song that the schedule or the
+    // advance cannot open or play is logged and reported (failedUnattended) instead of shown in a box, and
+    // the next row not yet tried is played at once. Opens the operator starts keep their boxes.
+    void setOnAir(bool onAir);
     bool onAir() const { return m_onAir; }
+    // The queue's current row (grid row of the songs that play; 0 = none).
+    int currentRow() const { return queueRow(); }
+    // The album the songs that play come from, as the album list names it: a plan's "*" + name while its
+    // own list plays, otherwise the album shown.
+    QString playingAlbum() const;
     bool HoldAdvance() const { return m_holdAdvance; }
     void setHoldAdvance(bool hold) { m_holdAdvance = hold; }
 
@@ -84,21 +96,29 @@ signals:
     void playButtonVisibleChanged(bool playVisible);
     void positionSliderChanged(int value);
     void volumeSliderChanged(int value);
-    // For the operations record: a file was opened and started, or would not open.
+    // For the operations record: a file was opened and started, or would not open. stoppedCurrent: the
+    // song that played before is gone (a file that fails to read leaves it playing on).
     void songStarted(const QString& path);
-    void songFailed(const QString& path);
-    // On air: a song could not be opened or played; the text names it, for the status bar.
-    void failedOnAir(const QString& text);
+    void songFailed(const QString& path, bool stoppedCurrent);
+    // Unattended (a plan, or the advance): a song could not be opened or played; the text names it, for
+    // the status bar.
+    void failedUnattended(const QString& text);
 
 private:
     void setTitle(const QString& text);
     void setState(const QString& text);
     bool openRow(int row);
+    // psAlbum: the album by name, its first song, the plan's order.
+    void playAlbum(const QString& album);
     // The operator starts playback: rows that failed to open may be tried once more, and a failure shows
     // its box.
     void playByOperator(int mode);
-    void reportFailureOnAir(const QString& path, const QStringList& boxTexts);
-    void moveOnAfterFailureOnAir();
+    void reportFailureUnattended(const QString& path, const QStringList& boxTexts);
+    void moveOnAfterFailureUnattended();
+    int queueRow() const;
+    int queueCount() const;
+    QString queuePath(int row) const;
+    void setQueueRow(int row);
     bool openFailedBefore(int row) const;
     void advanceByOrder();
     void advanceRandom();
@@ -110,8 +130,16 @@ private:
     bool m_holdAdvance = false;
     bool m_onAir = false;
     bool m_byOperator = false;
-    // On air: the last open failed, so the advance moves on at once.
-    bool m_failedOnAir = false;
+    // Unattended: the last open failed, so the advance moves on at once.
+    bool m_failedUnattended = false;
+    // The songs of the plan on air, as its list was when it started, and the one that plays.
+    struct PlanSongs
+    {
+        QString album;
+        QStringList paths;
+        int current = 0;
+    };
+    std::optional<PlanSongs> m_planSongs;
     bool m_radio = false;
     bool m_seeking = false;
     QString m_title;

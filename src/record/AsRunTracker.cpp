@@ -1,5 +1,6 @@
 #include "AsRunTracker.h"
 
+#include "Clock.h"
 #include "HistoryStore.h"
 #include "LangText.h"
 
@@ -10,13 +11,14 @@ void AsRunTracker::started(AsRunRow song)
     m_song.start = HistoryStore::now();
     m_open = true;
     m_playing = true;
-    m_countedTo = m_song.start;
+    m_countedTo = Clock::instance().tickCount();
     m_playedMs = 0;
 }
 
-void AsRunTracker::failed(const QString& file, const QString& plan)
+void AsRunTracker::failed(const QString& file, const QString& plan, bool stoppedCurrent)
 {
-    end(AsRunEnd::Skipped);
+    if (stoppedCurrent)
+        end(AsRunEnd::Skipped);
     m_store.addEvent(EventKind::Song, GetLangText(10799, QStringLiteral("歌曲无法打开：%1")).arg(file));
     AsRunRow row;
     row.start = row.end = HistoryStore::now();
@@ -26,11 +28,12 @@ void AsRunTracker::failed(const QString& file, const QString& plan)
     m_store.addAsRun(row);
 }
 
-void AsRunTracker::countTo(qint64 now)
+void AsRunTracker::countTo(quint32 tick)
 {
+    // The tick wraps after 49 days; the difference stays right across the wrap.
     if (m_playing)
-        m_playedMs += now - m_countedTo;
-    m_countedTo = now;
+        m_playedMs += quint32(tick - m_countedTo);
+    m_countedTo = tick;
 }
 
 void AsRunTracker::step(bool playing, bool stopped)
@@ -41,7 +44,7 @@ void AsRunTracker::step(bool playing, bool stopped)
         end(AsRunEnd::Stopped);
         return;
     }
-    countTo(HistoryStore::now());
+    countTo(Clock::instance().tickCount());
     m_playing = playing;
 }
 
@@ -49,9 +52,8 @@ void AsRunTracker::end(const QString& how)
 {
     if (!m_open)
         return;
-    const qint64 now = HistoryStore::now();
-    countTo(now);
-    m_song.end = now;
+    countTo(Clock::instance().tickCount());
+    m_song.end = HistoryStore::now();
     m_song.seconds = m_playedMs / 1000.0;
     m_song.ended = how;
     m_store.addAsRun(m_song);

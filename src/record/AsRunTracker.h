@@ -7,7 +7,9 @@
 class HistoryStore;
 
 // Follows playback and writes one as-run row per song when it ends: finished, skipped (another song
-// was started), failed (it would not open), plan end, or stopped. Seconds count only while playing.
+// was started), failed (it would not open), plan end, or stopped. Start and end carry the wall clock's
+// time; the seconds played are counted on the Clock's tick, which no setting of the clock moves, and
+// only while playing.
 class AsRunTracker
 {
 public:
@@ -19,8 +21,9 @@ public:
     // A song was opened and started; song carries plan, album, title, artist and file. The song before
     // it, if still open, ends as skipped.
     void started(AsRunRow song);
-    // A song could not be opened: an event and a row of no seconds.
-    void failed(const QString& file, const QString& plan);
+    // A song could not be opened: an event and a row of no seconds. stoppedCurrent: the attempt stopped
+    // the song that played (a failed open may leave it playing on, and then its row stays open).
+    void failed(const QString& file, const QString& plan, bool stoppedCurrent);
     // Playback reached the end of the song.
     void finished() { end(AsRunEnd::Finished); }
     // Once per tick: whether the engine plays, and whether it has stopped (not paused).
@@ -29,12 +32,12 @@ public:
     void end(const QString& how);
 
 private:
-    void countTo(qint64 now);
+    void countTo(quint32 tick);
 
     HistoryStore& m_store;
     bool m_open = false;
     AsRunRow m_song;
     bool m_playing = false;
-    qint64 m_countedTo = 0;
+    quint32 m_countedTo = 0; // Clock tick
     qint64 m_playedMs = 0;
 };

@@ -13,6 +13,23 @@ constexpr qint64 kFullResolutionSpanMs = 6 * kHourMs;
 constexpr qint64 kHourRowsWidthMs = 6 * kHourMs;
 } // namespace
 
+// The connection open for one read; the queries of the read go before it closes.
+class HistoryQuery::Reading
+{
+public:
+    explicit Reading(QSqlDatabase& db)
+        : m_db(db)
+        , m_open(db.open())
+    {
+    }
+    ~Reading() { m_db.close(); }
+    explicit operator bool() const { return m_open; }
+
+private:
+    QSqlDatabase& m_db;
+    bool m_open;
+};
+
 HistoryQuery::HistoryQuery(const QString& folder)
     : m_connection(QStringLiteral("history-query-%1").arg(quintptr(this)))
 {
@@ -20,12 +37,10 @@ HistoryQuery::HistoryQuery(const QString& folder)
     m_db.setDatabaseName(QDir(folder).filePath(HistoryWriter::databaseName()));
     // Read-only: opening must not create an empty file where none was.
     m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
-    m_db.open();
 }
 
 HistoryQuery::~HistoryQuery()
 {
-    m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connection);
 }
@@ -33,6 +48,9 @@ HistoryQuery::~HistoryQuery()
 QList<HistoryQuery::Point> HistoryQuery::telemetry(qint64 from, qint64 to, int buckets) const
 {
     QList<Point> points;
+    const Reading reading(m_db);
+    if (!reading)
+        return points;
     const qint64 width = qMax<qint64>(1000, (to - from) / qMax(1, buckets));
     // One range query per bucket: each walks its part of the time key, where grouping the whole range
     // by bucket would sort every row of it.
@@ -54,8 +72,9 @@ QList<HistoryQuery::Point> HistoryQuery::telemetry(qint64 from, qint64 to, int b
         if (!query.exec())
             return points;
         if (query.next() && query.value(0).toLongLong() > 0) {
+            const bool gap = !points.isEmpty() && start - points.last().time > width;
             points.append({ start, query.value(1).toDouble(), query.value(2).toDouble(), query.value(3).toDouble(),
-                query.value(4).toInt() });
+                query.value(4).toInt(), gap });
         }
     }
     return points;
@@ -64,6 +83,9 @@ QList<HistoryQuery::Point> HistoryQuery::telemetry(qint64 from, qint64 to, int b
 QList<EventRow> HistoryQuery::events(qint64 from, qint64 to, const QString& kind) const
 {
     QList<EventRow> rows;
+    const Reading reading(m_db);
+    if (!reading)
+        return rows;
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("SELECT t, kind, text FROM events WHERE t >= ? AND t < ?")
         + (kind.isEmpty() ? QString() : QStringLiteral(" AND kind = ?")) + QStringLiteral(" ORDER BY t, rowid"));
@@ -81,6 +103,9 @@ QList<EventRow> HistoryQuery::events(qint64 from, qint64 to, const QString& kind
 QList<AsRunRow> HistoryQuery::asRun(qint64 from, qint64 to) const
 {
     QList<AsRunRow> rows;
+    const Reading reading(m_db);
+    if (!reading)
+        return rows;
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("SELECT start, end, plan, album, title, artist, file, seconds, ended FROM asrun"
                                  " WHERE start >= ? AND start < ? ORDER BY start, rowid"));

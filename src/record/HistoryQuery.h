@@ -7,7 +7,9 @@
 #include <QString>
 
 // Reads the record for the record window, through a connection of its own (the WAL journal lets it
-// read while the writer thread writes). Every query is bounded by a time range; a file that cannot be
+// read while the writer thread writes), opened for each read and closed after it: between reads the
+// window holds no handle on History.db, which the writer may have to move aside when it is damaged
+// (Windows renames no file that is open). Every query is bounded by a time range; a file that cannot be
 // read gives empty results.
 class HistoryQuery
 {
@@ -28,6 +30,9 @@ public:
         double forward = 0;
         double reflected = 0;
         int alarm = 0;
+        // Buckets without a row come before this one (no console, or no answers): the chart breaks its
+        // lines here rather than draw them across time without data.
+        bool gapBefore = false;
     };
     QList<Point> telemetry(qint64 from, qint64 to, int buckets) const;
     // An empty kind gives every kind.
@@ -35,6 +40,8 @@ public:
     QList<AsRunRow> asRun(qint64 from, qint64 to) const;
 
 private:
+    class Reading;
+
     QString m_connection;
-    QSqlDatabase m_db;
+    mutable QSqlDatabase m_db;
 };

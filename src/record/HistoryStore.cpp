@@ -10,6 +10,9 @@
 namespace {
 constexpr int kMaintenanceMs = 60 * 60 * 1000;
 constexpr int kFaultCode = 1; // the code error.txt gives a file that was not written
+// The wall clock may drift from the tick, and be corrected by a few seconds; what goes beyond this was a
+// setting of the clock (or sleep, which the tick does not count).
+constexpr qint64 kClockSlackMs = 5 * 60 * 1000;
 } // namespace
 
 HistoryStore::HistoryStore(const QString& folder, QObject* parent, int commitMs, int retryMs)
@@ -35,9 +38,13 @@ HistoryStore::HistoryStore(const QString& folder, QObject* parent, int commitMs,
 
 HistoryStore::~HistoryStore()
 {
-    QMetaObject::invokeMethod(m_writer, &HistoryWriter::stop, Qt::BlockingQueuedConnection);
+    QStringList lines;
+    QMetaObject::invokeMethod(
+        m_writer, [this, &lines] { lines = m_writer->stop(); }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
+    for (const QString& line : std::as_const(lines))
+        WriteErrorLog(kFaultCode, line);
 }
 
 qint64 HistoryStore::now()
@@ -66,8 +73,19 @@ void HistoryStore::addAsRun(const AsRunRow& row)
 
 void HistoryStore::maintain()
 {
+    const qint64 wall = now();
+    const quint32 tick = Clock::instance().tickCount();
+    if (m_maintained) {
+        // The tick wraps after 49 days; an hour's difference stays right across the wrap.
+        const qint64 ahead = (wall - m_maintainedAt) - qint64(quint32(tick - m_maintainedTick));
+        if (ahead > kClockSlackMs)
+            m_clockAhead += ahead;
+    }
+    m_maintained = true;
+    m_maintainedAt = wall;
+    m_maintainedTick = tick;
     QMetaObject::invokeMethod(
-        m_writer, [w = m_writer, t = now()] { w->maintain(t); }, Qt::QueuedConnection);
+        m_writer, [w = m_writer, t = wall - m_clockAhead] { w->maintain(t); }, Qt::QueuedConnection);
 }
 
 void HistoryStore::flush()

@@ -20,7 +20,7 @@ public:
     // folder: where History.db and the AsRun folder live (the program folder). commitMs: rows are
     // written together at most this often; retryMs: wait after a fault before writing again.
     explicit HistoryStore(const QString& folder, QObject* parent = nullptr, int commitMs = 2000, int retryMs = 30000);
-    // Writes what still waits, then stops the writer.
+    // Writes what still waits, then stops the writer; what could not be written is said in error.txt.
     ~HistoryStore() override;
 
     void addTelemetry(const TelemetryRow& row);
@@ -28,7 +28,9 @@ public:
     void addEvent(const QString& kind, const QString& text, qint64 time);
     void addAsRun(const AsRunRow& row);
 
-    // Retention at the Clock's time; runs at start and every hour by itself.
+    // Retention at the Clock's time, as far as the Clock's tick bears it out: a wall clock set ahead while
+    // the console runs (or a machine woken from sleep) moves nothing closer to deletion. Runs at start
+    // and every hour by itself.
     void maintain();
     // Waits until the writer has tried to write everything given so far (tests, closing).
     void flush();
@@ -42,4 +44,10 @@ private:
     QThread* m_thread = nullptr;
     HistoryWriter* m_writer = nullptr;
     QTimer* m_maintenanceTimer = nullptr;
+    // The wall clock and the tick at the last retention, and how far the wall clock has run ahead of the
+    // tick since the start.
+    qint64 m_maintainedAt = 0;
+    quint32 m_maintainedTick = 0;
+    bool m_maintained = false;
+    qint64 m_clockAhead = 0;
 };

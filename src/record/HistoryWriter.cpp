@@ -1,6 +1,7 @@
 #include "HistoryWriter.h"
 
 #include "AsRunCsv.h"
+#include "Clock.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -97,12 +98,25 @@ void HistoryWriter::start()
     open();
 }
 
-void HistoryWriter::stop()
+QStringList HistoryWriter::stop()
 {
     if (m_timer)
         m_timer->stop();
     commit(true);
+    QStringList lines;
+    if (!m_csv.isEmpty()) {
+        lines << AsRunCsv::keepPending(QDir(m_folder).filePath(QStringLiteral("AsRun")), m_csv,
+            Clock::instance().now().toString(QStringLiteral("HHmmss")));
+        m_csv.clear();
+    }
+    if (!m_telemetry.isEmpty() || !m_events.isEmpty() || !m_asRun.isEmpty()) {
+        lines << QStringLiteral("History.db not written at close: %1 telemetry rows, %2 events and %3 as-run rows lost")
+                     .arg(m_telemetry.size())
+                     .arg(m_events.size())
+                     .arg(m_asRun.size());
+    }
     close();
+    return lines;
 }
 
 void HistoryWriter::addTelemetry(const TelemetryRow& row)
@@ -125,28 +139,27 @@ void HistoryWriter::addAsRun(const AsRunRow& row)
 
 void HistoryWriter::commit(bool force)
 {
-    if (!force && monotonicMs() < m_retryAt)
+    const qint64 now = monotonicMs();
+    if (!m_csv.isEmpty() && (force || now >= m_csvFiles.retryAt) && writeCsv())
+        m_csvFiles = {};
+    const bool databaseWork
+        = m_pendingMaintenance >= 0 || !m_telemetry.isEmpty() || !m_events.isEmpty() || !m_asRun.isEmpty();
+    if (!databaseWork || (!force && now < m_database.retryAt))
         return;
-    m_retryAt = 0;
-    bool good = writeCsv();
-    if (m_pendingMaintenance >= 0 || !m_telemetry.isEmpty() || !m_events.isEmpty() || !m_asRun.isEmpty()) {
-        good = (m_open || open()) && good;
-        if (m_open && m_pendingMaintenance >= 0)
-            maintain(m_pendingMaintenance);
-        good = m_open && writeDatabase() && good;
-    }
-    if (good)
-        m_faulted = false;
+    if (!open())
+        return;
+    if (m_pendingMaintenance >= 0)
+        maintain(m_pendingMaintenance);
+    if (m_open && writeDatabase())
+        m_database.faulted = false;
 }
 
 bool HistoryWriter::writeCsv()
 {
-    if (m_csv.isEmpty())
-        return true;
     QString error;
     if (AsRunCsv::append(QDir(m_folder).filePath(QStringLiteral("AsRun")), m_csv, &error))
         return true;
-    failed(QStringLiteral("As-run file not written"), error);
+    failed(m_csvFiles, QStringLiteral("As-run file not written"), error);
     return false;
 }
 
@@ -160,7 +173,7 @@ bool HistoryWriter::open()
         m_db.setDatabaseName(path);
         m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
         if (!m_db.open()) {
-            failed(QStringLiteral("History.db not opened"), m_db.lastError().text());
+            failed(m_database, QStringLiteral("History.db not opened"), m_db.lastError().text());
             return false;
         }
         QSqlQuery query(m_db);
@@ -168,11 +181,12 @@ bool HistoryWriter::open()
         if (ok && query.next() && query.value(0).toString() != QLatin1String("wal"))
             ok = false;
         bool corrupt = !ok && isCorrupt(query.lastError().nativeErrorCode());
-        if (ok) {
+        if (ok && m_checkDue) {
             ok = query.exec(QStringLiteral("PRAGMA quick_check")) && query.next();
             corrupt = !ok ? isCorrupt(query.lastError().nativeErrorCode())
                           : query.value(0).toString() != QLatin1String("ok");
             ok = ok && !corrupt;
+            m_checkDue = !ok;
         }
         if (ok)
             ok = query.exec(QStringLiteral("PRAGMA synchronous=NORMAL")) && createSchema(query);
@@ -181,12 +195,14 @@ bool HistoryWriter::open()
             return true;
         }
         const QString detail = query.lastError().text();
+        query.finish();
         m_db.close();
         if (!corrupt || attempt > 0) {
-            failed(QStringLiteral("History.db not opened"), detail);
+            failed(m_database, QStringLiteral("History.db not opened"), detail);
             return false;
         }
-        moveAside();
+        if (!moveAside())
+            return false;
     }
     return false;
 }
@@ -215,27 +231,43 @@ bool HistoryWriter::createSchema(QSqlQuery& query)
     return false;
 }
 
-bool HistoryWriter::isCorrupt(const QString& nativeCode) const
+bool HistoryWriter::isCorrupt(const QString& nativeCode)
 {
-    // SQLITE_CORRUPT and SQLITE_NOTADB.
-    return nativeCode == QLatin1String("11") || nativeCode == QLatin1String("26");
+    // SQLITE_CORRUPT and SQLITE_NOTADB, also as extended codes.
+    const int code = nativeCode.toInt() & 0xFF;
+    return code == 11 || code == 26;
 }
 
-void HistoryWriter::moveAside()
+bool HistoryWriter::moveAside()
 {
     const QString path = QDir(m_folder).filePath(databaseName());
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp = Clock::instance().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString aside = QDir(m_folder).filePath(QStringLiteral("History-damaged-%1.db").arg(stamp));
-    const bool moved = QFile::rename(path, aside);
-    // The journal belongs to the damaged file; it must not be replayed into the new one.
-    QFile::rename(path + QStringLiteral("-wal"), aside + QStringLiteral("-wal"));
-    QFile::remove(path + QStringLiteral("-shm"));
-    if (moved) {
-        emit fault(QStringLiteral("History.db was damaged: moved to %1, a new one started")
-                       .arg(QDir::toNativeSeparators(aside)));
-    } else {
-        failed(QStringLiteral("History.db is damaged"), QStringLiteral("it could not be moved aside"));
+    // The writer's own connection is closed by now; the record window's opens only while it reads.
+    if (!moveWithJournal(path, aside)) {
+        failed(m_database, QStringLiteral("History.db is damaged"),
+            QStringLiteral("it could not be moved aside with its journal"));
+        return false;
     }
+    emit fault(
+        QStringLiteral("History.db was damaged: moved to %1, a new one started").arg(QDir::toNativeSeparators(aside)));
+    return true;
+}
+
+bool HistoryWriter::moveWithJournal(const QString& path, const QString& to)
+{
+    QStringList moved;
+    for (const QString& end : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") }) {
+        if (!QFile::exists(path + end))
+            continue;
+        if (!QFile::rename(path + end, to + end)) {
+            for (const QString& back : std::as_const(moved))
+                QFile::rename(to + back, path + back);
+            return false;
+        }
+        moved << end;
+    }
+    return true;
 }
 
 bool HistoryWriter::writeDatabase()
@@ -243,7 +275,7 @@ bool HistoryWriter::writeDatabase()
     if (m_telemetry.isEmpty() && m_events.isEmpty() && m_asRun.isEmpty())
         return true;
     if (!m_db.transaction()) {
-        failed(QStringLiteral("History.db not written"), m_db.lastError().text());
+        failed(m_database, QStringLiteral("History.db not written"), m_db.lastError().text());
         return false;
     }
     QSqlQuery* query = nullptr; // the statement last run, whose error tells what went wrong
@@ -269,7 +301,7 @@ bool HistoryWriter::writeDatabase()
             if (!ok)
                 break;
             query = prepared(*statement, QString::fromLatin1(sql));
-                if (ok) {
+            if (ok) {
                 query->bindValue(0, earliest);
                 ok = query->exec();
             }
@@ -315,7 +347,10 @@ bool HistoryWriter::writeDatabase()
         moveAside();
         return false;
     }
-    failed(QStringLiteral("History.db not written"), error.text());
+    // An input/output error may have left the file damaged: the next open reads it through.
+    if ((error.nativeErrorCode().toInt() & 0xFF) == 10)
+        m_checkDue = true;
+    failed(m_database, QStringLiteral("History.db not written"), error.text());
     // A connection that failed may hold a broken state (a full disk, a file replaced underneath):
     // the next attempt opens afresh.
     close();
@@ -329,9 +364,19 @@ void HistoryWriter::maintain(qint64 now)
         return;
     }
     m_pendingMaintenance = -1;
-    const qint64 cutoff = (now - kFullResolutionMs) / kMinuteMs * kMinuteMs;
-    const qint64 oldest = QDateTime::fromMSecsSinceEpoch(now).addYears(-2).toMSecsSinceEpoch();
     QSqlQuery query(m_db);
+    const std::optional<qint64> newest = newestRow(query);
+    if (!newest) {
+        m_pendingMaintenance = now;
+        failed(m_database, QStringLiteral("History.db not tidied"), query.lastError().text());
+        return;
+    }
+    // Deleting cannot be undone. A clock standing before rows already stored was set back, or was set
+    // ahead when they were written: either way it cannot be trusted to say what is old.
+    if (now < *newest)
+        return;
+    const qint64 cutoff = (*newest - kFullResolutionMs) / kMinuteMs * kMinuteMs;
+    const qint64 oldest = QDateTime::fromMSecsSinceEpoch(*newest).addYears(-2).toMSecsSinceEpoch();
     auto run = [&](const QString& sql, qint64 limit) {
         if (!query.prepare(sql))
             return false;
@@ -348,8 +393,22 @@ void HistoryWriter::maintain(qint64 now)
         query.finish();
         m_db.rollback();
         m_pendingMaintenance = now;
-        failed(QStringLiteral("History.db not tidied"), detail);
+        failed(m_database, QStringLiteral("History.db not tidied"), detail);
     }
+}
+
+std::optional<qint64> HistoryWriter::newestRow(QSqlQuery& query)
+{
+    // Each maximum walks its table's time key or index to its end.
+    if (!query.exec(QStringLiteral("SELECT max(t) FROM (SELECT max(t) AS t FROM telemetry UNION ALL SELECT max(t)"
+                                   " FROM telemetry_minute UNION ALL SELECT max(t) FROM telemetry_hour UNION ALL"
+                                   " SELECT max(t) FROM events UNION ALL SELECT max(start) FROM asrun)"))
+        || !query.next())
+        return std::nullopt;
+    // An empty record has nothing to delete: its newest row is the epoch.
+    const qint64 newest = query.value(0).toLongLong();
+    query.finish();
+    return newest;
 }
 
 QSqlQuery* HistoryWriter::prepared(std::optional<QSqlQuery>& statement, const QString& sql)
@@ -375,11 +434,11 @@ void HistoryWriter::close()
     m_open = false;
 }
 
-void HistoryWriter::failed(const QString& what, const QString& detail)
+void HistoryWriter::failed(Target& target, const QString& what, const QString& detail)
 {
-    m_retryAt = monotonicMs() + m_retryMs;
-    if (m_faulted)
+    target.retryAt = monotonicMs() + m_retryMs;
+    if (target.faulted)
         return;
-    m_faulted = true;
+    target.faulted = true;
     emit fault(what + QStringLiteral(": ") + detail + QStringLiteral("; tried again later"));
 }

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 class HistoryStore;
 
-// Follows the schedule from the outside and records its plans: switched on, started, ended, and
-// skipped (a plan whose start went by without it being started, as with the schedule off).
+// Records the schedule's plans as the schedule runtime reports each occurrence: switched on, started,
+// ended; and skipped: an occurrence the schedule looked towards whose start went by without it being
+// started (as with the schedule off).
 class PlanWatch
 {
 public:
@@ -15,21 +19,23 @@ public:
     {
     }
 
-    // Once per tick and when a song starts. playing: a plan is on air; next: the plan the schedule
-    // looks towards now (empty name for none).
-    void step(bool playing, const QString& nextName, const QDateTime& nextStart, const QDateTime& now);
-    // The schedule has sent its switch-on for the next plan.
-    void switchedOn();
-    // The schedule has ended the plan on air (told at once: its switch-off countdown follows).
+    // Once per tick and when a song starts: the occurrence the schedule looks towards now (an empty name
+    // for none).
+    void step(const QString& nextName, const QDateTime& nextStart, const QDateTime& now);
+    // Both "$ON" commands of the occurrence reached the transmitter: one event per occurrence.
+    void switchedOn(const QString& name);
+    void started(const QString& name, const QDateTime& start);
+    // The plan on air ended: its end step, or a later plan took over.
     void ended();
-    // The plan on air; empty when none.
+    // The plan on air, by the name it started under; empty when none.
     QString currentPlan() const { return m_current; }
 
 private:
     HistoryStore& m_store;
     QString m_current;
-    bool m_playing = false;
+    bool m_onAir = false;
     QString m_nextName;
     QDateTime m_nextStart;
-    QDateTime m_startedStart; // start of the last plan that went on air
+    // The occurrences started lately, by name and start; kept for a week, whatever the clock does.
+    QList<std::pair<QString, QDateTime>> m_started;
 };

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QSaveFile>
@@ -24,8 +25,11 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <cmath>
+
 namespace {
 constexpr int kChartPoints = 720;
+const QColor kTemperatureColor(0x20, 0x9f, 0xdf);
 constexpr qint64 kHourMs = 3600 * 1000LL;
 // The chart's ranges, in the order of the range box, with the time axis's labels for each.
 const struct
@@ -97,6 +101,28 @@ qint64 dayStart(const QDate& day)
     return day.startOfDay().toMSecsSinceEpoch();
 }
 
+// The axis from low to high, widened to round numbers with round steps between its ticks (0, 10, 20 ...
+// rather than 0, 11.3, 22.6 ...): steps of 1, 2 or 5 times a power of ten, about five of them, and a
+// little room above the highest value so that it does not run along the frame.
+void setRoundRange(QValueAxis* axis, double low, double high)
+{
+    high = qMax(high + (high - low) * 0.05, low + 10);
+    const double rough = (high - low) / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = 10 * power;
+    for (const double multiple : { 1.0, 2.0, 5.0 }) {
+        if (multiple * power >= rough) {
+            step = multiple * power;
+            break;
+        }
+    }
+    const double bottom = std::floor(low / step) * step;
+    const double top = std::ceil(high / step) * step;
+    axis->setRange(bottom, top);
+    axis->setTickCount(int(std::lround((top - bottom) / step)) + 1);
+    axis->setLabelFormat(QStringLiteral("%.%1f").arg(qMax(0, -int(std::floor(std::log10(step))))));
+}
+
 QDateEdit* makeDayEdit(const QString& name, QWidget* parent)
 {
     auto* edit = new QDateEdit(Clock::instance().now().date(), parent);
@@ -163,6 +189,7 @@ RecordWindow::RecordWindow(const QString& folder, QWidget* parent)
     QStringList asRunHeaders;
     for (int i = 0; i < 9; ++i)
         asRunHeaders << GetLangText(10821 + i, QString::fromUtf8(headers[i]));
+    asRunHeaders << GetLangText(10851, QStringLiteral("UTC偏移"));
     m_asRun = makeTable(asRunHeaders, QStringLiteral("AsRunTable"), asRunPage);
     m_asRun->setAccessibleName(GetLangText(10806, QStringLiteral("播出记录")));
     auto* asRunLayout = new QVBoxLayout(asRunPage);
@@ -213,46 +240,85 @@ void RecordWindow::showChart()
     const QList<HistoryQuery::Point> points = m_query->telemetry(from, to, kChartPoints);
 
     auto* chart = new QChart;
-    auto* temperature = new QLineSeries(chart);
-    temperature->setName(GetLangText(10811, QStringLiteral("温度(°C)")));
-    auto* forward = new QLineSeries(chart);
-    forward->setName(GetLangText(10812, QStringLiteral("正向功率(W)")));
-    auto* reflected = new QLineSeries(chart);
-    reflected->setName(GetLangText(10813, QStringLiteral("反射功率(W)")));
+    auto* timeAxis = new QDateTimeAxis(chart);
+    timeAxis->setFormat(QString::fromLatin1(range.axisFormat));
+    timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
+    // Watts and degrees on axes of their own: on one, 45 °C squeezed 1 W of reflected power flat.
+    auto* powerAxis = new QValueAxis(chart);
+    powerAxis->setTitleText(GetLangText(10852, QStringLiteral("功率(W)")));
+    auto* temperatureAxis = new QValueAxis(chart);
+    temperatureAxis->setTitleText(GetLangText(10811, QStringLiteral("温度(°C)")));
+    // In the colour of its line; the grid is the watts' alone, so that two sets of lines do not cross it.
+    temperatureAxis->setLabelsColor(kTemperatureColor);
+    temperatureAxis->setTitleBrush(kTemperatureColor);
+    temperatureAxis->setGridLineVisible(false);
+    chart->addAxis(timeAxis, Qt::AlignBottom);
+    chart->addAxis(powerAxis, Qt::AlignLeft);
+    chart->addAxis(temperatureAxis, Qt::AlignRight);
+    auto add = [&](QXYSeries* series, QValueAxis* valueAxis) {
+        chart->addSeries(series);
+        series->attachAxis(timeAxis);
+        series->attachAxis(valueAxis);
+    };
+
+    const struct
+    {
+        QString name;
+        QColor color;
+        double HistoryQuery::Point::*value;
+        QValueAxis* axis;
+    } quantities[] = {
+        { GetLangText(10811, QStringLiteral("温度(°C)")), kTemperatureColor, &HistoryQuery::Point::temperature,
+            temperatureAxis },
+        { GetLangText(10812, QStringLiteral("正向功率(W)")), QColor(0x99, 0xca, 0x53), &HistoryQuery::Point::forward,
+            powerAxis },
+        { GetLangText(10813, QStringLiteral("反射功率(W)")), QColor(0xf6, 0xa6, 0x25), &HistoryQuery::Point::reflected,
+            powerAxis },
+    };
+    // A line per stretch of data: where the record has none (the console closed, the transmitter not
+    // answering) the chart shows a gap, not a line drawn across it. The legend names each quantity once.
+    for (const auto& q : quantities) {
+        auto segment = [&](bool first) {
+            auto* line = new QLineSeries(chart);
+            line->setName(q.name);
+            line->setColor(q.color);
+            add(line, q.axis);
+            if (!first)
+                chart->legend()->markers(line).value(0)->setVisible(false);
+            return line;
+        };
+        QLineSeries* line = nullptr;
+        for (const HistoryQuery::Point& p : points) {
+            if (!line || p.gapBefore)
+                line = segment(!line);
+            line->append(double(p.time), p.*q.value);
+        }
+        if (!line)
+            segment(true);
+    }
     auto* alarms = new QScatterSeries(chart);
     alarms->setName(GetLangText(10814, QStringLiteral("报警")));
     alarms->setColor(Qt::red);
     alarms->setMarkerSize(8);
-    m_chartRows = { { GetLangText(10818, QStringLiteral("时间")), temperature->name(), forward->name(),
-        reflected->name(), alarms->name() } };
+    m_chartRows = { { GetLangText(10818, QStringLiteral("时间")), quantities[0].name, quantities[1].name,
+        quantities[2].name, alarms->name() } };
+    double power = 0;
+    double coldest = 0;
+    double warmest = 0;
     for (const HistoryQuery::Point& p : points) {
-        temperature->append(double(p.time), p.temperature);
-        forward->append(double(p.time), p.forward);
-        reflected->append(double(p.time), p.reflected);
         // Alarms sit on the time axis, at the bottom of the chart.
         if (p.alarm != 0)
             alarms->append(double(p.time), 0);
+        power = qMax(power, qMax(p.forward, p.reflected));
+        coldest = qMin(coldest, p.temperature);
+        warmest = qMax(warmest, p.temperature);
         m_chartRows << QStringList { AsRunCsv::localTime(p.time), QString::number(p.temperature, 'f', 1),
             QString::number(p.forward, 'f', 1), QString::number(p.reflected, 'f', 1), QString::number(p.alarm) };
     }
-    for (QAbstractSeries* s : { static_cast<QAbstractSeries*>(temperature), static_cast<QAbstractSeries*>(forward),
-             static_cast<QAbstractSeries*>(reflected), static_cast<QAbstractSeries*>(alarms) })
-        chart->addSeries(s);
-    auto* timeAxis = new QDateTimeAxis(chart);
-    timeAxis->setFormat(QString::fromLatin1(range.axisFormat));
-    timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
-    auto* valueAxis = new QValueAxis(chart);
-    chart->addAxis(timeAxis, Qt::AlignBottom);
-    chart->addAxis(valueAxis, Qt::AlignLeft);
-    for (QAbstractSeries* s : chart->series()) {
-        s->attachAxis(timeAxis);
-        s->attachAxis(valueAxis);
-    }
-    double top = 10;
-    for (const HistoryQuery::Point& p : points)
-        top = qMax(top, qMax(p.temperature, qMax(p.forward, p.reflected)));
-    // Set after the series are attached, which would fit the axis to them and hide the alarms at 0.
-    valueAxis->setRange(0, top * 1.1);
+    add(alarms, powerAxis);
+    // Set after the series are attached, which would fit the axes to them and hide the alarms at 0.
+    setRoundRange(powerAxis, 0, power);
+    setRoundRange(temperatureAxis, coldest, warmest);
     QChart* old = m_chartView->chart();
     m_chartView->setChart(chart);
     delete old;

@@ -62,6 +62,13 @@ void TransmitterLog::polled()
         EventKind::Link, GetLangText(10784, QStringLiteral("发射机无应答（连续%1次查询）")).arg(kPollsToLoss));
 }
 
+void TransmitterLog::portLost(const QString& portName)
+{
+    m_answering = false;
+    m_unanswered = 0;
+    m_store.addEvent(EventKind::Link, GetLangText(10952, QStringLiteral("串口断开：%1")).arg(portName));
+}
+
 void TransmitterLog::commandSent(const QString& command)
 {
     if (command == QLatin1String("$ON") || command == QLatin1String("$OFF")) {

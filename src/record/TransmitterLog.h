@@ -25,6 +25,8 @@ public:
     void statusReceived(const TTransmitterStatus& status);
     // A status poll went out (or would have, had the link been up).
     void polled();
+    // The connected port went away: an event at once; the next reply is the transmitter answering again.
+    void portLost(const QString& portName);
     // A command went on the wire.
     void commandSent(const QString& command);
     // A chunk of replies was handled: acknowledgements ("#...") become events.

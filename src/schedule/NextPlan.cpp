@@ -14,6 +14,22 @@ qint64 NextPlan::secondsBetween(const QDateTime& a, const QDateTime& b)
 }
 
 namespace {
+// A local time that a daylight-saving change skips does not exist on that day: a start or end there
+// happens at the first moment after it that does, the end of the skipped hour. Changes fall on whole
+// minutes.
+QDateTime firstValidMoment(QDate day, QTime time)
+{
+    QDateTime moment(day, time);
+    QTime minute(time.hour(), time.minute());
+    for (int step = 0; !moment.isValid() && step < 24 * 60; ++step) {
+        minute = minute.addSecs(60);
+        if (minute == QTime(0, 0))
+            day = day.addDays(1);
+        moment = QDateTime(day, minute);
+    }
+    return moment;
+}
+
 QList<NextPlan> makeOnDay(const GridTable& schedule, QDate day)
 {
     const auto dayBit = quint32(Weekdays::bit(day));
@@ -30,8 +46,11 @@ QList<NextPlan> makeOnDay(const GridTable& schedule, QDate day)
         NextPlan plan;
         plan.row = row;
         plan.name = schedule.cell(PlanTable::ColName, row);
-        plan.start = QDateTime(day, startTime);
-        plan.end = QDateTime(endTime > startTime ? day : day.addDays(1), endTime);
+        plan.start = firstValidMoment(day, startTime);
+        plan.end = firstValidMoment(endTime > startTime ? day : day.addDays(1), endTime);
+        // A plan wholly inside the skipped hour has no time on air that day.
+        if (plan.end <= plan.start)
+            continue;
         plan.listName = schedule.cell(PlanTable::ColListName, row);
         bool orderIsNumber = false;
         plan.order = schedule.cell(PlanTable::ColOrder, row).trimmed().toInt(&orderIsNumber);

@@ -20,7 +20,9 @@ struct NextPlan
 
     // The occurrences of the rows that run on the weekday of `day` (a mask that is not a number counts as
     // every day), top row first. A plan whose end time is not later than its start time runs across
-    // midnight and ends on the next day. Rows whose start or end time does not parse have none.
+    // midnight and ends on the next day. A start or end in a local hour that a daylight-saving change skips
+    // is moved to the end of that hour; a plan left with no time on air that day, and rows whose start or
+    // end time does not parse, have none.
     static QList<NextPlan> onDay(const GridTable& schedule, QDate day);
 
     // The occurrence to start at `now`: started after `after` (at any earlier time when `after` is

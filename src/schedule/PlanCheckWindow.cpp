@@ -23,7 +23,7 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent)
 PlanCheckWindow::PlanCheckWindow(const PlanTable& table, PlanFileCheck::FileTest test, QWidget* parent)
     : QDialog(parent)
     , m_table(table)
-    , m_check(std::move(test))
+    , m_checker(std::move(test))
 {
     setObjectName(QStringLiteral("FrmPlanCheck"));
     setWindowTitle(GetLangText(10881, QStringLiteral("计划文件检查")));
@@ -63,11 +63,22 @@ PlanCheckWindow::PlanCheckWindow(const PlanTable& table, PlanFileCheck::FileTest
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(m_issues, &QTableWidget::cellDoubleClicked, this,
         [this](int row) { emit editRequested(m_issues->item(row, 0)->text()); });
+    connect(&m_checker, &PlanFileChecker::checked, this, &PlanCheckWindow::showIssues);
 }
 
 void PlanCheckWindow::refresh()
 {
-    const QList<PlanFileIssue> issues = m_check.checkAll(m_table);
+    m_lastCheck = m_checker.check(m_table.plans());
+    m_summary->setText(GetLangText(10954, QStringLiteral("正在检查计划的文件……")));
+    m_issues->setRowCount(0);
+    m_issues->setVisible(false);
+}
+
+void PlanCheckWindow::showIssues(int id, const QList<PlanFileIssue>& issues)
+{
+    // An older check that came back late says nothing about the files now.
+    if (id != m_lastCheck)
+        return;
     m_issues->setRowCount(0);
     for (const PlanFileIssue& issue : issues) {
         const int row = m_issues->rowCount();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlanFileCheck.h"
+#include "PlanFileChecker.h"
 
 #include <QDialog>
 
@@ -10,7 +10,8 @@ class QTableWidget;
 
 // "检查计划": every plan's missing or unreadable files (plan, start, file, fault), checked when the
 // window opens and on "重新检查". It does not block the console, so files can be put right and checked
-// again while the schedule runs. A double click on a line asks for that plan's editor.
+// again while the schedule runs; the files are read apart from the window's thread, and the list fills
+// when the check is back. A double click on a line asks for that plan's editor.
 class PlanCheckWindow : public QDialog
 {
     Q_OBJECT
@@ -19,14 +20,19 @@ public:
     explicit PlanCheckWindow(
         const PlanTable& table, PlanFileCheck::FileTest test = PlanFileCheck::testFile, QWidget* parent = nullptr);
 
+    // Checks every plan's files as the table holds them now.
     void refresh();
+    bool isChecking() const { return m_checker.isChecking(); }
 
 signals:
     void editRequested(const QString& plan);
 
 private:
+    void showIssues(int id, const QList<PlanFileIssue>& issues);
+
     const PlanTable& m_table;
-    PlanFileCheck m_check;
+    PlanFileChecker m_checker;
+    int m_lastCheck = 0;
     QLabel* m_summary = nullptr;
     QTableWidget* m_issues = nullptr;
 };

@@ -95,7 +95,9 @@ void PlanEditor::appendSong(const QString& path, const SongInfo& info)
 int PlanEditor::addSongFiles(const QStringList& paths, const StreamInfoFn& info)
 {
     int added = 0;
-    for (const QString& path : paths) {
+    for (const QString& chosen : paths) {
+        // Stored as the folder scan and the music page store them, so a song is found listed either way.
+        const QString path = QDir::toNativeSeparators(chosen);
         if (hasSongPath(path) || !SongFolder::pathStorable(path))
             continue;
         appendSong(path, info(path).value_or(SongInfo {}));

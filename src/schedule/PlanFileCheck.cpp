@@ -3,7 +3,6 @@
 #include "GridFile.h"
 #include "LangText.h"
 #include "PlanListFile.h"
-#include "PlanTable.h"
 #include "SongList.h"
 #include "StreamInfoReader.h"
 
@@ -46,9 +45,8 @@ QString PlanFileCheck::faultText(PlanFileFault fault)
     return {};
 }
 
-QList<PlanFileIssue> PlanFileCheck::checkPlan(const PlanTable& table, int row) const
+QList<PlanFileIssue> PlanFileCheck::checkPlan(const PlanTable::Plan& plan) const
 {
-    const PlanTable::Plan plan = table.plan(row);
     auto issue = [&plan](const QString& file, PlanFileFault fault) {
         return PlanFileIssue { plan.name, plan.start, file, fault };
     };
@@ -73,10 +71,10 @@ QList<PlanFileIssue> PlanFileCheck::checkPlan(const PlanTable& table, int row) c
     return issues;
 }
 
-QList<PlanFileIssue> PlanFileCheck::checkAll(const PlanTable& table) const
+QList<PlanFileIssue> PlanFileCheck::checkAll(const QList<PlanTable::Plan>& plans) const
 {
     QList<PlanFileIssue> issues;
-    for (int row = 1; row < table.rowCount(); ++row)
-        issues += checkPlan(table, row);
+    for (const PlanTable::Plan& plan : plans)
+        issues += checkPlan(plan);
     return issues;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "PlanTable.h"
+
 #include <QList>
 #include <QString>
 
 #include <functional>
-
-class PlanTable;
 
 // What keeps a plan's song from playing: the song's own file, or the plan's song list as a whole.
 enum class PlanFileFault { None, Missing, Unreadable, ListUnreadable, NoSongs };
@@ -20,7 +20,8 @@ struct PlanFileIssue
 
 // Checks the files of plans' song lists as the player will meet them at the plan's start: a local file
 // must exist and its format must read, as the player reads it before opening it. Names the player opens
-// as internet streams are left alone: whether a station answers now says little about later.
+// as internet streams are left alone: whether a station answers now says little about later. Reads the
+// disk, which may not answer for a long time: PlanFileChecker runs it apart from the window's thread.
 class PlanFileCheck
 {
 public:
@@ -36,10 +37,10 @@ public:
     // The fault in the console's language.
     static QString faultText(PlanFileFault fault);
 
-    // The faults of one plan row, in song order; empty when all its songs can play.
-    QList<PlanFileIssue> checkPlan(const PlanTable& table, int row) const;
-    // The faults of every plan, in table order.
-    QList<PlanFileIssue> checkAll(const PlanTable& table) const;
+    // The faults of one plan, in song order; empty when all its songs can play.
+    QList<PlanFileIssue> checkPlan(const PlanTable::Plan& plan) const;
+    // The faults of every plan, in the given order.
+    QList<PlanFileIssue> checkAll(const QList<PlanTable::Plan>& plans) const;
 
 private:
     FileTest m_test;

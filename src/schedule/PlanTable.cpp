@@ -46,6 +46,14 @@ PlanTable::Plan PlanTable::plan(int row) const
     return p;
 }
 
+QList<PlanTable::Plan> PlanTable::plans() const
+{
+    QList<Plan> all;
+    for (int row = 1; row < rowCount(); ++row)
+        all.append(plan(row));
+    return all;
+}
+
 bool PlanTable::nameIsFree(const QString& name) const
 {
     return rowOfName(name) < 0;
@@ -145,6 +153,7 @@ bool PlanTable::deletePlan(int row, DeleteCommand command, QString* error)
         QFile::remove(listPath);
     emit planDeleted(name);
     m_grid.removeRow(row);
+    emit rowRemoved(row);
     const bool saved = save(error);
     if (command == DeleteCommand::DeleteKey)
         renumber();

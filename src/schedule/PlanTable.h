@@ -55,6 +55,8 @@ public:
 
     // The row's fields; order and mask read as 0 when not a number.
     Plan plan(int row) const;
+    // Every row's fields, in table order.
+    QList<Plan> plans() const;
     // True when no data row holds this name (exact, case-sensitive).
     bool nameIsFree(const QString& name) const;
     // Column 8 of the first row whose name equals the given one; empty when there is none.
@@ -83,6 +85,8 @@ public:
 signals:
     void changed();
     void planDeleted(const QString& name);
+    // The row has gone; the rows below it moved up by one.
+    void rowRemoved(int row);
 
 private:
     int rowOfName(const QString& name) const;

@@ -15,8 +15,9 @@ PreflightCheck::PreflightCheck(
     : QObject(parent)
     , m_table(table)
     , m_switch(scheduleSwitch)
-    , m_check(std::move(test))
+    , m_checker(std::move(test))
 {
+    connect(&m_checker, &PlanFileChecker::checked, this, &PreflightCheck::checked);
 }
 
 QString PreflightCheck::statusText(const QString& plan, const QDateTime& start, int count)
@@ -25,10 +26,24 @@ QString PreflightCheck::statusText(const QString& plan, const QDateTime& start, 
         + GetLangText(10895, QStringLiteral(" 有问题的文件：")) + QString::number(count);
 }
 
+QString PreflightCheck::unfinishedText(const QString& plan, const QDateTime& start)
+{
+    return GetLangText(10953, QStringLiteral("计划检查未完成（文件无应答）：%1 %2"))
+        .arg(plan, TimeText::format(start.time()));
+}
+
 void PreflightCheck::step()
 {
     const QDateTime now = Clock::instance().now();
-    m_checked.removeIf([&now](const auto& occurrence) { return occurrence.second <= now; });
+    for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
+        if (it.value().second <= now && !m_reportedUnfinished.contains(it.key())) {
+            m_reportedUnfinished.append(it.key());
+            const auto& [plan, start] = it.value();
+            WriteErrorLog(2, unfinishedText(plan, start));
+            emit checkUnfinished(plan, start);
+        }
+    }
+    m_checked.removeIf([&now](const Occurrence& occurrence) { return occurrence.second <= now; });
     if (!m_switch.isOn())
         return;
     // The occurrences the schedule itself would pick, starting within the lead, top row first.
@@ -49,11 +64,17 @@ void PreflightCheck::step()
 
 void PreflightCheck::check(int row, const QDateTime& start)
 {
-    const std::pair<QString, QDateTime> occurrence { m_table.cell(PlanTable::ColName, row), start };
+    const Occurrence occurrence { m_table.cell(PlanTable::ColName, row), start };
     if (m_checked.contains(occurrence))
         return;
     m_checked.append(occurrence);
-    const QList<PlanFileIssue> issues = m_check.checkPlan(m_table, row);
+    m_running.insert(m_checker.check({ m_table.plan(row) }), occurrence);
+}
+
+void PreflightCheck::checked(int id, const QList<PlanFileIssue>& issues)
+{
+    const auto [plan, start] = m_running.take(id);
+    m_reportedUnfinished.removeOne(id);
     if (issues.isEmpty())
         return;
     for (const PlanFileIssue& issue : issues) {
@@ -61,5 +82,5 @@ void PreflightCheck::check(int row, const QDateTime& start)
             QStringLiteral("计划检查 %1 %2: %3 %4")
                 .arg(issue.plan, TimeText::format(start.time()), issue.file, PlanFileCheck::faultText(issue.fault)));
     }
-    emit problemsFound(occurrence.first, start, int(issues.size()));
+    emit problemsFound(plan, start, int(issues.size()));
 }

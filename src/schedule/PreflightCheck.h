@@ -1,8 +1,9 @@
 #pragma once
 
-#include "PlanFileCheck.h"
+#include "PlanFileChecker.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -18,6 +19,10 @@ class ScheduleSwitch;
 // tick held up past the moment still checks, up to the plan's start. Plans starting just after
 // midnight are checked the evening before. Only while the schedule runs. Every time of day comes
 // from Clock.
+//
+// The tick only decides what to check: the files are read on the checker's thread and the faults come
+// back by signal. A check still running when its plan starts is reported as unfinished, never waited for;
+// its faults are reported when they come.
 class PreflightCheck : public QObject
 {
     Q_OBJECT
@@ -30,19 +35,30 @@ public:
 
     // Called once per tick.
     void step();
+    // A check asked for has not come back yet.
+    bool isChecking() const { return m_checker.isChecking(); }
 
     // "计划检查：" + name + start + the count, for the status bar.
     static QString statusText(const QString& plan, const QDateTime& start, int count);
+    // "计划检查未完成：" + name + start, for the status bar.
+    static QString unfinishedText(const QString& plan, const QDateTime& start);
 
 signals:
     // After the faults were written to error.txt; not emitted when every file is fine.
     void problemsFound(const QString& plan, const QDateTime& start, int count);
+    // The plan started before its check came back (written to error.txt too).
+    void checkUnfinished(const QString& plan, const QDateTime& start);
 
 private:
+    using Occurrence = std::pair<QString, QDateTime>; // plan name and start
+
     void check(int row, const QDateTime& start);
+    void checked(int id, const QList<PlanFileIssue>& issues);
 
     const PlanTable& m_table;
     const ScheduleSwitch& m_switch;
-    PlanFileCheck m_check;
-    QList<std::pair<QString, QDateTime>> m_checked; // occurrences checked and not yet started
+    PlanFileChecker m_checker;
+    QList<Occurrence> m_checked; // occurrences checked or being checked, not yet started
+    QHash<int, Occurrence> m_running; // checks not yet back, by their number
+    QList<int> m_reportedUnfinished;
 };

@@ -1,13 +1,19 @@
 #include "ScheduleRuntime.h"
 
 #include "Clock.h"
-#include "Delay.h"
 #include "LangText.h"
 #include "PlanTable.h"
 #include "TimeText.h"
 #include "VolumeFade.h"
 
+#include <QPointer>
 #include <QThread>
+
+namespace {
+// A plan lasts a day at most. Occurrences this far from now either way are no longer asked for, whatever the
+// clock does meanwhile (set back by an hour, or by a day).
+constexpr qint64 kRememberSeconds = 7 * 24 * 3600;
+} // namespace
 
 ScheduleRuntime::ScheduleRuntime(const PlanTable& table, TransmitterSwitch& transmitter, PlanPlayer& player,
     SwitchOffCountdown& countdown, QObject* parent)
@@ -18,18 +24,22 @@ ScheduleRuntime::ScheduleRuntime(const PlanTable& table, TransmitterSwitch& tran
     , m_countdown(countdown)
     , m_fadePause([](quint32 ms) { QThread::msleep(ms); })
 {
+    connect(&table, &PlanTable::rowRemoved, this, &ScheduleRuntime::planRowRemoved);
 }
 
 QString ScheduleRuntime::endTimeText() const
 {
-    return m_endAt.isValid() ? TimeText::format(m_endAt.time()) : QString();
+    return m_playing ? TimeText::format(m_onAir.end.time()) : QString();
 }
 
 void ScheduleRuntime::runSteps()
 {
     const QDateTime now = Clock::instance().now();
-    const NextPlan due = m_switch.isOn() ? NextPlan::due(m_table.grid(), m_lastTick, now) : NextPlan();
-    m_next = due.exists() ? due : NextPlan::following(m_table.grid(), now);
+    forgetOccurrencesFarFrom(now);
+    NextPlan due = m_switch.isOn() ? NextPlan::due(m_table.grid(), m_lastTick, now) : NextPlan();
+    if (!isNewBroadcast(due))
+        due = NextPlan();
+    m_next = due.exists() ? due : followingBroadcast(now);
     if (m_switch.isOn()) {
         m_lastTick = now;
         if (m_next.exists())
@@ -46,15 +56,29 @@ void ScheduleRuntime::announceAndStart(const QDateTime& now, bool due)
     }
     if (due) {
         // The console started, or the clock jumped, inside the plan: never play with the transmitter off.
-        switchOnOnce(m_next, now);
-        startPlan();
+        const NextPlan plan = m_next;
+        switchOnOnce(plan);
+        startPlan(plan);
         return;
     }
     // From ten whole seconds before each start, so a late tick still switches on ahead of its plan; a plan
     // close behind the next one gets its own switch-on too.
-    for (NextPlan plan = m_next; plan.exists() && NextPlan::secondsBetween(now, plan.start) <= 10;
-         plan = NextPlan::following(m_table.grid(), plan.start))
-        switchOnOnce(plan, now);
+    for (NextPlan plan = m_next; plan.exists() && NextPlan::secondsBetween(now, plan.start) <= kSwitchOnLeadSeconds;
+         plan = followingBroadcast(plan.start))
+        switchOnOnce(plan);
+}
+
+bool ScheduleRuntime::isNewBroadcast(const NextPlan& plan) const
+{
+    return !(m_playing && plan.exists() && plan.row == m_onAir.row && plan.start < m_onAir.end);
+}
+
+NextPlan ScheduleRuntime::followingBroadcast(const QDateTime& moment) const
+{
+    NextPlan plan = NextPlan::following(m_table.grid(), moment);
+    while (plan.exists() && !isNewBroadcast(plan))
+        plan = NextPlan::following(m_table.grid(), plan.start);
+    return plan;
 }
 
 QString ScheduleRuntime::caption(int id, const QString& builtIn)
@@ -66,86 +90,119 @@ QString ScheduleRuntime::caption(int id, const QString& builtIn)
     return *m_captions.insert(key, GetLangText(id, builtIn));
 }
 
-void ScheduleRuntime::switchOnOnce(const NextPlan& plan, const QDateTime& now)
+ScheduleRuntime::Occurrence& ScheduleRuntime::occurrence(const NextPlan& plan)
 {
-    const std::pair<int, QDateTime> occurrence { plan.row, plan.start };
-    if (m_switchedOn.contains(occurrence))
-        return;
-    // A plan lasts a day at most: older switch-ons can no longer be asked for.
-    m_switchedOn.removeIf([&now](const auto& done) { return done.second < now.addDays(-1); });
-    m_switchedOn.append(occurrence);
-    switchTransmitter(QStringLiteral("$ON"), 100);
+    for (Occurrence& known : m_occurrences) {
+        if (known.plan.row == plan.row && known.plan.start == plan.start)
+            return known;
+    }
+    m_occurrences.append({ plan, ++m_lastOccurrenceId });
+    return m_occurrences.last();
 }
 
-void ScheduleRuntime::startPlan()
+void ScheduleRuntime::forgetOccurrencesFarFrom(const QDateTime& now)
 {
-    if (m_startedRow == m_next.row && m_startedAt == m_next.start)
+    m_occurrences.removeIf(
+        [&now](const Occurrence& known) { return qAbs(known.plan.start.secsTo(now)) > kRememberSeconds; });
+}
+
+void ScheduleRuntime::planRowRemoved(int row)
+{
+    auto follow = [row](NextPlan& plan) {
+        if (plan.row == row)
+            plan.row = 0;
+        else if (plan.row > row)
+            --plan.row;
+    };
+    for (Occurrence& known : m_occurrences)
+        follow(known.plan);
+    follow(m_onAir);
+}
+
+void ScheduleRuntime::switchOnOnce(const NextPlan& plan)
+{
+    Occurrence& known = occurrence(plan);
+    if (known.switchOnAsked)
         return;
-    m_startedRow = m_next.row;
-    m_startedAt = m_next.start;
+    known.switchOnAsked = true;
+    const quint64 id = known.id;
+    m_transmitter.switchTransmitter(true, [self = QPointer<ScheduleRuntime>(this), id](bool written) {
+        if (self)
+            self->switchOnDone(id, written);
+    });
+}
+
+void ScheduleRuntime::switchOnDone(quint64 id, bool written)
+{
+    for (Occurrence& known : m_occurrences) {
+        if (known.id != id)
+            continue;
+        // Taken back before it went out (the operator switched off meanwhile): asked again at its next chance.
+        if (!written)
+            known.switchOnAsked = false;
+        else if (!std::exchange(known.switchedOn, true))
+            emit planSwitchedOn(known.plan);
+        return;
+    }
+}
+
+void ScheduleRuntime::startPlan(const NextPlan& plan)
+{
+    Occurrence& known = occurrence(plan);
+    if (known.started)
+        return;
+    known.started = true;
+    if (m_playing) {
+        // A later plan takes over: the earlier plan's end step is forgotten, but its programme ends here.
+        emit planEnding(m_onAir);
+        emit planEnded(m_onAir);
+    }
     m_player.setHoldAdvance(false);
     m_playing = true;
-    m_endAt = m_next.end;
-    m_player.playPlanAlbum(QStringLiteral("*") + m_next.name, m_next.order);
+    m_onAir = plan;
+    emit planStarted(plan);
+    m_player.playPlanAlbum(QStringLiteral("*") + plan.name, plan.order);
 }
 
 void ScheduleRuntime::endStep()
 {
-    if (!m_endAt.isValid())
+    if (!m_playing)
         return;
-    if (m_playing)
-        emit planMemo(caption(10002, QStringLiteral("停止播放时间：")) + endTimeText());
-    // At or after the end, not only in its very second: a tick held up past it (a modal box, a
-    // suspended machine) must still end the plan and switch the transmitter off.
-    if (Clock::instance().now() >= m_endAt)
+    emit planMemo(caption(10002, QStringLiteral("停止播放时间：")) + endTimeText());
+    // At or after the end, not only in its very second: a tick held up past it (a suspended machine) must
+    // still end the plan and switch the transmitter off.
+    if (Clock::instance().now() >= m_onAir.end)
         endPlan();
 }
 
 void ScheduleRuntime::endPlan()
 {
+    const NextPlan ending = m_onAir;
     m_player.setHoldAdvance(true);
     m_playing = false;
-    emit planEnding();
+    m_onAir = NextPlan();
+    emit planEnding(ending);
     fadeOut();
     m_player.stopPlayback();
-    emit planEnded();
+    emit planEnded(ending);
     // The fade only changed the engine: the next plan or song plays at the operator's volume again.
     m_player.setVolume(m_player.sliderVolume());
-    const bool followsOn = nextPlanFollowsOn();
-    m_endAt = QDateTime();
-    // The transmitter needs 8 s after "$OFF" before it starts again: a plan close behind stays on air.
-    if (!followsOn && m_countdown.proceed())
-        switchTransmitter(QStringLiteral("$OFF"), 0);
+    // The end sequence takes some 12 s and the transmitter needs 8 s after "$OFF" before it starts again:
+    // a plan less than a minute behind stays on air.
+    if (!nextPlanFollowsOn(ending.end) && m_countdown.proceed())
+        m_transmitter.switchTransmitter(false, {});
 }
 
-bool ScheduleRuntime::nextPlanFollowsOn() const
+bool ScheduleRuntime::nextPlanFollowsOn(const QDateTime& end) const
 {
     if (!m_switch.isOn())
         return false;
-    const NextPlan next = NextPlan::following(m_table.grid(), m_endAt.addMSecs(-1));
-    return next.exists() && next.start <= m_endAt.addSecs(20);
+    const NextPlan next = followingBroadcast(end.addMSecs(-1));
+    return next.exists() && next.start < end.addSecs(kFollowOnSeconds);
 }
 
 void ScheduleRuntime::fadeOut()
 {
     VolumeFade::fadeOut([this] { return m_player.volume(); }, [this](quint32 v) { m_player.setVolume(v); },
         [this] { m_fadePause(50); });
-}
-
-void ScheduleRuntime::switchTransmitter(const QString& command, quint32 settleMs)
-{
-    // Each command is sent twice with waits that run the event loop. Once the window is closing
-    // nothing more goes to the transmitter: closing never switches it.
-    m_transmitter.setScheduleSwitching(true);
-    m_transmitter.setCommandBusy(true);
-    Delay(200);
-    if (!shutdownRequested())
-        m_transmitter.sendCommand(command);
-    Delay(200);
-    if (!shutdownRequested())
-        m_transmitter.sendCommand(command);
-    m_transmitter.setCommandBusy(false);
-    if (settleMs > 0)
-        Delay(settleMs);
-    m_transmitter.setScheduleSwitching(false);
 }

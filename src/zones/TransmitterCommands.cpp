@@ -1,6 +1,5 @@
 #include "TransmitterCommands.h"
 
-#include "Clock.h"
 #include "Delay.h"
 #include "SchemeStore.h"
 #include "TransmitterLink.h"
@@ -91,31 +90,4 @@ void TransmitterCommands::setStereoMode(int index)
 void TransmitterCommands::setPreEmphasis(int index)
 {
     m_link.SaveComSet(ZoneCommands::setPreEmphasis(index), TransmitterLink::SendAndRelease);
-}
-
-void TransmitterCommands::switchOn()
-{
-    if (m_switching)
-        return;
-    RunningGuard guard(m_switching);
-    m_link.setCommandBusy(true);
-    // The transmitter needs the pause before "$ON"; it deliberately handles no events.
-    Clock::instance().sleep(200);
-    m_link.SaveComSet(QStringLiteral("$ON"), TransmitterLink::SendAlways);
-    m_link.SaveComSet(QStringLiteral("$ON"), TransmitterLink::SendAlways);
-    m_link.setCommandBusy(false);
-}
-
-void TransmitterCommands::switchOff()
-{
-    if (m_switching)
-        return;
-    RunningGuard guard(m_switching);
-    m_link.setCommandBusy(true);
-    Delay(200);
-    m_link.SaveComSet(QStringLiteral("$OFF"), TransmitterLink::SendAndRelease);
-    // The send above has cleared the busy flag already, so this wait runs without it.
-    Delay(200);
-    m_link.SaveComSet(QStringLiteral("$OFF"), TransmitterLink::SendAndRelease);
-    m_link.setCommandBusy(false);
 }

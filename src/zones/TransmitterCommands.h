@@ -8,9 +8,9 @@ class ZoneModel;
 
 // The command sequences of zone control: which command goes out when, with which waits, and how the
 // link's command busy flag is held around them (it keeps the status poll and the query chain from slipping
-// a query in between). The waits run the event loop, so clicks may arrive meanwhile: an apply or an on/off
-// switch that is still running is not started again (their toolbar buttons repeat while held down, and a
-// nested switch-off would turn into a switch-on).
+// a query in between). The waits run the event loop, so clicks may arrive meanwhile: an apply that is still
+// running is not started again (its toolbar button repeats while held down). The transmitter's on and off
+// are TransmitterPower's.
 class TransmitterCommands : public QObject
 {
 public:
@@ -30,16 +30,7 @@ public:
     void setStereoMode(int index);
     void setPreEmphasis(int index);
 
-    // "$ON" twice after a 200 ms pause that handles no events; sent even while not connected.
-    void switchOn();
-    // "$OFF" twice, 200 ms apart.
-    void switchOff();
-
-    // An on or off switch is running (its waits are handling events).
-    bool isSwitching() const { return m_switching; }
-
 private:
     TransmitterLink& m_link;
     bool m_applying = false;
-    bool m_switching = false;
 };

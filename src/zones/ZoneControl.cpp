@@ -6,6 +6,7 @@
 #include "SchemeBox.h"
 #include "TransmitterCommands.h"
 #include "TransmitterLink.h"
+#include "TransmitterPower.h"
 #include "TransmitterSettings.h"
 #include "ZonePanel.h"
 #include "ZonesPage.h"
@@ -13,12 +14,13 @@
 #include <QAbstractButton>
 #include <QLabel>
 
-ZoneControl::ZoneControl(TransmitterLink& link, ZoneModel& zones, ZonesPage& page, const ZoneToolbar& toolbar,
-    QLabel* message, std::function<bool()> linkLost)
+ZoneControl::ZoneControl(TransmitterLink& link, TransmitterPower& power, ZoneModel& zones, ZonesPage& page,
+    const ZoneToolbar& toolbar, QLabel* message, std::function<bool()> linkLost)
     : QObject(&page)
     , m_toolbar(toolbar)
     , m_message(message)
     , m_linkLost(std::move(linkLost))
+    , m_power(power)
 {
     m_commands = new TransmitterCommands(link, this);
     m_schemeBox = new SchemeBox(toolbar.CboList, zones, link, *m_commands, this);
@@ -57,12 +59,12 @@ void ZoneControl::saveSchemeBox()
 void ZoneControl::BtnCloseSendClick()
 {
     // The button repeats while held: a switch still waiting must not be answered by its opposite.
-    if (m_commands->isSwitching())
+    if (m_power.operatorRequestPending())
         return;
     if (!m_shownOn) {
         // Caption and picture change only with the transmitter's "#ON".
         m_message->setText(GetLangText(10009, QStringLiteral("正在开启发射机,请保证发射机为OFF状态...")));
-        m_commands->switchOn();
+        m_power.request(true, TransmitterPower::By::Operator);
         return;
     }
     if (m_linkLost()) {
@@ -72,7 +74,7 @@ void ZoneControl::BtnCloseSendClick()
     }
     m_message->setText(GetLangText(10008, QStringLiteral("正在关闭发射机,请稍后...")));
     showTransmitterSwitched(false);
-    m_commands->switchOff();
+    m_power.request(false, TransmitterPower::By::Operator);
 }
 
 void ZoneControl::showTransmitterSwitched(bool on)

@@ -11,6 +11,7 @@ class QWidget;
 class SchemeBox;
 class TransmitterCommands;
 class TransmitterLink;
+class TransmitterPower;
 class TransmitterSettings;
 class ZoneModel;
 class ZonesPage;
@@ -32,16 +33,16 @@ struct ZoneToolbar
 
 // Zone control behind the device page and the toolbar: the schemes in the scheme box and what its
 // buttons do, the zone panel bound to the all-zones group and filled with the selected scheme, the
-// transmitter settings group, and the transmitter's on/off button. Messages go to the status bar's
-// device message field.
+// transmitter settings group, and the transmitter's on/off button, which switches through the console's
+// one owner of the transmitter's on/off. Messages go to the status bar's device message field.
 class ZoneControl : public QObject
 {
     Q_OBJECT
 
 public:
     // linkLost tells whether the window shows the link as lost.
-    ZoneControl(TransmitterLink& link, ZoneModel& zones, ZonesPage& page, const ZoneToolbar& toolbar, QLabel* message,
-        std::function<bool()> linkLost);
+    ZoneControl(TransmitterLink& link, TransmitterPower& power, ZoneModel& zones, ZonesPage& page,
+        const ZoneToolbar& toolbar, QLabel* message, std::function<bool()> linkLost);
 
     // Made without a parent: it belongs to the music page, where the window places it.
     TransmitterSettings* settingsGroup() const { return m_settings; }
@@ -65,6 +66,7 @@ private:
     ZoneToolbar m_toolbar;
     QLabel* m_message;
     std::function<bool()> m_linkLost;
+    TransmitterPower& m_power;
     TransmitterCommands* m_commands = nullptr;
     SchemeBox* m_schemeBox = nullptr;
     TransmitterSettings* m_settings = nullptr;

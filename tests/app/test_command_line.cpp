@@ -28,7 +28,8 @@ private slots:
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
-        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        // Windows' standard output ends lines in CR LF.
+        const QString out = QString::fromUtf8(process.readAllStandardOutput()).replace("\r\n", "\n");
         if (option == "--version")
             QCOMPARE(out, program + " " RFPA_VERSION "\n");
         else

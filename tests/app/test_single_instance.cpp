@@ -1,8 +1,9 @@
 #include "Globals.h"
 #include "SingleInstance.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSysInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,10 +37,21 @@ private slots:
 
     void aLockLeftByAnEndedProcessIsTakenOver()
     {
-        // A process id that no running process has, as a crashed copy leaves it.
-        QFile stale(m_dir.filePath("Console.instance.lock"));
+        // A lock as this machine writes it, with a process id that no running process has, as a crashed
+        // copy leaves it.
+        const QString path = m_dir.filePath("Console.instance.lock");
+        QByteArrayList lines;
+        {
+            QLockFile held(path);
+            QVERIFY(held.tryLock(0));
+            QFile written(path);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            lines = written.readAll().split('\n');
+        }
+        lines[0] = "2147483646";
+        QFile stale(path);
         QVERIFY(stale.open(QIODevice::WriteOnly));
-        stale.write("2147483646\nrfpa-console\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        stale.write(lines.join('\n'));
         stale.close();
         const InstanceLock lock(m_dir.path(), "Console");
         QCOMPARE(lock.state(), InstanceLock::State::Held);
@@ -58,7 +70,8 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = log.readAll().split('\n');
         QCOMPARE(lines.size(), 2); // one line and the end after it
-        QVERIFY2(lines[0].contains("not-a-folder/Console.instance.lock"), lines[0].constData());
+        const QString expected = QDir::toNativeSeparators("not-a-folder/Console.instance.lock");
+        QVERIFY2(lines[0].contains(expected.toUtf8()), lines[0].constData());
     }
 
 private:

@@ -98,6 +98,8 @@ QStringList cutStatusTexts(MainForm& form)
         shown.append({ form.Mess, GetLangText(id, {}) });
     shown.append({ form.Mess, "/dev/ttyUSB0" + GetLangText(10078, {}) });
     shown.append({ form.Mess, PreflightCheck::statusText("Evening news", now, 12) });
+    shown.append({ form.Mess, PreflightCheck::unfinishedText("Evening news", now) });
+    shown.append({ form.Mess, GetLangText(10951, QStringLiteral("串口 %1 断开：每2秒重新连接")).arg("/dev/ttyUSB0") });
     for (const int id : { 10117, 10118 })
         shown.append({ form.Mess, "/dev/ttyUSB0" + GetLangText(10116, {}) + "9600" + GetLangText(id, {}) });
     QStringList cut;

@@ -11,8 +11,11 @@
 #include "LangText.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
+#include "MusicLibrary.h"
 #include "OutputDeviceBox.h"
+#include "PlaybackControl.h"
 #include "Settings.h"
+#include "SongList.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -105,6 +108,51 @@ private slots:
         QTest::qWait(100);
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('|')));
         QVERIFY(form.close());
+    }
+
+    // No output device while the operator's playback runs: dead air after DeadAirSeconds, however loud
+    // the song is in the silent stand-in, said as such; the skip is not applied (the next song would not
+    // be heard either). The sound server is still missing from the test before.
+    void noOutputDeviceWhileSoundIsExpectedIsDeadAir()
+    {
+        qunsetenv("RFPA_AUDIO_OUTPUT");
+        QFile ini(m_dir.filePath("Setting.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Audio]\r\nDeadAirSeconds=5\r\nDeadAirSkip=1\r\n");
+        ini.close();
+        for (const char* end : { "", "-wal", "-shm" })
+            QFile::remove(m_dir.filePath("History.db") + end);
+        for (const char* name : { "loud1.wav", "loud2.wav" })
+            QVERIFY(fixtures::writeToneWav(m_dir.filePath(name), 440, 60, 0.5));
+        ConsoleComposition console;
+        MainForm& form = console.window();
+        form.show();
+        QTRY_VERIFY(console.Timer_Stat->isActive());
+        QVERIFY(!console.engine()->OutputPresent());
+        SongList& songs = console.musicLibrary().songs();
+        songs.clear();
+        songs.appendSong(m_dir.filePath("loud1.wav"), "loud1", {}, "01:00");
+        songs.appendSong(m_dir.filePath("loud2.wav"), "loud2", {}, "01:00");
+        songs.setCurrentRow(1);
+        SteppedClock clock;
+        console.player().PlaySong(PlaybackControl::psCurrent);
+        QCOMPARE(console.engine()->Mode(), pmPlaying);
+        QTest::qWait(100); // the stand-in takes some of it
+        console.Timer_StatTimer(); // the silence on air begins
+        clock.advance(4'000);
+        console.Timer_StatTimer();
+        QVERIFY(!form.DeadAirState->isVisibleTo(&form));
+        clock.advance(2'000);
+        console.Timer_StatTimer();
+        QVERIFY(form.DeadAirState->isVisibleTo(&form));
+        QCOMPARE(
+            events(form, "dead air"), QStringList { QStringLiteral("dead air: 静音：自08:00:00起没有音频输出设备") });
+        clock.advance(6'000);
+        console.Timer_StatTimer();
+        QCOMPARE(songs.currentRow(), 1);
+        QCOMPARE(events(form, "dead air").size(), 1);
+        QVERIFY(form.close());
+        QVERIFY(ini.remove());
     }
 
     void theChosenOutputDeviceIsShownAndStored()

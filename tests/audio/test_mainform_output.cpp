@@ -3,9 +3,11 @@
 // installed.
 #include "../record/HistoryReader.h"
 #include "AudioEngine.h"
+#include "AudioFixtures.h"
 #include "Globals.h"
 #include "HistoryStore.h"
 #include "ConsoleComposition.h"
+#include "LangText.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "support/PrivatePulseServer.h"
@@ -28,6 +30,7 @@ private slots:
             QSKIP("pulseaudio is not installed");
         QVERIFY(m_dir.isValid());
         setExeDir(m_dir.path());
+        setLanguageFlag(1);
         setMessageBoxHandler([](MessageKind, const QString&) { return true; });
         QVERIFY(pulse::startServer(m_dir));
         m_started = true;
@@ -69,6 +72,38 @@ private slots:
         const QStringList moves = events(form);
         QCOMPARE(moves.size(), 2);
         QVERIFY2(moves[1].startsWith("output: ") && moves[1].contains("wired"), qPrintable(moves[1]));
+        QVERIFY(form.close());
+    }
+
+    // The chosen device is listed but takes no samples (a suspended sink, as one another program holds):
+    // once the programme plays, it moves to the default, the status bar says that the chosen device will
+    // not open, and the record has the move.
+    void aListedDeviceThatRefusesTheStreamIsSaidAndRecorded()
+    {
+        QVERIFY(!loadSink("front").isEmpty());
+        QVERIFY(!loadSink("busy").isEmpty());
+        QVERIFY(pulse::run("pactl", { "suspend-sink", "busy", "1" }));
+        QVERIFY(pulse::run("pactl", { "set-default-sink", "front" }));
+        for (const char* end : { "", "-wal", "-shm" })
+            QFile::remove(m_dir.filePath("History.db") + end);
+        QFile ini(m_dir.filePath("Setting.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Audio]\r\nDevice=busy\r\n");
+        ini.close();
+        QVERIFY(fixtures::writeToneWav(m_dir.filePath("tone.wav"), 1000, 30, 0.5));
+
+        ConsoleComposition console;
+        MainForm& form = console.window();
+        form.show();
+        QTRY_VERIFY(console.Timer_Stat->isActive());
+        QVERIFY(console.engine()->Open(m_dir.filePath("tone.wav")));
+        console.engine()->Play();
+        const QString text = QStringLiteral("输出设备“busy”无法打开：改在默认输出设备上播放");
+        QTRY_COMPARE_WITH_TIMEOUT(events(form), QStringList { "output: " + text }, 15000);
+        QVERIFY(form.OutputState->isVisibleTo(&form));
+        QCOMPARE(form.OutputState->text(), text);
+        // On the default: "front", or the sink an earlier test of this run made the default.
+        QVERIFY(!console.engine()->OutputDevice().isEmpty() && console.engine()->OutputDevice() != "busy");
         QVERIFY(form.close());
     }
 

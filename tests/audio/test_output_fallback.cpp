@@ -1,12 +1,14 @@
 // The real output without a device: a PulseAudio server of the test's own starts with no sink at all, as
 // on a machine whose only sound card is unplugged. The engine must start and play into silence, move to
 // a sink that appears, and fall back to silence when that sink goes away; with two sinks, play on the
-// chosen one while it is there and on the default meanwhile. Skipped where pulseaudio is not installed.
+// chosen one while it is there and takes the stream, and on the default meanwhile. Skipped where
+// pulseaudio is not installed.
 #include "AudioFixtures.h"
 #include "MessageBoxes.h"
 #include "support/PrivatePulseServer.h"
 #include "AudioPlayer.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,7 +103,58 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(engine.OutputDevice(), QStringLiteral("first"), 5000);
     }
 
+    // A chosen device that is listed but refuses the stream: a suspended sink takes its first fill and then
+    // nothing, as one held by another program or a hands-free endpoint would. The default plays on without
+    // a break (the new device is tried before the old one closes), the engine tells of it, and the chosen
+    // device takes over once it takes the stream, tried again every few seconds; one that stops taking it
+    // while in use is given up for the default too.
+    void aChosenDeviceThatRefusesLeavesTheDefaultPlaying()
+    {
+        QVERIFY(!loadSink("front").isEmpty());
+        QVERIFY(!loadSink("held").isEmpty());
+        QVERIFY(pulse::run("pactl", { "set-default-sink", "front" }));
+        QVERIFY(pulse::run("pactl", { "suspend-sink", "held", "1" }));
+        AudioPlayer engine;
+        // The default as Qt Multimedia sees it: "front", or the one an earlier test of this run set.
+        const QString standard = engine.OutputDevice();
+        QVERIFY(!standard.isEmpty() && standard != "held");
+        QVERIFY(engine.Open(m_dir.filePath("tone.wav")));
+        engine.Play();
+        QTRY_COMPARE_WITH_TIMEOUT(streamSink(), standard.toUtf8(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(engine.Position() > 500, 5000); // the sink takes the stream
+        const QByteArray stream = streamIndex();
+        QSignalSpy changes(&engine, &AudioEngine::OnOutputChanged);
+        QElapsedTimer clock;
+        clock.start();
+        const quint32 before = engine.Position();
+
+        engine.SetOutputDevice("held");
+        QTRY_VERIFY_WITH_TIMEOUT(changes.size() == 1, 8000); // the refusal
+        QCOMPARE(engine.OutputDevice(), standard);
+        QCOMPARE(streamIndex(), stream); // the stream that played was never closed
+        QVERIFY2(engine.Position() - before + 600 > quint32(clock.elapsed()),
+            qPrintable(QString("%1 ms played in %2 ms").arg(engine.Position() - before).arg(clock.elapsed())));
+
+        QVERIFY(pulse::run("pactl", { "suspend-sink", "held", "0" }));
+        QTRY_COMPARE_WITH_TIMEOUT(engine.OutputDevice(), QStringLiteral("held"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(streamSink(), QByteArray("held"), 5000);
+
+        QVERIFY(pulse::run("pactl", { "suspend-sink", "held", "1" }));
+        QTRY_COMPARE_WITH_TIMEOUT(engine.OutputDevice(), standard, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(streamSink(), standard.toUtf8(), 5000);
+        const quint32 moved = engine.Position();
+        QTRY_VERIFY_WITH_TIMEOUT(engine.Position() > moved + 500, 5000); // the song goes on, heard
+        QCOMPARE(engine.Mode(), pmPlaying);
+    }
+
 private:
+    // Index of the one playing stream; empty when there is none or more than one.
+    QByteArray streamIndex()
+    {
+        const QList<QByteArray> streams
+            = pulse::output("pactl", { "list", "short", "sink-inputs" }).trimmed().split('\n');
+        return streams.size() == 1 ? streams[0].split('\t').value(0) : QByteArray();
+    }
     // A null sink whose name is also its description; the module's index.
     QByteArray loadSink(const QString& name)
     {

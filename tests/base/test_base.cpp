@@ -157,6 +157,36 @@ private slots:
         QVERIFY(content.contains("8:30:05") || content.contains("08:30:05"));
     }
 
+    // A line that would take error.txt to 1 MB or more first moves it to error.1.txt (replacing the one
+    // before), so the log and its predecessor together stay under 2 MB however long the console runs.
+    void errorLogIsRotatedBeforeItReachesOneMegabyte()
+    {
+        const QString log = SystemInfomation.ExeDir + "error.txt";
+        const QString older = SystemInfomation.ExeDir + "error.1.txt";
+        auto write = [](const QString& path, const QByteArray& content) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        };
+        auto read = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+        };
+        const QByteArray nearlyFull(1024 * 1024 - 10, 'x');
+        write(log, nearlyFull);
+        write(older, "the rotation before");
+        QVERIFY(WriteErrorLog(3, "a line that does not fit"));
+        QCOMPARE(read(older), nearlyFull);
+        const QByteArray content = read(log);
+        QCOMPARE(content.count("\r\n"), 1);
+        QVERIFY(content.endsWith("\ta line that does not fit\t3\r\n"));
+        // Below the limit the log grows as before.
+        QVERIFY(WriteErrorLog(3, "a second line"));
+        QCOMPARE(read(log).count("\r\n"), 2);
+        QCOMPARE(read(older), nearlyFull);
+        QVERIFY(QFile::remove(log) && QFile::remove(older));
+    }
+
     void delayRunsTheEventLoopAtLeastOnce()
     {
         bool fired = false;

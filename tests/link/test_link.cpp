@@ -286,6 +286,41 @@ private slots:
         QVERIFY(!port.write("$MESS=?\r"));
     }
 
+    // The connected port's device goes away: the link is not connected from that moment, forgets what the
+    // transmitter reported, drops what would be sent and says so, and opens the stored port again every 2 s
+    // until a handshake answers.
+    void aLostPortIsOpenedAgainUntilItAnswers()
+    {
+        WriteSetting({}, "Device", "COM", "ttyUSB0");
+        TransmitterLink link;
+        useFakePorts(link);
+        link.search().startLink();
+        link.dispatchChunk(link.search().ports()[0], "$CONNECT\r\n");
+        link.dispatchChunk(nullptr, "$HW=RFPA-T50V2.1.0  101501\r\n$FREQ=098.500\r\n");
+        QCOMPARE(link.status().Frequency, 985000);
+        QSignalSpy lost(&link, &TransmitterLink::connectionLost);
+        QSignalSpy sent(&link, &TransmitterLink::commandSent);
+        QSignalSpy dropped(&link, &TransmitterLink::commandDropped);
+
+        emit m_ports["ttyUSB0"]->readChannelFinished();
+        QTRY_COMPARE(lost.size(), 1);
+        QCOMPARE(lost[0][0].toString(), QString("ttyUSB0"));
+        QVERIFY(!link.search().isConnected());
+        QCOMPARE(link.status().Frequency, 0);
+        QVERIFY(link.status().MachineName.isEmpty());
+        link.SaveComSet("$ON", TransmitterLink::SendAlways);
+        QCOMPARE(sent.size(), 0);
+        QCOMPARE(dropped.size(), 1);
+
+        m_opened.clear();
+        QTRY_COMPARE_WITH_TIMEOUT(m_opened, QStringList { "ttyUSB0@9600" }, PortSearch::kReopenMs + 1000);
+        QCOMPARE(m_ports["ttyUSB0"]->takeFrames(), QList<QByteArray> { "$CONNECT" });
+        link.dispatchChunk(link.search().ports()[0], "$CONNECT\r\n");
+        QVERIFY(link.search().isConnected());
+        QTest::qWait(PortSearch::kReopenMs + 200);
+        QCOMPARE(m_opened.size(), 1); // answered: not opened again
+    }
+
     void readDataWaitsAndHandlesNestedChunks()
     {
         TransmitterLink link;

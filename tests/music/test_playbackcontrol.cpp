@@ -205,6 +205,29 @@ TEST_F(PlaybackTest, PlaySongModeConditions)
     EXPECT_EQ(f.messages.size(), 1);
 }
 
+// The record ends the song that played only when a failed open really stopped it: a file the engine
+// cannot read is refused before the song is released, one that no decoder plays after.
+TEST_F(PlaybackTest, AFailedOpenSaysWhetherTheSongBeforeStopped)
+{
+    addSongs(2);
+    const QString missing = f.dir.filePath("music/missing.mp3");
+    const QString bad = f.song("bad.mp3");
+    f.engine.addUnplayableFile(bad, {});
+    songs.appendSong(missing, "missing", {}, "00:10");
+    songs.appendSong(bad, "bad", {}, "00:10");
+    QList<QPair<QString, bool>> failures;
+    QObject::connect(&player, &PlaybackControl::songFailed, [&failures](const QString& path, bool stoppedCurrent) {
+        failures.append({ path, stoppedCurrent });
+    });
+    start(2);
+    player.nextClick(); // row 3: the engine cannot read it, and leaves song 2 playing
+    EXPECT_EQ(f.engine.Mode(), pmPlaying);
+    EXPECT_TRUE(f.engine.ItemOpen());
+    player.nextClick(); // row 4: read, but no decoder plays it, after song 2 was released
+    EXPECT_FALSE(f.engine.ItemOpen());
+    EXPECT_EQ(failures, (QList<QPair<QString, bool>> { { missing, false }, { bad, true } }));
+}
+
 TEST_F(PlaybackTest, PlayResumesWhenPausedAndRestartsWhenStopped)
 {
     addSongs(2);
@@ -283,6 +306,7 @@ TEST_F(PlaybackTest, BrokenFileRaisesOneBoxUntilTheOperatorStartsAgain)
     }
 }
 
+// The advance tries a broken file once, with no box (nobody may be at the desk), and does not loop on it.
 TEST_F(PlaybackTest, RandomDoesNotLoopOnABrokenFile)
 {
     const QString bad = f.song("bad.mp3", "Bad");
@@ -293,11 +317,14 @@ TEST_F(PlaybackTest, RandomDoesNotLoopOnABrokenFile)
     start(2);
     f.engine.finishItem();
     f.messages.clear();
+    int failed = 0;
+    QObject::connect(&player, &PlaybackControl::failedUnattended, [&failed] { ++failed; });
     for (int tick = 0; tick < 100; ++tick) {
         clock.at = clock.at.addSecs(1);
         player.playbackStep();
     }
-    EXPECT_EQ(f.messages.size(), 1);
+    EXPECT_EQ(failed, 1);
+    EXPECT_TRUE(f.messages.isEmpty());
 }
 
 TEST_F(PlaybackTest, AlbumStartByName)
@@ -349,7 +376,7 @@ TEST_F(PlaybackTest, OnAirAFailingSongIsLoggedAndSkippedWithoutABox)
         PlaybackControl p(g.library);
         p.setEngine(&g.engine);
         QStringList failed;
-        QObject::connect(&p, &PlaybackControl::failedOnAir, [&failed](const QString& text) { failed << text; });
+        QObject::connect(&p, &PlaybackControl::failedUnattended, [&failed](const QString& text) { failed << text; });
         QString list = QString("6,%1\n").arg(c.rows.size() + 1);
         for (int i = 0; i < c.rows.size(); ++i) {
             const QString name = QString("%1.mp3").arg(i + 1);
@@ -369,8 +396,9 @@ TEST_F(PlaybackTest, OnAirAFailingSongIsLoggedAndSkippedWithoutABox)
         p.PlaySong(PlaybackControl::psAlbum, 0, "*P");
         const bool plays = *c.plays != 0;
         EXPECT_EQ(g.engine.Mode() == pmPlaying, plays) << c.what;
-        if (plays)
+        if (plays) {
             EXPECT_EQ(QFileInfo(g.engine.openedName()).baseName(), QString(c.plays)) << c.what;
+        }
         // Silent: the later ticks try nothing again.
         g.engine.clearCalls();
         for (int tick = 0; tick < 20 && !plays; ++tick)
@@ -386,14 +414,14 @@ TEST_F(PlaybackTest, OnAirAFailingSongIsLoggedAndSkippedWithoutABox)
     }
 }
 
-// On air the advance at the end of a song also skips a failing one; a song the operator starts shows its
-// box, and once the plan ended every failure does again.
-TEST_F(PlaybackTest, OnAirTheAdvanceSkipsTooAndTheOperatorKeepsTheBoxes)
+// The advance at the end of a song skips a failing one, on air and off it: nobody may be at the desk. A
+// song the operator starts shows its box.
+TEST_F(PlaybackTest, TheAdvanceSkipsAndTheOperatorKeepsTheBoxes)
 {
     addSongs(3);
     f.engine.addUnplayableFile(paths.at(1), {});
     QStringList failed;
-    QObject::connect(&player, &PlaybackControl::failedOnAir, [&failed](const QString& text) { failed << text; });
+    QObject::connect(&player, &PlaybackControl::failedUnattended, [&failed](const QString& text) { failed << text; });
     player.setOnAir(true);
     start(1);
     f.engine.finishItem();
@@ -412,8 +440,10 @@ TEST_F(PlaybackTest, OnAirTheAdvanceSkipsTooAndTheOperatorKeepsTheBoxes)
     f.engine.finishItem();
     songs.setCurrentRow(1);
     player.playbackStep();
-    EXPECT_EQ(opened(), QStringList { "2" });
-    EXPECT_EQ(f.messages.size(), 2);
+    EXPECT_EQ(opened(), QStringList({ "2", "3" }));
+    EXPECT_EQ(f.messages.size(), 1);
+    ASSERT_EQ(failed.size(), 2);
+    EXPECT_TRUE(failed[1].startsWith("歌曲无法播放：")) << "not a plan's song";
 }
 
 TEST_F(PlaybackTest, DeleteKeyOnThePlayingSongPlaysTheNextOne)

@@ -1,3 +1,4 @@
+#include "AsRunCsv.h"
 #include "Clock.h"
 #include "Globals.h"
 #include "HistoryReader.h"
@@ -20,10 +21,36 @@ public:
     QDateTime m_now { QDate(2026, 12, 13), QTime(8, 0, 0) };
 };
 
-int errorLines()
+QByteArray errorLog()
 {
     QFile file(SystemInfomation.ExeDir + "error.txt");
-    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count("\r\n")) : 0;
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int errorLines()
+{
+    return int(errorLog().count("\r\n"));
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+TelemetryRow telemetryAt(qint64 time)
+{
+    TelemetryRow row;
+    row.time = time;
+    row.temperature = 40;
+    return row;
 }
 } // namespace
 
@@ -125,11 +152,11 @@ private slots:
         const qint64 twoYearsAgo = QDateTime::fromMSecsSinceEpoch(now).addYears(-2).toMSecsSinceEpoch();
         {
             HistoryStore store(m_dir->path());
-            // Three rows in one minute 40 days ago, one in the next minute, one yesterday, and one from
-            // before two years.
+            // Three rows in one minute 40 days ago, one in the next minute, one yesterday (the newest row,
+            // from which retention counts back), and one from more than two years before it.
             const QList<QPair<qint64, int>> rows { { minuteStart + 1000, 30 }, { minuteStart + 2000, 36 },
                 { minuteStart + 59000, 33 }, { minuteStart + 61000, 50 }, { now - day, 45 },
-                { twoYearsAgo - day, 20 } };
+                { twoYearsAgo - 2 * day, 20 } };
             for (const auto& [t, temperature] : rows) {
                 TelemetryRow row;
                 row.time = t;
@@ -139,7 +166,7 @@ private slots:
                 store.addTelemetry(row);
             }
             AsRunRow old;
-            old.start = QDateTime::fromMSecsSinceEpoch(now).addYears(-2).addDays(-1).toMSecsSinceEpoch();
+            old.start = QDateTime::fromMSecsSinceEpoch(now).addYears(-2).addDays(-2).toMSecsSinceEpoch();
             store.addAsRun(old);
             store.flush();
             store.maintain();
@@ -239,6 +266,135 @@ private slots:
         QCOMPARE(db.count("events"), 2);
         QCOMPARE(faults.size(), 1);
         QCOMPARE(errorLines(), 1);
+    }
+
+    // Deleting cannot be undone: a clock set three years ahead while the console runs (the tick says
+    // that no time passed) deletes nothing, though an hour of rows went in at the new time; nor does a
+    // new run whose clock stands before rows stored in the future by an earlier mistake.
+    void retentionDoesNotTrustAClockSetWrong()
+    {
+        const qint64 now = HistoryStore::now();
+        const qint64 day = 24 * 3600 * 1000LL;
+        {
+            HistoryStore store(m_dir->path());
+            store.addTelemetry(telemetryAt(now - day));
+            store.addEvent(EventKind::Console, "a year ago", now - 365 * day);
+            store.addAsRun({ now - 365 * day, now - 365 * day + 1000, "", "", "t", "", "/m/t.mp3", 1, "finished" });
+            store.flush();
+            m_clock.m_now = m_clock.m_now.addYears(3);
+            store.addTelemetry(telemetryAt(HistoryStore::now()));
+            store.flush();
+            store.maintain();
+            store.flush();
+            HistoryReader db(m_dir->filePath("History.db"));
+            QCOMPARE(db.count("telemetry"), 2);
+            QCOMPARE(db.count("events"), 1);
+            QCOMPARE(db.count("asrun"), 1);
+        }
+        m_clock.m_now = m_clock.m_now.addYears(-3);
+        {
+            HistoryStore store(m_dir->path());
+            store.addTelemetry(telemetryAt(now - 40 * day));
+            store.flush();
+            store.maintain();
+            store.flush();
+        }
+        HistoryReader db(m_dir->filePath("History.db"));
+        QCOMPARE(db.count("telemetry"), 3);
+    }
+
+    // A spreadsheet holds today's CSV open (a folder stands in for the file here): History.db is still
+    // committed at every interval, and at close the row that the file would not take goes to a pending
+    // file beside it, which error.txt names.
+    void aLockedCsvHoldsNeitherTheDatabaseNorItsRows()
+    {
+        QVERIFY(QDir(m_dir->path()).mkpath("AsRun/2026-12-13.csv"));
+        const qint64 t = HistoryStore::now();
+        const AsRunRow song { t, t + 5000, "早间", "*早间", "=1+1", "歌手", "/m/a.mp3", 5, AsRunEnd::Finished };
+        {
+            HistoryStore store(m_dir->path(), nullptr, 100, 60000);
+            QSignalSpy faults(&store, &HistoryStore::fault);
+            store.addAsRun(song);
+            store.addEvent(EventKind::Console, "first");
+            QTRY_VERIFY_WITH_TIMEOUT(QFile(m_dir->filePath("History.db")).size() > 0, 3000);
+            QTRY_COMPARE(faults.size(), 1);
+            store.addEvent(EventKind::Console, "second");
+            HistoryReader db(m_dir->filePath("History.db"));
+            QTRY_COMPARE_WITH_TIMEOUT(db.count("events"), 2, 2000);
+            QCOMPARE(db.count("asrun"), 1);
+        }
+        const QString pending = m_dir->filePath("AsRun/2026-12-13-pending-080000.csv");
+        QCOMPARE(readAll(pending), AsRunCsv::fileStart() + AsRunCsv::line(song));
+        QCOMPARE(errorLines(), 2);
+        QVERIFY2(errorLog().contains(QDir::toNativeSeparators(pending).toUtf8()), errorLog().constData());
+    }
+
+    // The whole file is read through at the first open of a run, not at every reopen after a failed
+    // write (hundreds of megabytes every retry while a disk is full): an index the writes do not touch,
+    // damaged meanwhile, is found only by the next run, which starts a new file.
+    void theWholeFileIsCheckedOncePerRun()
+    {
+        const QString path = m_dir->filePath("History.db");
+        {
+            HistoryStore store(m_dir->path(), nullptr, 60000, 60000);
+            store.addEvent(EventKind::Console, "first");
+            store.flush();
+            {
+                // A write that fails, as on a full disk: the writer closes the file.
+                HistoryReader db(path);
+                db.rows("CREATE TRIGGER refuse BEFORE INSERT ON events WHEN NEW.text = 'refused'"
+                        " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+            }
+            store.addEvent(EventKind::Console, "refused");
+            store.flush();
+            qint64 page = 0;
+            qint64 pageSize = 0;
+            {
+                HistoryReader db(path);
+                db.rows("DROP TRIGGER refuse");
+                page = db.row("SELECT rootpage FROM sqlite_master WHERE name = 'asrun_start'").value(0).toLongLong();
+                pageSize = db.row("PRAGMA page_size").value(0).toLongLong();
+            }
+            QVERIFY(page > 1 && pageSize > 0);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek((page - 1) * pageSize));
+            file.write(QByteArray(pageSize, '\xFF'));
+            file.close();
+            store.flush();
+            QVERIFY(QDir(m_dir->path()).entryList({ "History-damaged-*" }).isEmpty());
+            HistoryReader db(path);
+            QCOMPARE(db.count("events"), 2);
+        }
+        {
+            HistoryStore store(m_dir->path());
+            store.addEvent(EventKind::Console, "second run");
+            store.flush();
+        }
+        QCOMPARE(QDir(m_dir->path()).entryList({ "History-damaged-*.db" }).size(), 1);
+    }
+
+    // A damaged file whose rename the system refuses (on Windows when the record window's reader holds
+    // it; here a file in the way of the new name) keeps its journal: they move together or not at all.
+    void aDamagedFileMovesWithItsJournalOrNotAtAll()
+    {
+        const QString path = m_dir->filePath("History.db");
+        const QString aside = m_dir->filePath("History-damaged-20261213-080000.db");
+        writeAll(path, "damaged");
+        writeAll(path + "-wal", "its journal");
+        writeAll(path + "-shm", "its index");
+        writeAll(aside, "in the way");
+        QVERIFY(!HistoryWriter::moveWithJournal(path, aside));
+        QCOMPARE(readAll(path + "-wal"), QByteArray("its journal"));
+        QCOMPARE(readAll(path + "-shm"), QByteArray("its index"));
+        QVERIFY(!QFile::exists(aside + "-wal") && !QFile::exists(aside + "-shm"));
+
+        QVERIFY(QFile::remove(aside));
+        QFile::remove(path + "-shm"); // none there is no hindrance
+        QVERIFY(HistoryWriter::moveWithJournal(path, aside));
+        QCOMPARE(readAll(aside), QByteArray("damaged"));
+        QCOMPARE(readAll(aside + "-wal"), QByteArray("its journal"));
+        QVERIFY(!QFile::exists(path) && !QFile::exists(path + "-wal") && !QFile::exists(aside + "-shm"));
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "LangText.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
+#include "PlaybackControl.h"
 #include "RecordWindow.h"
 #include "Settings.h"
 #include "TransmitterLink.h"
@@ -79,6 +80,11 @@ private slots:
         QVERIFY(window && window->isVisible());
         QCOMPARE(window->eventTable()->rowCount(), 6);
         form.close();
+        // The tick, the link and the player outlive the record: what they do after the close reaches no
+        // store that the close freed, and nothing more is recorded.
+        console.player().OpenStream(m_dir.filePath("after-close.mp3"));
+        console.Timer_Stat->start(0);
+        QTest::qWait(100);
 
         HistoryReader db(m_dir.filePath("History.db"));
         QCOMPARE(db.events(),

@@ -1,7 +1,8 @@
 // The record end to end, in real time: the console runs offscreen against rfpa-txsim over a
 // pseudo-terminal, plays a plan of two songs into a WAV file while the simulator raises and clears a
 // high-SWR alarm, and is killed (kill -9) after the switch-off. History.db and the day's as-run file
-// must tell exactly that, in order, with times within a second.
+// must tell exactly that, in order, with times within a second. Two plans back to back, the second
+// starting in the second the first ends, are recorded each under its own name.
 #include "AudioFixtures.h"
 #include "Gbk.h"
 #include "GridFile.h"
@@ -10,6 +11,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,8 +41,36 @@ class TestRecordEndToEnd : public QObject
     QProcess m_sim;
     QProcess m_console;
 
+    // The simulated transmitter on a pseudo-terminal, Setting.ini pointing at it with the schedule on, and
+    // the song-list folder, in the given folder.
+    void setUpInstallation(const QString& folder)
+    {
+        m_sim.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-txsim"));
+        m_sim.start();
+        QVERIFY2(m_sim.waitForStarted(5000), qPrintable(m_sim.errorString()));
+        QTRY_VERIFY(m_sim.canReadLine());
+        const QString device = QString::fromLocal8Bit(m_sim.readLine()).trimmed();
+        writeFile(folder + "/Setting.ini",
+            gbk::encode("[Device]\r\nLanguage=1\r\nCOM=" + device + "\r\nBOUNDRATE=9600\r\n[SONG]\r\nStart=1\r\n"));
+        QVERIFY(QDir(folder).mkpath("PlayList"));
+    }
+
+    void startConsole(const QString& folder)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("RFPA_AUDIO_OUTPUT", "wav:" + folder + "/out.wav");
+        env.insert("RFPA_HOME", folder);
+        env.insert("TMPDIR", folder); // the single-instance lock of this run only
+        m_console.setProcessEnvironment(env);
+        m_console.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-console"));
+        m_console.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_console.start();
+        QVERIFY2(m_console.waitForStarted(5000), qPrintable(m_console.errorString()));
+    }
+
 private slots:
-    void cleanupTestCase()
+    void cleanup()
     {
         for (QProcess* p : { &m_console, &m_sim }) {
             p->kill();
@@ -57,15 +87,7 @@ private slots:
         if (end.addSecs(20).date() != launch.date())
             QSKIP("the plan would cross midnight");
 
-        m_sim.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-txsim"));
-        m_sim.start();
-        QVERIFY2(m_sim.waitForStarted(5000), qPrintable(m_sim.errorString()));
-        QTRY_VERIFY(m_sim.canReadLine());
-        const QString device = QString::fromLocal8Bit(m_sim.readLine()).trimmed();
-
-        writeFile(m_dir.filePath("Setting.ini"),
-            gbk::encode("[Device]\r\nLanguage=1\r\nCOM=" + device + "\r\nBOUNDRATE=9600\r\n[SONG]\r\nStart=1\r\n"));
-        QVERIFY(QDir(m_dir.path()).mkpath("PlayList"));
+        setUpInstallation(m_dir.path());
         // Names that need quoting in the as-run file; the files carry no tags, so their names are the titles.
         const QString first = m_dir.filePath("短歌,\"一\".wav");
         const QString second = m_dir.filePath("长歌 二.wav");
@@ -86,16 +108,7 @@ private slots:
             schedule.setCell(c, 1, plan[c]);
         writeFile(m_dir.filePath("PlayList/Scheduled_tasks.lst"), GridFile::serialize(schedule));
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("RFPA_AUDIO_OUTPUT", "wav:" + m_dir.filePath("out.wav"));
-        env.insert("RFPA_HOME", m_dir.path());
-        env.insert("TMPDIR", m_dir.path()); // the single-instance lock of this run only
-        m_console.setProcessEnvironment(env);
-        m_console.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-console"));
-        m_console.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_console.start();
-        QVERIFY2(m_console.waitForStarted(5000), qPrintable(m_console.errorString()));
+        startConsole(m_dir.path());
 
         // The alarm rises one second into the plan and clears two seconds later.
         QTest::qWait(int(QDateTime::currentDateTime().msecsTo(start.addSecs(1))));
@@ -123,8 +136,9 @@ private slots:
         QStringList order;
         for (const auto& e : events)
             order << e.first;
-        const QStringList expected { "console: 控制台启动", "link: 发射机应答", "plan: 计划开机：早间",
-            "transmitter: 已发送开机命令", "plan: 计划开始：早间", "alarm: 设备SWR高", "alarm: 报警解除：设备工作正常",
+        // The plan counts as switched on once both its commands went out.
+        const QStringList expected { "console: 控制台启动", "link: 发射机应答", "transmitter: 已发送开机命令",
+            "plan: 计划开机：早间", "plan: 计划开始：早间", "alarm: 设备SWR高", "alarm: 报警解除：设备工作正常",
             "plan: 计划结束：早间", "transmitter: 已发送关机命令" };
         // Acknowledgements may come between; the events named here come in this order.
         QStringList seen;
@@ -133,6 +147,9 @@ private slots:
                 seen << e;
         }
         QCOMPARE(seen, expected);
+        // One switch-on, one event each.
+        QCOMPARE(order.count("plan: 计划开机：早间"), 1);
+        QCOMPARE(order.count("transmitter: 已发送开机命令"), 1);
         auto near = [](qint64 actual, qint64 wanted, qint64 slackMs) {
             return actual >= wanted - 1000 && actual <= wanted + slackMs;
         };
@@ -164,10 +181,68 @@ private slots:
         QCOMPARE(lines.size(), 4); // header, two rows, the empty rest after the last line end
         QCOMPARE(lines[0],
             QByteArray("\xEF\xBB\xBF"
-                       "start,end,plan,album,title,artist,file,seconds,ended\r"));
+                       "start,end,plan,album,title,artist,file,seconds,ended,utc_offset\r"));
         QVERIFY(lines[1].contains(QStringLiteral(",早间,*早间,\"短歌,\"\"一\"\".wav\",,").toUtf8()));
-        QVERIFY(lines[1].endsWith(",2,finished\r"));
-        QVERIFY(lines[2].endsWith(QStringLiteral(",*早间,长歌 二.wav,,%1,4,plan end\r").arg(second).toUtf8()));
+        QVERIFY(lines[1].contains(",2,finished,UTC"));
+        QVERIFY(lines[2].contains(QStringLiteral(",*早间,长歌 二.wav,,%1,4,plan end,UTC").arg(second).toUtf8()));
+    }
+
+    // Plan 乙 starts in the second plan 甲 ends: 甲's last song ends "plan end", 乙's songs are 乙's, each plan
+    // starts and ends once, is switched on once, and neither is taken for skipped.
+    void backToBackPlansAreRecordedEachUnderItsName()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QDateTime launch = QDateTime::currentDateTime();
+        const QDateTime start = launch.addSecs(kLeadSeconds).addMSecs(-launch.time().msec());
+        const QDateTime handOver = start.addSecs(4);
+        const QDateTime end = handOver.addSecs(4);
+        if (end.addSecs(20).date() != launch.date())
+            QSKIP("the plans would cross midnight");
+        setUpInstallation(dir.path());
+        const QString first = dir.filePath("first.wav");
+        const QString second = dir.filePath("second.wav");
+        QVERIFY(fixtures::writeToneWav(first, 440, 20, 0.5));
+        QVERIFY(fixtures::writeToneWav(second, 660, 20, 0.5));
+        for (const auto& [listName, path] :
+            { std::pair { QString("20240101000001"), first }, std::pair { QString("20240101000002"), second } }) {
+            GridTable songs(6, 2);
+            songs.setCell(1, 1, "1");
+            songs.setCell(2, 1, path);
+            writeFile(dir.filePath("PlayList/" + listName + ".lst"), GridFile::serialize(songs));
+        }
+        GridTable schedule(10, 3);
+        const QList<QStringList> plans {
+            { "", "1", "甲", "甲", start.toString("HH:mm:ss"), handOver.toString("HH:mm:ss"), "0", "127",
+                "20240101000001", "" },
+            { "", "2", "乙", "乙", handOver.toString("HH:mm:ss"), end.toString("HH:mm:ss"), "0", "127",
+                "20240101000002", "" },
+        };
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < 10; ++c)
+                schedule.setCell(c, r + 1, plans[r][c]);
+        }
+        writeFile(dir.filePath("PlayList/Scheduled_tasks.lst"), GridFile::serialize(schedule));
+        startConsole(dir.path());
+        // The second plan's end, the countdown and a commit interval; then the kill.
+        QTest::qWait(int(QDateTime::currentDateTime().msecsTo(end.addSecs(10 + 2 + 3))));
+        m_console.kill();
+        m_console.waitForFinished();
+
+        HistoryReader db(dir.filePath("History.db"));
+        const QStringList planEvents = db.events().filter(QRegularExpression("^plan: "));
+        // 乙 is switched on ten seconds before its start, before 甲 has started.
+        QCOMPARE(planEvents,
+            QStringList({ "plan: 计划开机：甲", "plan: 计划开机：乙", "plan: 计划开始：甲", "plan: 计划结束：甲",
+                "plan: 计划开始：乙", "plan: 计划结束：乙" }));
+        const QList<QVariantList> asRun
+            = db.rows("SELECT start, end, plan, album, file, ended FROM asrun ORDER BY start");
+        QCOMPARE(asRun.size(), 2);
+        QCOMPARE(asRun[0].mid(2), (QVariantList { "甲", "*甲", first, "plan end" }));
+        QCOMPARE(asRun[1].mid(2), (QVariantList { "乙", "*乙", second, "plan end" }));
+        auto near = [](qint64 actual, const QDateTime& wanted) { return qAbs(actual - ms(wanted)) <= 1000; };
+        QVERIFY(near(asRun[0][1].toLongLong(), handOver));
+        QVERIFY(near(asRun[1][0].toLongLong(), handOver));
     }
 };
 

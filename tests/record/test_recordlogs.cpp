@@ -16,9 +16,25 @@ class StepClock : public Clock
 {
 public:
     QDateTime now() const override { return m_now; }
-    quint32 tickCount() const override { return 0; }
+    quint32 tickCount() const override { return m_tick; }
+    // Time passing: the wall clock and the tick move together.
+    void advance(int seconds)
+    {
+        m_now = m_now.addSecs(seconds);
+        m_tick += quint32(seconds) * 1000;
+    }
     QDateTime m_now { QDate(2026, 12, 14), QTime(7, 29, 0) };
+    quint32 m_tick = 0xFFFF0000u; // wraps during the tests
 };
+
+AsRunRow song(const QString& title)
+{
+    AsRunRow row;
+    row.plan = "早间";
+    row.title = title;
+    row.file = "/m/" + title + ".mp3";
+    return row;
+}
 } // namespace
 
 class TestRecordLogs : public QObject
@@ -81,46 +97,56 @@ private slots:
                 "settings: 识别ID已修改：3-FM-A" }));
     }
 
+    // The plans as the runtime reports each occurrence. A plan that starts in the second another ends takes
+    // over: the first ends, the second is on air and is not taken for skipped; a plan whose start goes by
+    // without it is.
     void planWatchRecordsStartEndAndSkippedPlans()
     {
         PlanWatch watch(*m_store);
-        const QDateTime morning(QDate(2026, 12, 14), QTime(7, 30, 0));
-        const QDateTime noon(QDate(2026, 12, 14), QTime(12, 0, 0));
-        const QDateTime evening(QDate(2026, 12, 14), QTime(18, 0, 0));
         auto at = [](int h, int m, int s) { return QDateTime(QDate(2026, 12, 14), QTime(h, m, s)); };
-        watch.step(false, "早间", morning, at(7, 29, 49));
-        watch.switchedOn();
-        watch.step(true, "早间", morning, at(7, 30, 0));
+        watch.step("早间", at(7, 30, 0), at(7, 29, 49));
+        watch.switchedOn("早间");
+        watch.started("早间", at(7, 30, 0));
+        watch.step("早间", at(7, 30, 0), at(7, 30, 0));
         QCOMPARE(watch.currentPlan(), QString("早间"));
-        watch.step(true, "午间", noon, at(7, 30, 3));
+        watch.step("广播操", at(8, 0, 0), at(7, 30, 3));
+        watch.switchedOn("广播操");
+        watch.ended();
+        watch.started("广播操", at(8, 0, 0));
+        watch.step("广播操", at(8, 0, 0), at(8, 0, 0));
+        QCOMPARE(watch.currentPlan(), QString("广播操"));
+        watch.step("午间", at(12, 0, 0), at(8, 0, 0));
         watch.ended();
         QCOMPARE(watch.currentPlan(), QString());
-        watch.step(false, "午间", noon, at(8, 0, 10));
+        watch.ended(); // nothing on air: nothing to end
         // The schedule is off at noon: the plan goes by.
-        watch.step(false, "午间", noon, at(12, 0, 1));
-        watch.step(false, "晚间", evening, at(12, 0, 3));
-        // Ended without being told (the end signal missed): seen at the next step.
-        watch.step(true, "晚间", evening, at(18, 0, 0));
-        watch.step(false, "晚间", evening, at(19, 0, 0));
+        watch.step("午间", at(12, 0, 0), at(12, 0, 1));
+        watch.step("晚间", at(18, 0, 0), at(12, 0, 3));
         m_store->flush();
 
         HistoryReader db(m_dir->filePath("History.db"));
         QCOMPARE(db.events(),
-            (QStringList { "plan: 计划开机：早间", "plan: 计划开始：早间", "plan: 计划结束：早间",
-                "plan: 计划未播出：午间", "plan: 计划开始：晚间", "plan: 计划结束：晚间" }));
+            (QStringList { "plan: 计划开机：早间", "plan: 计划开始：早间", "plan: 计划开机：广播操",
+                "plan: 计划结束：早间", "plan: 计划开始：广播操", "plan: 计划结束：广播操",
+                "plan: 计划未播出：午间" }));
+    }
+
+    void aLostPortIsAnEventAndTheNextReplyAnswersAgain()
+    {
+        TransmitterLog log(*m_store);
+        TTransmitterStatus status;
+        log.statusReceived(status);
+        log.portLost("/dev/ttyUSB0");
+        log.statusReceived(status);
+        m_store->flush();
+        HistoryReader db(m_dir->filePath("History.db"));
+        QCOMPARE(db.events(), (QStringList { "link: 发射机应答", "link: 串口断开：/dev/ttyUSB0", "link: 发射机应答" }));
     }
 
     void asRunTrackerCountsPlayingTimeAndHowEachSongEnded()
     {
         AsRunTracker tracker(*m_store);
-        auto advance = [this](int seconds) { m_clock.m_now = m_clock.m_now.addSecs(seconds); };
-        auto song = [](const QString& title) {
-            AsRunRow row;
-            row.plan = "早间";
-            row.title = title;
-            row.file = "/m/" + title + ".mp3";
-            return row;
-        };
+        auto advance = [this](int seconds) { m_clock.advance(seconds); };
         const qint64 t0 = HistoryStore::now();
         tracker.started(song("A"));
         advance(20);
@@ -133,7 +159,7 @@ private slots:
         advance(5);
         tracker.started(song("C"));
         advance(5);
-        tracker.failed("/m/D.mp3", "早间");
+        tracker.failed("/m/D.mp3", "早间", true);
         tracker.started(song("E"));
         advance(3);
         tracker.step(false, true);
@@ -161,6 +187,51 @@ private slots:
                 QCOMPARE(rows[i][c].toString(), expected[i][c].toString());
         }
         QCOMPARE(db.events(), QStringList { "song: 歌曲无法打开：/m/D.mp3" });
+    }
+
+    // Seconds are counted on the tick, whatever the wall clock does meanwhile; start and end are what
+    // the wall clock said.
+    void asRunSecondsIgnoreTheClockBeingSet()
+    {
+        AsRunTracker tracker(*m_store);
+        const qint64 t0 = HistoryStore::now();
+        tracker.started(song("back"));
+        m_clock.advance(30);
+        m_clock.m_now = m_clock.m_now.addSecs(-3600); // set back an hour
+        m_clock.advance(30);
+        tracker.step(true, false);
+        m_clock.advance(30);
+        tracker.finished();
+        const qint64 t1 = HistoryStore::now();
+        tracker.started(song("forward"));
+        m_clock.advance(20);
+        m_clock.m_now = m_clock.m_now.addSecs(3600); // set forward an hour
+        m_clock.advance(20);
+        tracker.end(AsRunEnd::Stopped);
+        m_store->flush();
+
+        HistoryReader db(m_dir->filePath("History.db"));
+        QCOMPARE(db.rows("SELECT title, start, end, seconds FROM asrun ORDER BY rowid"),
+            (QList<QVariantList> {
+                { "back", t0, t0 + 90'000 - 3'600'000, 90.0 }, { "forward", t1, t1 + 40'000 + 3'600'000, 40.0 } }));
+    }
+
+    // A song that another could not replace (the file would not open before the song was released)
+    // plays on: its row stays open and ends with all its time when it really ends.
+    void aFailedOpenThatLeftTheSongPlayingDoesNotEndIt()
+    {
+        AsRunTracker tracker(*m_store);
+        tracker.started(song("A"));
+        m_clock.advance(10);
+        tracker.failed("/m/missing.mp3", "", false);
+        m_clock.advance(50);
+        tracker.step(true, false);
+        tracker.finished();
+        m_store->flush();
+
+        HistoryReader db(m_dir->filePath("History.db"));
+        QCOMPARE(db.rows("SELECT file, seconds, ended FROM asrun ORDER BY rowid"),
+            (QList<QVariantList> { { "/m/missing.mp3", 0.0, "failed" }, { "/m/A.mp3", 60.0, "finished" } }));
     }
 
 private:

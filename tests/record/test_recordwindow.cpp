@@ -8,12 +8,16 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
+
+#include <cmath>
 
 namespace {
 class FixedClock : public Clock
@@ -60,7 +64,8 @@ private slots:
         store.addEvent(EventKind::Console, "控制台启动", now - 26 * 3600 * 1000LL);
         store.addAsRun(
             { now - 300000, now - 120000, "早间", "专辑", "歌,\"一\"", "歌手", "/m/1.mp3", 180, AsRunEnd::Finished });
-        store.addAsRun({ now - 120000, now - 60000, "", "", "二", "", "/m/2.mp3", 60, AsRunEnd::Skipped });
+        store.addAsRun({ now - 120000, now - 60000, "", "", "二", "=HYPERLINK(\"http://x.example/\",\"y\")", "/m/2.mp3",
+            60, AsRunEnd::Skipped });
         store.flush();
     }
     void cleanupTestCase() { Clock::setInstance(nullptr); }
@@ -78,6 +83,9 @@ private slots:
 
         QCOMPARE(column(window.asRunTable(), 4), (QStringList { "歌,\"一\"", "二" }));
         QCOMPARE(column(window.asRunTable(), 8), (QStringList { "finished", "skipped" }));
+        // The UTC offset of the start, as in the CSV files.
+        QCOMPARE(window.asRunTable()->horizontalHeaderItem(9)->text(), QString("UTC偏移"));
+        QVERIFY(column(window.asRunTable(), 9).value(0).startsWith("UTC"));
         window.asRunDay()->setDate(QDate(2026, 12, 15));
         QCOMPARE(window.asRunTable()->rowCount(), 0);
     }
@@ -118,9 +126,93 @@ private slots:
         QCOMPARE(lines.size(), 4);
         QVERIFY(lines[0].startsWith(QByteArray("\xEF\xBB\xBF") + QString("开始,结束,计划").toUtf8()));
         QVERIFY(lines[1].contains(QString(",\"歌,\"\"一\"\"\",").toUtf8()));
+        // A tag that a spreadsheet would run as a formula is exported as text.
+        QVERIFY2(lines[2].contains(",\"'=HYPERLINK(\"\"http://x.example/\"\",\"\"y\"\")\","), lines[2].constData());
         QVERIFY(!window.exportCsv(m_dir.filePath("no/such/folder/x.csv"), &error));
         QVERIFY(!error.isEmpty());
     }
+
+    // Two runs of the console twenty minutes apart: each quantity is drawn as two lines with the gap
+    // between them, named once in the legend; degrees on an axis of their own; round ticks.
+    void chartsBreakWhereThereIsNoDataAndTickOnRoundNumbers()
+    {
+        QTemporaryDir dir;
+        {
+            HistoryStore store(dir.path());
+            const qint64 now = HistoryStore::now();
+            for (const auto& [from, to] : { std::pair { 50, 35 }, std::pair { 15, 0 } }) {
+                for (qint64 t = now - from * 60000LL; t < now - to * 60000LL; t += 930) {
+                    TelemetryRow row;
+                    row.time = t;
+                    row.temperature = 41;
+                    row.forward = 25;
+                    row.reflected = 0.5;
+                    store.addTelemetry(row);
+                }
+            }
+            store.flush();
+        }
+        RecordWindow window(dir.path());
+        const qint64 gapStart = HistoryStore::now() - 35 * 60000LL;
+        const qint64 gapEnd = HistoryStore::now() - 15 * 60000LL;
+        for (const int range : { 0, 1 }) { // the hour's seconds, the day's minutes
+            window.rangeBox()->setCurrentIndex(range);
+            QChart* chart = window.chartView()->chart();
+            QMap<QString, QList<QLineSeries*>> lines;
+            for (QAbstractSeries* s : chart->series()) {
+                if (auto* line = qobject_cast<QLineSeries*>(s))
+                    lines[line->name()] << line;
+            }
+            QCOMPARE(lines.size(), 3);
+            for (const QList<QLineSeries*>& pieces : lines) {
+                QCOMPARE(pieces.size(), 2);
+                QVERIFY(pieces[0]->at(pieces[0]->count() - 1).x() < gapStart);
+                QVERIFY(pieces[1]->at(0).x() >= gapEnd - 120000); // within a bucket of the day's chart
+                QCOMPARE(pieces[0]->color(), pieces[1]->color());
+            }
+            int named = 0;
+            for (QLegendMarker* marker : chart->legend()->markers())
+                named += marker->isVisible() ? 1 : 0;
+            QCOMPARE(named, 4);
+
+            auto valueAxis = [](QAbstractSeries* s) {
+                for (QAbstractAxis* axis : s->attachedAxes()) {
+                    if (auto* value = qobject_cast<QValueAxis*>(axis))
+                        return value;
+                }
+                return static_cast<QValueAxis*>(nullptr);
+            };
+            QValueAxis* degrees = valueAxis(lines.value("温度(°C)").value(0));
+            QValueAxis* watts = valueAxis(lines.value("正向功率(W)").value(0));
+            QVERIFY(degrees && watts && degrees != watts);
+            QCOMPARE(watts, valueAxis(lines.value("反射功率(W)").value(0)));
+            for (QValueAxis* axis : { degrees, watts }) {
+                const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
+                const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+                QVERIFY2(qFuzzyCompare(mantissa, 1.0) || qFuzzyCompare(mantissa, 2.0) || qFuzzyCompare(mantissa, 5.0),
+                    qPrintable(QString::number(step)));
+                QCOMPARE(axis->min(), 0.0);
+                QVERIFY(std::fmod(axis->max(), step) < 1e-9);
+            }
+            QCOMPARE(watts->max(), 30.0); // 25 W and a little room, on ticks of 10 W
+            QCOMPARE(degrees->max(), 50.0);
+        }
+    }
+
+#ifdef Q_OS_LINUX
+    // Between reads the window holds no handle on History.db, so that the writer can move a damaged
+    // file aside with its journal (Windows renames no file that is open).
+    void holdsNoHandleOnTheFileBetweenReads()
+    {
+        RecordWindow window(m_dir.path());
+        window.refresh();
+        QVERIFY(window.eventTable()->rowCount() > 0);
+        const QString db = QFileInfo(m_dir.filePath("History.db")).canonicalFilePath();
+        for (const QString& fd :
+            QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            QVERIFY(!QFile::symLinkTarget("/proc/self/fd/" + fd).startsWith(db));
+    }
+#endif
 
 private:
     QTemporaryDir m_dir;

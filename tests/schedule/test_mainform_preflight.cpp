@@ -86,6 +86,7 @@ private slots:
         QVERIFY(window && window->isVisible());
         QVERIFY(!QApplication::activeModalWidget());
         auto* grid = window->findChild<QTableWidget*>("GrdIssues");
+        QTRY_VERIFY(!window->isChecking());
         QCOMPARE(grid->rowCount(), 1);
         QCOMPARE(grid->item(0, 0)->text(), QString("Morning"));
         QCOMPARE(grid->item(0, 2)->text(), missing);
@@ -105,10 +106,12 @@ private slots:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
         QVERIFY(edited);
+        QTRY_VERIFY(!window->isChecking());
         QCOMPARE(grid->rowCount(), 1);
         // A second click brings the same window back instead of opening another one.
         form.m_schedulePage->MenuCheckPlans->trigger();
         QCOMPARE(form.findChildren<PlanCheckWindow*>().size(), 1);
+        QTRY_VERIFY(!window->isChecking());
 
         if (QString screenshot = qEnvironmentVariable("RFPA_SCREENSHOT"); !screenshot.isEmpty()) {
             if (language == 0)

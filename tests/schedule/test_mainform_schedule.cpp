@@ -1,28 +1,32 @@
 // The schedule inside the main window, over the real engine with the null output and a set clock: the
 // switch and its captions, adding, modifying and deleting plans through the window with their plan
-// albums, and one plan run by the main tick from its start to the cancelled countdown.
+// albums, one plan run by the main tick from its start to the cancelled countdown, and nothing the
+// operator's album or the operator's windows do holding the schedule.
+#include "../zones/LinkRecorder.h"
 #include "AudioEngine.h"
 #include "AudioFixtures.h"
 #include "BroadcastCalendar.h"
-#include "Gbk.h"
-#include "Delay.h"
-#include "Globals.h"
-#include "LangText.h"
-#include "PlanGrid.h"
-#include "GridFile.h"
 #include "ConsoleComposition.h"
+#include "CountdownDialog.h"
+#include "Delay.h"
+#include "Gbk.h"
+#include "Globals.h"
+#include "GridFile.h"
+#include "LangText.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "MusicLibrary.h"
+#include "PlanDialog.h"
+#include "PlanGrid.h"
 #include "PlanListFile.h"
 #include "PlanTable.h"
 #include "PlaybackControl.h"
-#include "ScheduleRuntime.h"
+#include "PlaylistStore.h"
 #include "SchedulePage.h"
+#include "ScheduleRuntime.h"
 #include "Settings.h"
-#include "CountdownDialog.h"
-#include "PlanDialog.h"
 #include "TestClock.h"
+#include "TransmitterLink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -268,6 +272,81 @@ private slots:
         QFile file(BroadcastCalendar::filePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), damaged);
+    }
+
+    // The operator's album plays on between plans and meets a missing file: no box, the status bar names
+    // it, the next song plays. The operator opens the plan editor during the switch-on's wait: it opens once
+    // both "$ON" are out, and while it is open the plan starts on time.
+    void noBoxAndNoWindowHoldsTheSchedule()
+    {
+        QStringList boxes;
+        setMessageBoxHandler([&boxes](MessageKind, const QString& text) {
+            boxes << text;
+            return true;
+        });
+        QVERIFY(WriteSetting({}, "SONG", "Start", "1"));
+        QDir().mkpath(SystemInfomation.PlayListDir);
+        const QString shortTone = m_dir->filePath("short.wav");
+        QVERIFY(fixtures::writeToneWav(shortTone, 660, 1, 0.25));
+        const QString missing = m_dir->filePath("missing.wav");
+        {
+            GridTable album(6, 4);
+            for (int row = 1; row <= 3; ++row)
+                album.setCell(2, row, QStringList { shortTone, missing, m_tone }.at(row - 1));
+            QVERIFY(GridFile::save(PlaylistStore::folder() + "0000.lst", album));
+            PlanTable table;
+            GridTable songs(6, 2);
+            songs.setCell(2, 1, m_tone);
+            QVERIFY(GridFile::save(PlanListFile::path("20240101070000"), songs));
+            QVERIFY(table.addPlan({ "Morning", "08:00:00", "08:00:05", 0, 127, "20240101070000" }));
+        }
+        m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(7, 40)));
+        ConsoleComposition console;
+        MainForm& form = console.window();
+        form.show();
+        QTRY_VERIFY(console.Timer_Stat->isActive());
+        RecordingPort* port = attachRecorder(console.link());
+
+        form.m_player->songDoubleClick(1);
+        QTRY_COMPARE(console.engine()->StreamInfo().fileName, m_tone);
+        QCOMPARE(form.statusBar()->currentMessage(), "歌曲无法播放：" + missing);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(' ')));
+
+        bool clicked = false;
+        bool editorSeen = false;
+        int onsWhenTheEditorOpened = -1;
+        bool startedWithTheEditorOpen = false;
+        // The operator clicks "新计划" while the switch-on waits between its commands.
+        QTimer operatorAtTheDesk;
+        connect(&operatorAtTheDesk, &QTimer::timeout, this, [&] {
+            if (!clicked && console.link().scheduleSwitching()) {
+                clicked = true;
+                QTest::mouseClick(form.m_schedulePage->Btn10, Qt::LeftButton);
+            }
+        });
+        // Once the editor is open, the plan's start second comes.
+        QTimer editorWatch;
+        connect(&editorWatch, &QTimer::timeout, this, [&] {
+            auto* editor = qobject_cast<PlanDialog*>(QApplication::activeModalWidget());
+            if (!editor || std::exchange(editorSeen, true))
+                return;
+            onsWhenTheEditorOpened = int(port->texts().count("$ON"));
+            m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(8, 0)));
+            for (int waited = 0; waited < 3000 && !console.m_scheduleRuntime->isPlanPlaying(); waited += 20)
+                QTest::qWait(20);
+            startedWithTheEditorOpen = console.m_scheduleRuntime->isPlanPlaying() && editor->isVisible();
+            editor->close();
+        });
+        operatorAtTheDesk.start(5);
+        editorWatch.start(5);
+        m_clock.set(QDateTime(QDate(2024, 1, 1), QTime(7, 59, 50)));
+        QTRY_VERIFY_WITH_TIMEOUT(editorSeen, 5000);
+        operatorAtTheDesk.stop();
+        editorWatch.stop();
+        QCOMPARE(onsWhenTheEditorOpened, 2);
+        QVERIFY(startedWithTheEditorOpen);
+        QTRY_COMPARE(console.engine()->Mode(), pmPlaying);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(' ')));
     }
 
     void theTickStopsForGoodOnceTheWindowCloses()

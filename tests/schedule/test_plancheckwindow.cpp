@@ -66,7 +66,9 @@ private slots:
         QVERIFY(!window.isModal());
         QVERIFY(!window.testAttribute(Qt::WA_ShowModal));
         auto* grid = window.findChild<QTableWidget*>("GrdIssues");
-        QVERIFY(grid && grid->isVisible());
+        QVERIFY(grid);
+        QTRY_VERIFY(!window.isChecking());
+        QVERIFY(grid->isVisible());
         QCOMPARE(grid->rowCount(), 2);
         QCOMPARE(rowTexts(grid, 0), QStringList({ "Morning", "07:30:00", missing, "文件不存在" }));
         QCOMPARE(rowTexts(grid, 1), QStringList({ "Morning", "07:30:00", broken, "文件格式无法读取" }));
@@ -81,6 +83,8 @@ private slots:
 
         writeList("20240101000000", { "http://radio.example/live" });
         QTest::mouseClick(window.findChild<QPushButton*>("BtnCheckAgain"), Qt::LeftButton);
+        QCOMPARE(window.findChild<QLabel*>("LblSummary")->text(), "正在检查计划的文件……");
+        QTRY_VERIFY(!window.isChecking());
         QCOMPARE(grid->rowCount(), 0);
         QVERIFY(!grid->isVisible());
         QCOMPARE(window.findChild<QLabel*>("LblSummary")->text(), "所有计划的文件都正常。");

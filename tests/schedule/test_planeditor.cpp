@@ -171,7 +171,7 @@ TEST_F(PlanEditorTest, TotalCountsMinutesWithinTheHourAndIsNotRecomputedByCleari
     editor.addSongFiles({ "/music/65m.mp3", "/music/broken.ogg" }, fakeInfo);
     EXPECT_EQ(editor.songs().cell(PlanEditor::SongDuration, 1), "05:00");
     // A file the engine cannot read is still added, with an empty title and "00:00".
-    EXPECT_EQ(editor.songs().row(2), QStringList({ "", "2", "/music/broken.ogg", "", "", "00:00" }));
+    EXPECT_EQ(editor.songs().row(2), QStringList({ "", "2", QDir::toNativeSeparators("/music/broken.ogg"), "", "", "00:00" }));
     EXPECT_EQ(editor.totalText(), "00:05:00");
     editor.clearSongs();
     EXPECT_EQ(editor.songCount(), 0);
@@ -206,7 +206,7 @@ TEST_F(PlanEditorTest, AFolderScanTakesOnlyExtensionsWrittenAsListed)
     const QString extensions = "*.wav;*.mp1;*.mp2;*.mp3;*.ogg;*.wma;";
     EXPECT_EQ(editor.addFolder(root, extensions, fakeInfo), 1);
     ASSERT_EQ(editor.songCount(), 2);
-    EXPECT_EQ(editor.songs().cell(PlanEditor::SongPath, 2), root + "/sub/deep/x.wav");
+    EXPECT_EQ(editor.songs().cell(PlanEditor::SongPath, 2), QDir::toNativeSeparators(root + "/sub/deep/x.wav"));
     EXPECT_EQ(editor.songs().cell(PlanEditor::SongTitle, 2), "x");
     EXPECT_EQ(editor.addFolder(QString(), extensions, fakeInfo), 0);
 }
@@ -225,10 +225,10 @@ TEST_F(PlanEditorTest, FoldersAndPathsAreTakenAsOnTheMusicPage)
     QStringList paths;
     for (int row = 1; row <= editor.songCount(); ++row)
         paths << editor.songs().cell(PlanEditor::SongPath, row).mid(root.size() + 1);
-    EXPECT_EQ(paths, QStringList({ "A.mp3", "b.mp3", "sub/a.wav" }));
+    EXPECT_EQ(paths, QStringList({ "A.mp3", "b.mp3", QDir::toNativeSeparators("sub/a.wav") }));
     EXPECT_EQ(editor.addSongFiles({ root + "/" + outsideGbk }, fakeInfo), 0);
     const QString log = readFile(m_dir.filePath("error.txt"));
-    EXPECT_EQ(log.count("Path cannot be stored in the song list: " + root + "/c"), 2);
+    EXPECT_EQ(log.count("Path cannot be stored in the song list: " + QDir::toNativeSeparators(root + "/c")), 2);
 }
 
 TEST_F(PlanEditorTest, MovingASongRenumbers)
@@ -236,9 +236,9 @@ TEST_F(PlanEditorTest, MovingASongRenumbers)
     PlanEditor editor;
     editor.addSongFiles({ "/m/a.mp3", "/m/b.mp3", "/m/c.mp3" }, fakeInfo);
     editor.moveSong(3, 1);
-    EXPECT_EQ(editor.songs().row(1), QStringList({ "", "1", "/m/c.mp3", "c", "Singer", "00:00" }));
+    EXPECT_EQ(editor.songs().row(1), QStringList({ "", "1", QDir::toNativeSeparators("/m/c.mp3"), "c", "Singer", "00:00" }));
     editor.moveSong(1, 0);
-    EXPECT_EQ(editor.songs().cell(PlanEditor::SongPath, 1), "/m/c.mp3");
+    EXPECT_EQ(editor.songs().cell(PlanEditor::SongPath, 1), QDir::toNativeSeparators("/m/c.mp3"));
     EXPECT_EQ(editor.songs().cell(PlanEditor::SongNumber, 3), "3");
 }
 

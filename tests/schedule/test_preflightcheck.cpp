@@ -9,12 +9,19 @@
 #include "TestClock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 // 2024-01-01 is a Monday.
@@ -46,10 +53,12 @@ private:
     ScheduleSwitch m_switch;
     std::unique_ptr<PreflightCheck> m_check;
 
+    // One tick, and what it asked for checked: the files are read on the checker's thread.
     void tick(const QDateTime& now)
     {
         m_clock.set(now);
         m_check->step();
+        QTRY_VERIFY(!m_check->isChecking());
     }
 
 private slots:
@@ -114,8 +123,11 @@ private slots:
         QVERIFY(m_table->addPlan({ "Morning", "08:00:00", "09:00:00", 0, 127, "20240101000000" }));
         m_faults["/music/b.mp3"] = PlanFileFault::Unreadable;
         QSignalSpy found(m_check.get(), &PreflightCheck::problemsFound);
-        for (QDateTime t = at("07:57:00"); t <= at("08:00:30"); t = t.addMSecs(30))
-            tick(t);
+        for (QDateTime t = at("07:57:00"); t <= at("08:00:30"); t = t.addMSecs(30)) {
+            m_clock.set(t);
+            m_check->step();
+        }
+        QTRY_VERIFY(!m_check->isChecking());
         QCOMPARE(m_tested, QStringList({ "/music/a.mp3", "/music/b.mp3" }));
         QCOMPARE(found.size(), 1);
         QCOMPARE(found[0][0].toString(), "Morning");
@@ -183,6 +195,50 @@ private slots:
         QVERIFY(lines[0].contains("Morning 08:00:00: /music/a.mp3"));
         QVERIFY(lines[1].contains("Morning 08:00:00: /music/b.mp3"));
     }
+
+#ifdef Q_OS_UNIX
+    // A song list whose reads do not answer (a named pipe stands in for a share that hangs): the tick goes
+    // on at its pace, the plan's start reports the check as unfinished, and the faults come when the read
+    // does.
+    void aCheckThatHangsLeavesTheTickRunning()
+    {
+        const QString list = PlanListFile::path("20240101000000");
+        QVERIFY(mkfifo(QFile::encodeName(list).constData(), 0600) == 0);
+        QVERIFY(m_table->addPlan({ "Morning", "08:00:00", "09:00:00", 0, 127, "20240101000000" }));
+        QSignalSpy found(m_check.get(), &PreflightCheck::problemsFound);
+        QSignalSpy unfinished(m_check.get(), &PreflightCheck::checkUnfinished);
+        // The share answers after two seconds, whoever waits for it.
+        std::thread share([&list] {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            QFile pipe(list);
+            if (pipe.open(QIODevice::WriteOnly))
+                pipe.close();
+        });
+        QElapsedTimer elapsed;
+        elapsed.start();
+        int ticks = 0;
+        QDateTime now = at("07:58:00");
+        while (elapsed.elapsed() < 1000) {
+            m_clock.set(now);
+            m_check->step();
+            ++ticks;
+            QTest::qWait(30);
+            now = now.addSecs(10);
+        }
+        const qint64 tickedFor = elapsed.elapsed();
+        const bool stillChecking = m_check->isChecking();
+        share.join();
+        QVERIFY2(ticks >= 15 && tickedFor < 1500, qPrintable(QString("%1 ticks in %2 ms").arg(ticks).arg(tickedFor)));
+        QVERIFY(stillChecking);
+        QCOMPARE(unfinished.size(), 1); // the plan started at 08:00:00 meanwhile
+        QCOMPARE(unfinished[0][1].toDateTime(), at("08:00:00"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_check->isChecking(), 5000);
+        QCOMPARE(found.size(), 1); // the list read empty: no songs
+        QFile log(m_dir.filePath("error.txt"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("Morning 08:00"));
+    }
+#endif
 
     // A list file that is gone is one fault of the plan, not silence.
     void missingListIsAFault()

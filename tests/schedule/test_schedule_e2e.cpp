@@ -5,7 +5,9 @@
 // server, no capture) must poll the transmitter and run the plan alike. Two plans five seconds apart must
 // both be heard, the transmitter staying on between them; the second one's first file is missing, so its
 // second plays. A plan whose second song is silent records dead air after the default fifteen seconds and,
-// with skipping on, goes on to its third song.
+// with skipping on, goes on to its third song. The transmitter's port vanishes for 12 s across a plan's
+// switch-on and again across its switch-off: each is sent once the port is back, and nothing is recorded as
+// sent while it was gone.
 #include "../TxSimLine.h"
 #include "../record/HistoryReader.h"
 #include "AudioFixtures.h"
@@ -100,7 +102,8 @@ class TestScheduleEndToEnd : public QObject
     QProcess m_sim;
     QProcess m_console;
 
-    QList<Received> received(const QString& command) const
+    // What the simulator logged of one kind ("recv", "vanished", "back"), with the given text when not empty.
+    QList<Received> logged(const QByteArray& kind, const QString& text = {}) const
     {
         QFile log(m_dir->filePath("sim.log"));
         QList<Received> result;
@@ -108,20 +111,23 @@ class TestScheduleEndToEnd : public QObject
             return result;
         for (const QByteArray& line : log.readAll().split('\n')) {
             const QList<QByteArray> parts = line.split('\t');
-            if (parts.size() == 3 && parts[1] == "recv" && parts[2] == command.toUtf8()) {
+            if (parts.size() == 3 && parts[1] == kind && (text.isEmpty() || parts[2] == text.toUtf8())) {
                 result.append({ QDateTime::fromString(QString::fromUtf8(parts[0]), "yyyy-MM-dd hh:mm:ss.zzz"),
                     QString::fromUtf8(parts[2]) });
             }
         }
         return result;
     }
+    QList<Received> received(const QString& command) const { return logged("recv", command); }
 
-    // The simulated transmitter, Setting.ini with its device, and the folder for the song lists.
+    // The simulated transmitter (reached through a link in the folder, which can vanish and come back),
+    // Setting.ini with its device, and the folder for the song lists.
     void setUpInstallation(const QString& moreSettings = {})
     {
         QVERIFY(m_dir->isValid());
         m_sim.setProgram(QStringLiteral(RFPA_BIN_DIR "/rfpa-txsim"));
-        m_sim.setArguments(QStringList { "--log=" + m_dir->filePath("sim.log") } + txsimLineSettings());
+        m_sim.setArguments(QStringList { "--log=" + m_dir->filePath("sim.log"), "--link=" + m_dir->filePath("tty") }
+            + txsimLineSettings());
         m_sim.start();
         QVERIFY2(m_sim.waitForStarted(5000), qPrintable(m_sim.errorString()));
         QTRY_VERIFY(m_sim.canReadLine());
@@ -360,6 +366,77 @@ private slots:
         const double silent = (stretches[1].first - stretches[0].second - 1) / 20.0;
         qInfo() << "dead air found and skipped after" << silent << "s of silence";
         QVERIFY2(silent >= kSkipAfter && silent < kSkipAfter + 1.5, qPrintable(QString::number(silent)));
+    }
+
+    // The port vanishes for 12 s across the plan's switch-on, and for 12 s across its switch-off. The console
+    // shows the link lost, opens the port again every 2 s, polls again within a few seconds of its return
+    // and then sends what it missed, twice; the record claims no command while the port was gone.
+    void thePortVanishesAcrossASwitchOnAndASwitchOff()
+    {
+        constexpr int kLead = 30;
+        const QDateTime launch = QDateTime::currentDateTime();
+        const QDateTime start = launch.addSecs(kLead).addMSecs(-launch.time().msec());
+        const QDateTime end = start.addSecs(kPlanSeconds);
+        if (end.addSecs(40).date() != launch.date())
+            QSKIP("the plan would cross midnight");
+        setUpInstallation();
+        QVERIFY(fixtures::writeToneWav(m_dir->filePath("tone.wav"), 440, kPlanSeconds + 20, 0.5));
+        writeSongList("20240101000004", { m_dir->filePath("tone.wav") });
+        writeSchedule({ { "Lost", hhmmss(start), hhmmss(end), "20240101000004" } });
+        startConsole();
+
+        QTest::qWait(int(QDateTime::currentDateTime().msecsTo(start.addSecs(-15))));
+        m_sim.write("vanish=12\n");
+        QTRY_COMPARE_WITH_TIMEOUT(logged("back").size(), 1, 15'000);
+        QTRY_COMPARE_WITH_TIMEOUT(received("$ON").size(), 2, 5'000);
+        QTest::qWait(int(QDateTime::currentDateTime().msecsTo(end.addSecs(5))));
+        m_sim.write("vanish=12\n");
+        QTRY_COMPARE_WITH_TIMEOUT(logged("back").size(), 2, 15'000);
+        QTRY_COMPARE_WITH_TIMEOUT(received("$OFF").size(), 2, 5'000);
+        QTest::qWait(3'000); // the record's next commit
+        m_console.kill();
+        m_console.waitForFinished();
+
+        const QList<Received> vanished = logged("vanished");
+        const QList<Received> back = logged("back");
+        QCOMPARE(vanished.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const QString command = i == 0 ? "$ON" : "$OFF";
+            const QList<Received> sent = received(command);
+            QCOMPARE(sent.size(), 2);
+            for (const Received& r : sent) {
+                const qint64 after = back[i].at.msecsTo(r.at);
+                qInfo() << command << "reached the transmitter" << after << "ms after the port came back";
+                QVERIFY2(after > 0 && after < 4'000, qPrintable(QString::number(after)));
+            }
+            // Polling again within a few seconds of the return.
+            const QList<Received> polls = received("$MESS=?");
+            const bool polled = std::any_of(polls.begin(), polls.end(),
+                [&](const Received& poll) { return poll.at > back[i].at && back[i].at.msecsTo(poll.at) < 4'000; });
+            QVERIFY(polled);
+        }
+        // Nothing reached the transmitter while it was gone, and the record claims nothing then either.
+        for (const Received& r : logged("recv"))
+            QVERIFY(!((r.at > vanished[0].at && r.at < back[0].at) || (r.at > vanished[1].at && r.at < back[1].at)));
+        HistoryReader db(m_dir->filePath("History.db"));
+        const QList<QVariantList> events = db.rows("SELECT kind, text, t FROM events ORDER BY t, rowid");
+        int lost = 0;
+        for (const QVariantList& e : events) {
+            const QDateTime at = QDateTime::fromMSecsSinceEpoch(e[2].toLongLong());
+            if (e[0].toString() == "link" && e[1].toString().startsWith("串口断开"))
+                ++lost;
+            if (e[0].toString() != "transmitter" || !e[1].toString().startsWith("已发送"))
+                continue;
+            for (int i = 0; i < 2; ++i)
+                QVERIFY2(!(at > vanished[i].at && at < back[i].at), qPrintable(e[1].toString()));
+        }
+        QCOMPARE(lost, 2);
+        QStringList plan;
+        for (const QVariantList& e : events) {
+            if (e[0].toString() == "plan")
+                plan << e[1].toString();
+        }
+        QCOMPARE(plan, QStringList({ "计划开机：Lost", "计划开始：Lost", "计划结束：Lost" }));
     }
 };
 

@@ -2,7 +2,8 @@
 // set clock that moves in whole seconds near every plan boundary and by up to five minutes between them (song
 // ends included), over an engine without sound. The ten-second countdown before "$OFF" moves the clock on
 // by its ten seconds, as the modal dialog would. The timeline of the week (switching, plan starts and
-// ends, songs played and songs skipped, the operator's edits) is compared with the table below.
+// ends, songs played and songs skipped, the operator's edits, the clock set forward and back) is compared
+// with the table below. A spring-forward day runs the same way in a time zone that has one.
 #include "Delay.h"
 #include "FakeAudioEngine.h"
 #include "Globals.h"
@@ -24,6 +25,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <ctime>
+#include <functional>
 
 namespace {
 // 2024-01-01 is a Monday.
@@ -34,7 +37,7 @@ const QStringList kDays { "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun" };
 const QList<std::pair<const char*, int>> kSongs { { "bell", 30 }, { "m1", 300 }, { "m2", 300 }, { "news", 295 },
     { "l1", 600 }, { "anthem", 600 }, { "notice", 275 }, { "ex", 600 }, { "n1", 600 }, { "n2", 600 }, { "c1", 300 },
     { "c2", 300 }, { "k1", 300 }, { "k2", 300 }, { "hymn", 600 }, { "chime", 55 }, { "w1", 300 }, { "e", 120 },
-    { "broken", 300 } };
+    { "broken", 300 }, { "d1", 300 }, { "d2", 300 } };
 
 struct PlanRow
 {
@@ -45,7 +48,7 @@ struct PlanRow
     QStringList songs;
 };
 
-// The timetable: 40 plans, 57 occurrences in the week.
+// The timetable: 44 plans, 61 occurrences in the week.
 const QList<PlanRow> kTimetable {
     { "Bell 1", "08:00:00", "08:00:30", 31, { "bell" } },
     { "Bell 2", "08:50:00", "08:50:30", 31, { "bell" } },
@@ -55,7 +58,7 @@ const QList<PlanRow> kTimetable {
     { "Lunch music", "12:00:00", "12:10:00", 2, { "l1" } },
     { "Lunch news", "12:10:15", "12:15:00", 2, { "news" } }, // 15 s after Lunch music
     { "Exercise", "10:00:00", "10:10:00", 4, { "missing", "ex" } },
-    { "Choir", "15:00:00", "15:10:00", 4, { "c1" } }, // edited on air: c2 added
+    { "Choir", "15:00:00", "15:10:00", 4, { "c1", "c2" } }, // edited on air: songs turned round, start moved
     { "Night music", "23:50:00", "00:10:00", 4, { "n1", "n2" } }, // into Thursday
     { "Drill", "11:00:00", "11:05:00", 8, { "gone", "broken" } }, // nothing plays
     { "Club", "16:00:00", "16:10:00", 24, { "k1", "k2" } }, // deleted on air on Thursday
@@ -88,13 +91,20 @@ const QList<PlanRow> kTimetable {
     { "Afternoon Fri 1", "13:30:00", "13:30:30", 16, { "bell" } },
     { "Afternoon Fri 2", "14:20:00", "14:20:30", 16, { "bell" } },
     { "Afternoon Fri 3", "15:30:00", "15:30:30", 16, { "bell" } },
+    // Saturday's plans follow each other 30 s, 59 s and 61 s after an end; an hour later the clock is set back.
+    { "Follow A", "11:00:00", "11:01:00", 32, { "e" } },
+    { "Follow B", "11:01:30", "11:02:00", 32, { "e" } },
+    { "Follow C", "11:02:59", "11:03:30", 32, { "e" } },
+    { "Follow D", "11:04:31", "11:05:00", 32, { "e" } },
 };
 
-// What the operator does during the week, and the console's clock jumping 3 s forward.
+// What the operator does during the week, and the console's clock jumping 3 s forward and an hour back.
 const int kChoirIndex = 8;
 const char* const kChoirEdited = "Wed 15:02:00";
+const char* const kChoirMovedStart = "Wed 15:03:00";
 const char* const kClubDeleted = "Thu 16:02:00";
 const QStringList kClockJumps { "Tue 07:59:59", "Tue 11:59:49" };
+const char* const kClockSetBack = "Sat 11:59:30";
 
 // The expected timeline. "$ON"/"$OFF" stand for the command sent twice; "-" marks a song skipped.
 const char* const kExpected = R"(
@@ -296,6 +306,7 @@ Thu 15:59:50 $ON
 Thu 16:00:00 start Club
 Thu 16:00:00 song k1
 Thu 16:02:00 delete Club
+Thu 16:05:00 song k2
 Thu 16:10:00 end Club
 Thu 16:10:10 $OFF
 Thu 18:59:50 $ON
@@ -317,7 +328,6 @@ Fri 08:29:50 $ON
 Fri 08:30:00 start Assembly
 Fri 08:30:00 song anthem
 Fri 08:40:00 end Assembly
-Fri 08:40:10 $OFF
 Fri 08:40:15 $ON
 Fri 08:40:25 start Notices
 Fri 08:40:25 song notice
@@ -363,6 +373,25 @@ Sat 10:00:00 start Weekend music
 Sat 10:00:00 song w1
 Sat 10:05:00 end Weekend music
 Sat 10:05:10 $OFF
+Sat 10:59:50 $ON
+Sat 11:00:00 start Follow A
+Sat 11:00:00 song e
+Sat 11:01:00 end Follow A
+Sat 11:01:20 $ON
+Sat 11:01:30 start Follow B
+Sat 11:01:30 song e
+Sat 11:02:00 end Follow B
+Sat 11:02:49 $ON
+Sat 11:02:59 start Follow C
+Sat 11:02:59 song e
+Sat 11:03:30 end Follow C
+Sat 11:03:40 $OFF
+Sat 11:04:21 $ON
+Sat 11:04:31 start Follow D
+Sat 11:04:31 song e
+Sat 11:05:00 end Follow D
+Sat 11:05:10 $OFF
+Sat 11:59:30 clock set back an hour
 Sat 18:59:50 $ON
 Sat 19:00:00 start Evening Sat
 Sat 19:00:00 song e
@@ -391,15 +420,29 @@ Sun 19:02:00 end Evening Sun
 Sun 19:02:10 $OFF
 )";
 
+// "Mon 07:29:50" in the week, "2024-03-31 01:59:50" outside it.
 QDateTime moment(const QString& dayAndTime)
 {
-    return QDateTime(
-        kMonday.addDays(kDays.indexOf(dayAndTime.left(3))), QTime::fromString(dayAndTime.mid(4), "HH:mm:ss"));
+    const qsizetype space = dayAndTime.indexOf(u' ');
+    const QString day = dayAndTime.left(space);
+    const QDate date = kDays.contains(day) ? kMonday.addDays(kDays.indexOf(day)) : QDate::fromString(day, Qt::ISODate);
+    return QDateTime(date, QTime::fromString(dayAndTime.mid(space + 1), "HH:mm:ss"));
 }
 
 QString label(const QDateTime& at)
 {
-    return kDays.at(kMonday.daysTo(at.date())) + u' ' + at.toString("HH:mm:ss");
+    const qint64 day = kMonday.daysTo(at.date());
+    return (day >= 0 && day < 7 ? kDays.at(day) : at.date().toString(Qt::ISODate)) + u' ' + at.toString("HH:mm:ss");
+}
+
+QStringList lines(const char* text)
+{
+    QStringList result;
+    for (const QString& line : QString(text).split('\n')) {
+        if (!line.isEmpty())
+            result << line;
+    }
+    return result;
 }
 
 QString listName(int index)
@@ -425,13 +468,13 @@ public:
             timeline << line;
     }
 
-    void sendCommand(const QString& command) override
+    void switchTransmitter(bool on, Written written) override
     {
-        ++commandsSent;
-        record(command);
+        commandsSent += 2;
+        record(on ? "$ON" : "$OFF");
+        if (written)
+            written(true);
     }
-    void setCommandBusy(bool) override { }
-    void setScheduleSwitching(bool) override { }
     void setHoldAdvance(bool hold) override { m_player.setHoldAdvance(hold); }
     void playPlanAlbum(const QString& album, int planOrder) override
     {
@@ -473,12 +516,14 @@ class TestScheduleWeek : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_dir;
     TestClock m_clock;
-    FakeAudioEngine m_engine;
+    std::unique_ptr<FakeAudioEngine> m_engine;
     std::unique_ptr<MusicLibrary> m_library;
     std::unique_ptr<PlaybackControl> m_player;
     std::unique_ptr<PlanTable> m_table;
+    std::unique_ptr<Console> m_console;
+    std::unique_ptr<ScheduleRuntime> m_runtime;
 
     int rowOf(const QString& name) const
     {
@@ -489,9 +534,9 @@ class TestScheduleWeek : public QObject
         return 0;
     }
 
-    QString songPath(const QString& name) const { return m_dir.filePath("music/" + name + ".mp3"); }
+    QString songPath(const QString& name) const { return m_dir->filePath("music/" + name + ".mp3"); }
 
-    void writeList(int index, const QStringList& songs)
+    void writeList(const QString& path, const QStringList& songs)
     {
         GridTable list(6, int(songs.size()) + 1);
         for (int row = 1; row <= songs.size(); ++row) {
@@ -499,17 +544,20 @@ class TestScheduleWeek : public QObject
             list.setCell(2, row, songPath(songs.at(row - 1)));
             list.setCell(3, row, songs.at(row - 1));
         }
-        QVERIFY(GridFile::save(PlanListFile::path(listName(index)), list));
+        QVERIFY(GridFile::save(path, list));
     }
 
-private slots:
-    void aWeekOnAir()
+    // The songs, the plans with their lists, the default album (which must never go on air during a
+    // plan), the music page's plan albums following the table as in the main window, and the schedule.
+    void setUpConsole(const QList<PlanRow>& plans)
     {
-        setExeDir(m_dir.path());
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_engine = std::make_unique<FakeAudioEngine>();
+        setExeDir(m_dir->path());
         setLanguageFlag(1);
         clearShutdownRequest();
         setMessageBoxHandler([](MessageKind, const QString&) { return true; }); // the operator's OKs
-        QVERIFY(QDir().mkpath(m_dir.filePath("music")));
+        QVERIFY(QDir().mkpath(m_dir->filePath("music")));
         for (const auto& [name, seconds] : kSongs) {
             QFile file(songPath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -517,30 +565,30 @@ private slots:
             info.title = name;
             info.duration = quint32(seconds) * 1000;
             if (QString(name) == "broken")
-                m_engine.addUnplayableFile(songPath(name), info);
+                m_engine->addUnplayableFile(songPath(name), info);
             else
-                m_engine.addFile(songPath(name), info);
+                m_engine->addFile(songPath(name), info);
         }
 
         m_library = std::make_unique<MusicLibrary>();
-        m_library->setEngine(&m_engine);
+        m_library->setEngine(m_engine.get());
         m_player = std::make_unique<PlaybackControl>(*m_library);
-        m_player->setEngine(&m_engine);
+        m_player->setEngine(m_engine.get());
         m_table = std::make_unique<PlanTable>();
         m_table->load();
-        for (int i = 0; i < kTimetable.size(); ++i) {
-            const PlanRow& p = kTimetable.at(i);
-            writeList(i, p.songs);
+        for (int i = 0; i < plans.size(); ++i) {
+            const PlanRow& p = plans.at(i);
+            writeList(PlanListFile::path(listName(i)), p.songs);
             QVERIFY(
                 m_table->addPlan({ p.name, p.start, p.end, PlaybackControl::poSequential, p.weekdays, listName(i) }));
         }
-        // The music page's plan albums follow the table, as in the main window.
+        writeList(PlaylistStore::folder() + "0000.lst", { "d1", "d2" });
         PlaylistStore& store = m_library->store();
-        const PlanTable* plans = m_table.get();
-        store.setPlanSource([plans] {
+        const PlanTable* table = m_table.get();
+        store.setPlanSource([table] {
             QList<PlanAlbumRef> refs;
-            for (int row = 1; row < plans->rowCount(); ++row)
-                refs.append({ plans->cell(PlanTable::ColName, row), plans->cell(PlanTable::ColListName, row) });
+            for (int row = 1; row < table->rowCount(); ++row)
+                refs.append({ table->cell(PlanTable::ColName, row), table->cell(PlanTable::ColListName, row) });
             return refs;
         });
         connect(m_table.get(), &PlanTable::changed, this, [&store] { store.followPlanChanges(); });
@@ -548,83 +596,128 @@ private slots:
             [&store](const QString& name) { store.removePlanAlbum(name); });
         m_library->startUp(true);
 
-        Console console(m_clock, m_engine, *m_player);
-        connect(m_player.get(), &PlaybackControl::failedOnAir, this,
-            [&console](const QString& text) { console.record("-" + QFileInfo(text).baseName()); });
-        ScheduleRuntime runtime(*m_table, console, console, console);
-        runtime.scheduleSwitch().setOn(true);
-        runtime.setFadePause([](quint32) {});
+        m_console = std::make_unique<Console>(m_clock, *m_engine, *m_player);
+        connect(m_player.get(), &PlaybackControl::failedUnattended, this,
+            [this](const QString& text) { m_console->record("-" + QFileInfo(text).baseName()); });
+        m_runtime = std::make_unique<ScheduleRuntime>(*m_table, *m_console, *m_console, *m_console);
+        m_runtime->scheduleSwitch().setOn(true);
+        m_runtime->setFadePause([](quint32) {});
+    }
 
-        // Whole-second ticks from 25 s before to 25 s after every start, end and operator action.
-        QList<QDateTime> boundaries { moment(kChoirEdited), moment(kClubDeleted) };
-        for (int day = -1; day <= 7; ++day) {
-            for (const NextPlan& plan : NextPlan::onDay(m_table->grid(), kMonday.addDays(day)))
+    // The main tick from `from` to `to`: whole-second ticks from 25 s before to 25 s after every start,
+    // end, operator action and clock jump, and up to five minutes apart between them (song ends
+    // included). An action runs at its moment, before that tick; a jump moves the clock after it.
+    void runTimeline(const QDateTime& from, const QDateTime& to, const QHash<QString, std::function<void()>>& actions,
+        QHash<QString, int> jumps, const QStringList& moreBoundaries = {})
+    {
+        QList<QDateTime> boundaries;
+        for (const QString& at : actions.keys() + jumps.keys() + moreBoundaries)
+            boundaries << moment(at);
+        for (QDate day = from.date().addDays(-1); day <= to.date(); day = day.addDays(1)) {
+            for (const NextPlan& plan : NextPlan::onDay(m_table->grid(), day))
                 boundaries << plan.start << plan.end;
         }
         std::sort(boundaries.begin(), boundaries.end());
-        const QDateTime weekEnd(kMonday.addDays(7), QTime(0, 0));
         QDateTime songEnds;
         QString opened;
-        for (QDateTime t(kMonday, QTime(0, 0)); t < weekEnd;) {
+        for (QDateTime t = from; t < to;) {
             m_clock.set(t);
-            if (label(t) == kChoirEdited) {
-                console.record("edit Choir");
-                const int row = rowOf("Choir");
-                writeList(kChoirIndex, { "c1", "c2" });
-                QVERIFY(m_table->modifyPlan(row, m_table->plan(row)));
-            }
-            if (label(t) == kClubDeleted) {
-                console.record("delete Club");
-                QVERIFY(m_table->deletePlan(rowOf("Club"), PlanTable::DeleteCommand::MenuEntry));
-            }
-            // The main tick: a song that reached its end stops first, then the schedule and playback steps.
-            if (m_engine.Mode() == pmPlaying && songEnds.isValid() && t >= songEnds)
-                m_engine.finishItem();
-            runtime.runSteps();
+            if (const auto action = actions.constFind(label(t)); action != actions.cend())
+                (*action)();
+            // A song that reached its end stops first, then the schedule and playback steps.
+            if (m_engine->Mode() == pmPlaying && songEnds.isValid() && t >= songEnds)
+                m_engine->finishItem();
+            m_runtime->runSteps();
             m_player->playbackStep();
-            for (const QString& call : m_engine.calls()) {
+            for (const QString& call : m_engine->calls()) {
                 if (call.startsWith("Open("))
                     opened = call.mid(5).chopped(1);
                 if (call == "Play") {
-                    console.record("song " + QFileInfo(opened).baseName());
-                    songEnds = m_clock.now().addMSecs(m_engine.PlayLength());
+                    m_console->record("song " + QFileInfo(opened).baseName());
+                    songEnds = m_clock.now().addMSecs(m_engine->PlayLength());
                 }
             }
-            m_engine.clearCalls();
+            m_engine->clearCalls();
 
             const QDateTime now = m_clock.now(); // after a countdown, ten seconds on
-            QDateTime next = now.addSecs(kClockJumps.contains(label(now)) ? 3 : 1);
+            // Each jump once: a clock set back passes its moment again.
+            const int jump = jumps.take(label(now));
+            QDateTime next = now.addSecs(jump + 1);
+            if (jump < 0) {
+                m_console->record("clock set back an hour");
+                next = now.addSecs(jump);
+            }
             const auto near = std::lower_bound(boundaries.begin(), boundaries.end(), now.addSecs(-25));
             if (near == boundaries.end() || *near > now.addSecs(25)) {
                 next = now.addSecs(300);
                 if (near != boundaries.end())
                     next = std::min(next, near->addSecs(-25));
-                if (m_engine.Mode() == pmPlaying && songEnds > now)
+                if (m_engine->Mode() == pmPlaying && songEnds > now)
                     next = std::min(next, songEnds);
             }
             t = next;
         }
-        setMessageBoxHandler({});
+    }
 
-        QStringList expected;
-        for (const QString& line : QString(kExpected).split('\n')) {
-            if (!line.isEmpty())
-                expected << line;
-        }
-        for (qsizetype i = 0; i < std::max(expected.size(), console.timeline.size()); ++i) {
+    void compareTimeline(const QStringList& expected)
+    {
+        const QStringList& timeline = m_console->timeline;
+        for (qsizetype i = 0; i < std::max(expected.size(), timeline.size()); ++i) {
             const QString want = expected.value(i, "(nothing)");
-            const QString got = console.timeline.value(i, "(nothing)");
+            const QString got = timeline.value(i, "(nothing)");
             QVERIFY2(
                 want == got, qPrintable(QString("line %1: expected \"%2\", got \"%3\"").arg(i + 1).arg(want, got)));
         }
+    }
+
+private slots:
+    void cleanup()
+    {
+        setMessageBoxHandler({});
+        m_runtime.reset();
+        m_console.reset();
+        m_player.reset();
+        m_table.reset();
+        m_library.reset();
+        m_engine.reset();
+        m_dir.reset();
+    }
+
+    void aWeekOnAir()
+    {
+        setUpConsole(kTimetable);
+        const QHash<QString, std::function<void()>> actions {
+            { kChoirEdited,
+                [this] {
+                    // Songs turned round and the start moved into the span: nothing of it changes the plan on air.
+                    m_console->record("edit Choir");
+                    const int row = rowOf("Choir");
+                    writeList(PlanListFile::path(listName(kChoirIndex)), { "c2", "c1" });
+                    PlanTable::Plan plan = m_table->plan(row);
+                    plan.start = "15:03:00";
+                    QVERIFY(m_table->modifyPlan(row, plan));
+                } },
+            { kClubDeleted,
+                [this] {
+                    m_console->record("delete Club");
+                    QVERIFY(m_table->deletePlan(rowOf("Club"), PlanTable::DeleteCommand::MenuEntry));
+                } },
+        };
+        QHash<QString, int> jumps { { kClockSetBack, -3600 } };
+        for (const QString& at : kClockJumps)
+            jumps.insert(at, 2);
+        runTimeline(QDateTime(kMonday, QTime(0, 0)), QDateTime(kMonday.addDays(7), QTime(0, 0)), actions, jumps,
+            { kChoirMovedStart });
+        const QStringList expected = lines(kExpected);
+        compareTimeline(expected);
         // Every command went out twice.
-        QCOMPARE(console.commandsSent, int(expected.filter(QRegularExpression(" \\$(ON|OFF)$")).size()) * 2);
+        QCOMPARE(m_console->commandsSent, int(expected.filter(QRegularExpression(" \\$(ON|OFF)$")).size()) * 2);
 
         // Read off the timeline alone: every end is followed by "$OFF" before the next start, unless that start
-        // is within 20 s of the end, and then there is no "$OFF" in between.
+        // is less than a minute after the end, and then there is no "$OFF" in between.
         QDateTime lastEnd;
         bool offSinceEnd = false;
-        for (const QString& line : console.timeline) {
+        for (const QString& line : m_console->timeline) {
             const QDateTime at = moment(line.left(12));
             const QString event = line.mid(13);
             if (event.startsWith("end ")) {
@@ -633,10 +726,36 @@ private slots:
             } else if (event == "$OFF") {
                 offSinceEnd = true;
             } else if (event.startsWith("start ") && lastEnd.isValid()) {
-                QVERIFY2(offSinceEnd == (lastEnd.secsTo(at) > 20), qPrintable(line));
+                QVERIFY2(offSinceEnd == (lastEnd.secsTo(at) >= ScheduleRuntime::kFollowOnSeconds), qPrintable(line));
                 lastEnd = QDateTime();
             }
         }
+    }
+
+    // Europe's clocks go from 02:00 to 03:00 on 2024-03-31, a Sunday. A plan starting in the skipped hour
+    // starts at 03:00 (switched on ten seconds before, at 01:59:50); one wholly inside it has no time on air.
+    void aSpringForwardDay()
+    {
+#ifdef Q_OS_UNIX
+        if (!QFile::exists("/usr/share/zoneinfo/Europe/Berlin"))
+            QSKIP("no Europe/Berlin time zone here");
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        const QList<PlanRow> plans { { "Spring", "02:30:00", "03:30:00", 64, { "e" } },
+            { "Gone", "02:10:00", "02:40:00", 64, { "e" } } };
+        setUpConsole(plans);
+        runTimeline(moment("2024-03-31 00:00:00"), moment("2024-03-31 06:00:00"), {}, {});
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        tzset();
+        compareTimeline({ "2024-03-31 01:59:50 $ON", "2024-03-31 03:00:00 start Spring", "2024-03-31 03:00:00 song e",
+            "2024-03-31 03:30:00 end Spring", "2024-03-31 03:30:10 $OFF" });
+#else
+        QSKIP("the time zone is set through TZ");
+#endif
     }
 };
 

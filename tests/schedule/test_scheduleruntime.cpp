@@ -15,23 +15,27 @@
 #include <memory>
 
 namespace {
+// Each switch as the commands it puts on the wire, twice; written at once unless told to hold them back.
 class FakeTransmitter : public TransmitterSwitch
 {
 public:
     struct Sent
     {
         QString command;
-        bool switching;
-        bool busy;
         QDateTime at;
     };
-    void sendCommand(const QString& command) override
+    void switchTransmitter(bool on, Written written) override
     {
-        sent.append({ command, switching, busy, Clock::instance().now() });
-        busy = false; // as SaveComSet mode 0 does
+        const QString command = on ? "$ON" : "$OFF";
+        if (holdBack) {
+            heldBack.append({ command, written });
+            return;
+        }
+        sent.append({ command, Clock::instance().now() });
+        sent.append({ command, Clock::instance().now() });
+        if (written)
+            written(true);
     }
-    void setCommandBusy(bool value) override { busy = value; }
-    void setScheduleSwitching(bool value) override { switching = value; }
     QStringList commands() const
     {
         QStringList list;
@@ -40,8 +44,8 @@ public:
         return list;
     }
     QList<Sent> sent;
-    bool busy = false;
-    bool switching = false;
+    bool holdBack = false;
+    QList<std::pair<QString, Written>> heldBack;
 };
 
 class FakePlayer : public PlanPlayer
@@ -121,7 +125,7 @@ private slots:
         setLanguageFlag(1);
         clearShutdownRequest();
         m_table = std::make_unique<PlanTable>();
-        m_transmitter = {};
+        m_transmitter = FakeTransmitter();
         m_player = {};
         m_countdown = {};
         m_pauses.clear();
@@ -212,12 +216,6 @@ private slots:
         addPlan("A", "08:00:00", "09:00:00");
         tick(now);
         QCOMPARE(m_transmitter.commands(), sends ? QStringList({ "$ON", "$ON" }) : QStringList());
-        for (const FakeTransmitter::Sent& s : m_transmitter.sent)
-            QVERIFY(s.switching);
-        if (sends)
-            QVERIFY(m_transmitter.sent.first().busy);
-        QVERIFY(!m_transmitter.switching);
-        QVERIFY(!m_transmitter.busy);
     }
 
     // Ticks held up past the start second, or a console started inside the plan: the plan starts on the
@@ -276,19 +274,21 @@ private slots:
         QCOMPARE(m_player.plays(), QStringList { "play *Short 2" });
     }
 
-    // The next plan's start within 20 s of an end: no countdown and no "$OFF", the next plan's switch-on
-    // (already in the first plan when the gap is under 10 s) and start follow.
+    // The next plan's start less than a minute after an end: no countdown and no "$OFF", the next plan's
+    // switch-on (already in the first plan when the gap is under 10 s) and start follow.
     void backToBackPlansStayOnAir_data()
     {
         QTest::addColumn<QString>("nextStart");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QStringList>("commands");
+        const QStringList onOn { "$ON", "$ON", "$ON", "$ON" };
         const QStringList onOffOn { "$ON", "$ON", "$OFF", "$OFF", "$ON", "$ON" };
-        QTest::newRow("0 s") << "09:00:00" << true << QStringList({ "$ON", "$ON", "$ON", "$ON" });
-        QTest::newRow("5 s") << "09:00:05" << true << QStringList({ "$ON", "$ON", "$ON", "$ON" });
-        QTest::newRow("15 s") << "09:00:15" << true << QStringList({ "$ON", "$ON", "$ON", "$ON" });
-        QTest::newRow("20 s") << "09:00:20" << true << QStringList({ "$ON", "$ON", "$ON", "$ON" });
-        QTest::newRow("21 s") << "09:00:21" << true << onOffOn;
+        QTest::newRow("0 s") << "09:00:00" << true << onOn;
+        QTest::newRow("5 s") << "09:00:05" << true << onOn;
+        QTest::newRow("30 s") << "09:00:30" << true << onOn;
+        QTest::newRow("59 s") << "09:00:59" << true << onOn;
+        QTest::newRow("60 s") << "09:01:00" << true << onOffOn;
+        QTest::newRow("61 s") << "09:01:01" << true << onOffOn;
         QTest::newRow("5 s, schedule stopped") << "09:00:05" << false << QStringList({ "$ON", "$ON", "$OFF", "$OFF" });
     }
     void backToBackPlansStayOnAir()
@@ -301,11 +301,92 @@ private slots:
         tick(at("07:59:50.000"));
         tick(at("08:00:00.000"));
         m_runtime->scheduleSwitch().setOn(enabled);
-        tickThrough(at("08:59:40.000"), at("09:00:40.000"));
+        tickThrough(at("08:59:40.000"), at("09:01:10.000"));
         QCOMPARE(m_transmitter.commands(), commands);
         QCOMPARE(m_countdown.shown, commands.contains("$OFF") ? 1 : 0);
         QCOMPARE(m_player.plays(), enabled ? QStringList({ "play *A 2", "play *B 2" }) : QStringList { "play *A 2" });
         QCOMPARE(m_player.log.count("stop"), nextStart == "09:00:00" && enabled ? 0 : 1);
+    }
+
+    // What the record is told of each occurrence: B starting in the second A ends takes over, and A ends
+    // first; each switch-on once, when both its commands were written.
+    void eachOccurrenceIsReportedOnceAndInOrder()
+    {
+        addPlan("A", "08:00:00", "09:00:00");
+        addPlan("B", "09:00:00", "10:00:00");
+        QStringList reported;
+        auto report = [&reported](const char* what) {
+            return [&reported, what](const NextPlan& plan) {
+                reported << QString("%1 %2 %3").arg(what, plan.name, plan.start.toString("HH:mm"));
+            };
+        };
+        connect(m_runtime.get(), &ScheduleRuntime::planSwitchedOn, this, report("on"));
+        connect(m_runtime.get(), &ScheduleRuntime::planStarted, this, report("start"));
+        connect(m_runtime.get(), &ScheduleRuntime::planEnding, this, report("ending"));
+        connect(m_runtime.get(), &ScheduleRuntime::planEnded, this, report("ended"));
+        tickThrough(at("07:59:49.000"), at("08:00:01.000"));
+        tickThrough(at("08:59:49.000"), at("09:00:01.000"));
+        tick(at("10:00:00.000"));
+        QCOMPARE(reported,
+            QStringList({ "on A 08:00", "start A 08:00", "on B 09:00", "ending A 08:00", "ended A 08:00",
+                "start B 09:00", "ending B 09:00", "ended B 09:00" }));
+    }
+
+    // A switch-on that has not reached the port does not count: the plan is not reported as switched on
+    // until it does; one taken back before it went out is asked for again.
+    void aSwitchOnCountsOnceWritten()
+    {
+        addPlan("A", "08:00:00", "09:00:00");
+        QSignalSpy switchedOn(m_runtime.get(), &ScheduleRuntime::planSwitchedOn);
+        m_transmitter.holdBack = true;
+        tickThrough(at("07:59:50.000"), at("07:59:51.000"));
+        QCOMPARE(m_transmitter.heldBack.size(), 1);
+        QCOMPARE(switchedOn.size(), 0);
+        m_transmitter.heldBack.takeFirst().second(false); // the operator switched off meanwhile
+        tick(at("07:59:52.000"));
+        QCOMPARE(m_transmitter.heldBack.size(), 1);
+        tick(at("07:59:53.000"));
+        QCOMPARE(m_transmitter.heldBack.size(), 1);
+        m_transmitter.heldBack.first().second(true);
+        QCOMPARE(switchedOn.size(), 1);
+        tick(at("08:00:00.000"));
+        QCOMPARE(m_transmitter.heldBack.size(), 1); // the start found its switch-on done
+        QCOMPARE(m_player.plays(), QStringList { "play *A 2" });
+    }
+
+    // An edit that moves the start of the plan on air within its span makes no second broadcast: no
+    // switch-on, no new start, and the occurrence ends at the end it started with.
+    void aPlanMovedOnAirIsNoSecondBroadcast()
+    {
+        addPlan("A", "08:00:00", "09:00:00");
+        tickThrough(at("07:59:50.000"), at("08:00:00.000"));
+        tick(at("08:10:00.000"));
+        QVERIFY(m_table->modifyPlan(1, { "A", "08:20:00", "09:30:00", 2, 127, "20240101000000" }));
+        tickThrough(at("08:19:45.000"), at("08:20:05.000"));
+        QCOMPARE(m_player.plays(), QStringList { "play *A 2" });
+        QCOMPARE(m_transmitter.commands(), QStringList({ "$ON", "$ON" }));
+        tick(at("09:00:00.000"));
+        QVERIFY(!m_runtime->isPlanPlaying());
+        QCOMPARE(m_countdown.shown, 1);
+        tick(at("09:10:00.000")); // the moved plan's next day is another matter; today it is over
+        QCOMPARE(m_player.plays().size(), 1);
+    }
+
+    // The clock set back an hour after two plans ran: neither is switched on or started again.
+    void theClockSetBackReplaysNothing()
+    {
+        addPlan("A", "08:00:00", "08:30:00");
+        addPlan("B", "09:00:00", "09:30:00");
+        tickThrough(at("07:59:49.000"), at("08:00:01.000"));
+        tick(at("08:30:00.000"));
+        tickThrough(at("08:59:49.000"), at("09:00:01.000"));
+        tick(at("09:30:00.000"));
+        tick(at("09:40:00.000"));
+        const QStringList before = m_transmitter.commands();
+        for (QDateTime t = at("07:40:00.000"); t <= at("09:40:00.000"); t = t.addSecs(1))
+            tick(t);
+        QCOMPARE(m_transmitter.commands(), before);
+        QCOMPARE(m_player.plays(), QStringList({ "play *A 2", "play *B 2" }));
     }
 
     // A plan whose switch-on second comes before the plan ahead of it has started still gets its switch-on
@@ -336,7 +417,7 @@ private slots:
         QVERIFY(!m_runtime->isPlanPlaying());
         QCOMPARE(m_transmitter.commands(), QStringList({ "$ON", "$ON", "$OFF", "$OFF" }));
 
-        m_transmitter = {};
+        m_transmitter = FakeTransmitter();
         tickThrough(at("23:59:50.000", 5), at("23:59:59.990", 5)); // Friday night: no Early on Saturday
         tickThrough(at("00:00:00.000", 6), at("00:00:06.000", 6));
         QVERIFY(m_transmitter.sent.isEmpty());
@@ -355,14 +436,6 @@ private slots:
         QCOMPARE(m_transmitter.commands(), QStringList({ "$ON", "$ON" }));
         tick(at("07:59:50.000", 2)); // the next day
         QCOMPARE(m_transmitter.commands().size(), 4);
-    }
-
-    void nothingIsSentOnceTheWindowCloses()
-    {
-        addPlan("A", "08:00:00", "09:00:00");
-        requestShutdown();
-        tick(at("07:59:50.000"));
-        QVERIFY(m_transmitter.sent.isEmpty());
     }
 
     void theStartRunsOncePerOccurrence()
@@ -422,14 +495,10 @@ private slots:
         QFETCH(bool, proceed);
         addPlan("A", "08:00:00", "09:00:00");
         tick(at("08:00:00.000"));
-        m_transmitter = {};
+        m_transmitter = FakeTransmitter();
         m_countdown.answer = proceed;
         tick(at("09:00:00.000"));
         QCOMPARE(m_transmitter.commands(), proceed ? QStringList({ "$OFF", "$OFF" }) : QStringList());
-        for (const FakeTransmitter::Sent& s : m_transmitter.sent)
-            QVERIFY(s.switching);
-        QVERIFY(!m_transmitter.switching);
-        QVERIFY(!m_transmitter.busy);
     }
 
     void theStatusLineAnnouncesThenShowsTheEnd()

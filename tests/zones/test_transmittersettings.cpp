@@ -1,6 +1,5 @@
-// The settings group and the on/off sequences: commands byte-exact with their waits and flags, the
-// transmitter's first values and ranges, and the power that "$POWER=" cannot carry.
-#include "../link/FakePort.h"
+// The settings group: commands byte-exact with their waits and flags, the transmitter's first values and
+// ranges, and the power that "$POWER=" cannot carry.
 #include "Globals.h"
 #include "LangText.h"
 #include "LinkPort.h"
@@ -16,7 +15,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 class TestTransmitterSettings : public QObject
 {
@@ -32,8 +30,6 @@ private slots:
     void powerAboveTheCommandIsNotSent();
     void stereoAndPreEmphasisOnTheOperatorsChoice();
     void nothingWhileNotConnected();
-    void switchOnAndOff();
-    void replyDuringThePauseBeforeOnStaysOneChunk();
     void captionsFollowTheLanguage();
 
 private:
@@ -185,71 +181,8 @@ void TestTransmitterSettings::nothingWhileNotConnected()
     QTest::mouseClick(m_settings->BtnSave2, Qt::LeftButton);
     emit m_settings->CobSound->activated(1);
     emit m_settings->CobUs->activated(1);
-    m_commands->switchOff();
     QVERIFY(m_port->frames.isEmpty());
     QVERIFY(!m_link->commandBusy());
-    m_commands->switchOn(); // the only one sent regardless
-    QCOMPARE(m_port->texts(), QList<QByteArray>({ "$ON", "$ON" }));
-}
-
-void TestTransmitterSettings::switchOnAndOff()
-{
-    const quint32 pauseStart = m_clock.m_tick;
-    m_commands->switchOn();
-    QCOMPARE(m_port->texts(), QList<QByteArray>({ "$ON", "$ON" }));
-    QVERIFY2(m_port->frames[0].tick - pauseStart >= 200, qPrintable(QString::number(m_port->frames[0].tick)));
-    QVERIFY(m_port->frames[0].busy && m_port->frames[1].busy);
-    QCOMPARE(m_port->frames[1].tick - m_port->frames[0].tick, 5u); // back to back
-    QVERIFY(!m_link->commandBusy());
-
-    m_port->frames.clear();
-    const quint32 before = m_clock.m_tick;
-    m_commands->switchOff();
-    QCOMPARE(m_port->texts(), QList<QByteArray>({ "$OFF", "$OFF" }));
-    QVERIFY(m_port->frames[0].tick - before >= 200);
-    QVERIFY(m_port->frames[1].tick - m_port->frames[0].tick >= 200);
-    QVERIFY(!m_link->commandBusy());
-    QVERIFY(!m_commands->isSwitching());
-}
-
-// The window sleeps 200 ms before "$ON" and handles nothing meanwhile; the port's own thread still cuts what
-// arrives then by the quiet on the line: a reply that comes in pieces stays one chunk, and the next one,
-// 100 ms later, is not glued to it.
-void TestTransmitterSettings::replyDuringThePauseBeforeOnStaysOneChunk()
-{
-    TransmitterLink link;
-    FakePort* port = nullptr;
-    link.search().setPortOpener(
-        [&port](const QString&, qint32, QString*) -> QIODevice* { return port = new FakePort; });
-    link.search().initCOM({ "tx" });
-    link.dispatchChunk(link.search().ports()[0], "$CONNECT\r\n");
-    port->takeFrames();
-    TransmitterCommands commands(link);
-    QSignalSpy chunks(link.search().ports()[0], &LinkPort::chunkReceived);
-    QList<quint32> sleeps;
-    QByteArray writtenBeforeTheEndOfThePause = "<no pause>";
-    m_clock.duringSleep = [&](quint32 ms) {
-        sleeps += ms;
-        if (ms != 200)
-            return;
-        port->receive("$FREQ=0");
-        port->receive("98.500\r\n");
-        QThread::msleep(100);
-        port->receive("$UV=556411\r\n");
-        QThread::msleep(100);
-        writtenBeforeTheEndOfThePause = port->written();
-    };
-    commands.switchOn();
-    QCOMPARE(sleeps, QList<quint32> { 200 });
-    QCOMPARE(writtenBeforeTheEndOfThePause, QByteArray());
-    QCOMPARE(port->takeFrames(), QList<QByteArray>({ "$ON", "$ON" }));
-    QVERIFY(chunks.isEmpty()); // nothing handed over while the window slept
-    QTRY_COMPARE(chunks.size(), 2);
-    QCOMPARE(chunks[0][0].toByteArray(), QByteArray("$FREQ=098.500\r\n"));
-    QCOMPARE(chunks[1][0].toByteArray(), QByteArray("$UV=556411\r\n"));
-    QTRY_COMPARE(link.status().LevelLeft, 55);
-    QCOMPARE(link.status().Frequency, 985000);
-    m_clock.duringSleep = nullptr;
 }
 
 void TestTransmitterSettings::captionsFollowTheLanguage()

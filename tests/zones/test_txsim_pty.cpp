@@ -4,8 +4,9 @@
 #include "LangText.h"
 #include "SchemeBox.h"
 #include "Settings.h"
-#include "TransmitterLink.h"
 #include "TransmitterCommands.h"
+#include "TransmitterLink.h"
+#include "TransmitterPower.h"
 #include "TransmitterSettings.h"
 #include "TxSimProcess.h"
 #include "ZoneModel.h"
@@ -128,7 +129,8 @@ void TestTxSimPty::settingsCommands()
 void TestTxSimPty::switchOffAndOn()
 {
     QSignalSpy switched(m_link, &TransmitterLink::transmittingChanged);
-    m_commands->switchOff();
+    TransmitterPower power(*m_link);
+    power.request(false, TransmitterPower::By::Operator);
     const QList<TxSimProcess::Received> off = m_sim.waitForCommands({ "$OFF" }, 2);
     QCOMPARE(off.size(), 2);
     QVERIFY(off[0].at.msecsTo(off[1].at) >= 190);
@@ -137,7 +139,7 @@ void TestTxSimPty::switchOffAndOn()
     QVERIFY(m_memo.contains("正在关闭发射机8秒后可正常开机！"));
 
     switched.clear();
-    m_commands->switchOn();
+    power.request(true, TransmitterPower::By::Operator);
     const QList<TxSimProcess::Received> on = m_sim.waitForCommands({ "$ON" }, 2);
     QCOMPARE(on.size(), 2);
     QVERIFY(on[0].at.msecsTo(on[1].at) < 100); // back to back

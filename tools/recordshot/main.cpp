@@ -1,6 +1,7 @@
 // Takes the README's pictures of the record window: a simulated day of record (a transmitter on air
-// from 06:00 to 22:00 that warms with the afternoon, a high-SWR alarm at 14:10, three plans of songs)
-// in a scratch folder, the window grabbed on its chart and on its events tab.
+// from 06:00 to 22:00 that warms with the afternoon, a high-SWR alarm at 14:10, three plans of songs,
+// the console closed from 02:00 to 03:30) in a scratch folder, the window grabbed on its chart and on its
+// events tab.
 // Usage: rfpa-recordshot FOLDER_FOR_PNGS   (run with QT_QPA_PLATFORM=offscreen)
 #include "Clock.h"
 #include "Globals.h"
@@ -37,8 +38,16 @@ void simulateDay(HistoryStore& store, SimulatedClock& clock, const QDateTime& en
     const QStringList songs { "月亮代表我的心", "甜蜜蜜", "茉莉花", "草原之夜", "梁祝", "春江花月夜" };
     int songIndex = 0;
     int lastPlan = -1; // two replies may fall into a plan's first second
+    bool consoleClosed = false;
     for (clock.m_now = start; clock.m_now < end; clock.m_now = clock.m_now.addMSecs(930)) {
         const double hour = clock.m_now.time().msecsSinceStartOfDay() / 3600000.0;
+        const bool closed = hour >= 2 && hour < 3.5;
+        if (closed != consoleClosed) {
+            consoleClosed = closed;
+            store.addEvent(EventKind::Console, closed ? "控制台关闭" : "控制台启动");
+        }
+        if (closed)
+            continue;
         const bool onAir = hour >= 6 && hour < 22;
         const bool alarm = hour >= 14 + 10 / 60.0 && hour < 14 + 25 / 60.0;
         TTransmitterStatus s;

@@ -207,6 +207,15 @@ void TxSimulator::receive(const QByteArray& bytes)
     }
 }
 
+void TxSimulator::lineLost()
+{
+    m_line.clear();
+    m_answers.clear();
+    m_lineTimer.stop();
+    m_dribble.stop();
+    m_dribbled.clear();
+}
+
 void TxSimulator::handle(const QByteArray& command)
 {
     log(QStringLiteral("recv\t") + shown(command));

@@ -62,6 +62,11 @@ public:
     QByteArray answer(const QByteArray& command, QString* complaint = nullptr);
     // Malformed commands received so far.
     int errorCount() const { return m_errors; }
+    // The line went away: a command half received and the answers not yet sent are lost with it. What the
+    // commands set stays, as on a transmitter that kept running.
+    void lineLost();
+    // A line of the log stamped with the time, as the simulator's own lines are.
+    void log(const QString& text);
 
     TxSimOptions& options() { return m_options; }
     // The zone state string of a scheme, 128 characters, "0" = off.
@@ -81,7 +86,6 @@ private:
     void sendGarbage();
     QByteArray status();
     QByteArray levels();
-    void log(const QString& text);
 
     TxSimOptions m_options;
     QByteArray m_line;

@@ -1,7 +1,8 @@
 // rfpa-txsim: a stand-in FM transmitter for the console, for demonstrations, training and tests.
 // By default it creates a pseudo-terminal, prints the path of its slave side (or of the --link made to
 // it) on the first line of standard output and answers the console there; with --device it answers on
-// a real serial port.
+// a real serial port. The pseudo-terminal can vanish for a while and come back at the same link, as a
+// USB adapter pulled and plugged in again.
 #include "ProgramInfo.h"
 #include "Settings.h"
 #include "TxSimulator.h"
@@ -16,10 +17,12 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include "PseudoTerminal.h"
+
+#include <QTimer>
+
 #include <csignal>
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #endif
 
@@ -33,10 +36,14 @@ const char Usage[] = "usage: rfpa-txsim [--device=PATH] [--baud=N] [--link=PATH]
                      "  --configure=INI    point the console's [Device] COM in that Setting.ini at this port\n"
                      "  --log=FILE         append the log there instead of standard error\n"
                      "  --quit-at-eof      end when standard input closes (for a parent that may die first)\n"
+                     "  --vanish-seconds=N how long the pseudo-terminal stays away after SIGUSR1 (default 10)\n"
                      "  --help             show this help and end\n"
                      "  --version          show the version and end\n"
                      "The number of malformed commands is printed on standard output as \"errors=N\" at exit, and\n"
-                     "whenever the line \"errors?\" arrives on standard input.\n";
+                     "whenever the line \"errors?\" arrives on standard input.\n"
+                     "The pseudo-terminal (with --link) vanishes, as a pulled USB adapter does, and comes back at the\n"
+                     "same link N seconds later on SIGUSR1 (N from --vanish-seconds) or on the line \"vanish=N\" on\n"
+                     "standard input.\n";
 
 const TxSimulator* g_sim = nullptr;
 
@@ -55,6 +62,7 @@ void printErrorCount()
 
 #ifdef Q_OS_UNIX
 char g_linkPath[4096];
+int g_vanishSignal[2] = { -1, -1 }; // written in the signal handler, read by the event loop
 
 void removeLinkAndExit(int)
 {
@@ -62,6 +70,12 @@ void removeLinkAndExit(int)
     if (g_linkPath[0])
         unlink(g_linkPath);
     _exit(0);
+}
+
+void vanishOnSignal(int)
+{
+    const char byte = 1;
+    (void)!write(g_vanishSignal[1], &byte, 1);
 }
 #endif
 
@@ -77,16 +91,24 @@ int main(int argc, char* argv[])
     QString linkPath;
     QString logPath;
     QString iniPath;
-    bool quitAtEof = false;
     qint32 baud = 9600;
+#ifdef Q_OS_UNIX
+    // Standard input and signals steer the pseudo-terminal, which only Unix has.
+    bool quitAtEof = false;
+    int vanishSeconds = 10;
+#endif
     const QStringList args = app.arguments().mid(1);
     for (const QString& arg : args) {
         if (arg.startsWith("--device="))
             device = arg.mid(9);
         else if (arg.startsWith("--link="))
             linkPath = arg.mid(7);
+#ifdef Q_OS_UNIX
         else if (arg == "--quit-at-eof")
             quitAtEof = true;
+        else if (arg.startsWith("--vanish-seconds="))
+            vanishSeconds = qMax(0, arg.mid(17).toInt());
+#endif
         else if (arg.startsWith("--configure="))
             iniPath = arg.mid(12);
         else if (arg.startsWith("--log="))
@@ -120,8 +142,25 @@ int main(int argc, char* argv[])
     QString portPath;
     QSerialPort serial;
 #ifdef Q_OS_UNIX
-    int master = -1;
-    std::unique_ptr<QSocketNotifier> masterNotifier;
+    PseudoTerminal terminal(linkPath);
+    // Gone for a while and made again at the same link: the console must find its port lost, and open it
+    // again by itself once it is back.
+    auto vanish = [&](int seconds) {
+        if (linkPath.isEmpty() || !terminal.isOpen()) {
+            sim.log(QStringLiteral("error\tvanish needs --link and a pseudo-terminal that is there"));
+            return;
+        }
+        terminal.close();
+        sim.lineLost();
+        sim.log(QStringLiteral("vanished\tfor %1 s").arg(seconds));
+        QTimer::singleShot(seconds * 1000, &terminal, [&] {
+            QString error;
+            if (terminal.open(&error))
+                sim.log(QStringLiteral("back\t") + terminal.path());
+            else
+                sim.log(QStringLiteral("error\t") + error);
+        });
+    };
 #endif
     if (!device.isEmpty()) {
         serial.setPortName(device);
@@ -136,49 +175,18 @@ int main(int argc, char* argv[])
         portPath = device;
     } else {
 #ifdef Q_OS_UNIX
-        int slave = -1;
-        char name[512] = {};
-        if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-            std::perror("rfpa-txsim: openpty");
+        if (QString error; !terminal.open(&error)) {
+            std::fprintf(stderr, "rfpa-txsim: %s\n", qPrintable(error));
             return 1;
         }
-        // The slave stays open here for the whole run, so the console may close and reopen its side
-        // without the master ever seeing a hang-up.
-        termios raw {};
-        tcgetattr(slave, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(slave, TCSANOW, &raw);
-        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-        masterNotifier = std::make_unique<QSocketNotifier>(master, QSocketNotifier::Read);
-        QObject::connect(masterNotifier.get(), &QSocketNotifier::activated, [&] {
-            char buffer[4096];
-            ssize_t n;
-            while ((n = read(master, buffer, sizeof buffer)) > 0)
-                sim.receive(QByteArray(buffer, int(n)));
-        });
-        QObject::connect(&sim, &TxSimulator::transmit, [&](const QByteArray& bytes) {
-            // A full buffer (nobody reading on the other side) drops the rest, as a line would.
-            qsizetype done = 0;
-            while (done < bytes.size()) {
-                const ssize_t n = write(master, bytes.constData() + done, size_t(bytes.size() - done));
-                if (n <= 0)
-                    break;
-                done += n;
-            }
-        });
-        if (!linkPath.isEmpty()) {
-            const QByteArray path = QFile::encodeName(linkPath);
-            unlink(path.constData());
-            if (symlink(name, path.constData()) != 0) {
-                std::perror("rfpa-txsim: symlink");
-                return 1;
-            }
-            qstrncpy(g_linkPath, path.constData(), sizeof g_linkPath);
-        }
+        QObject::connect(&terminal, &PseudoTerminal::received, &sim, &TxSimulator::receive);
+        QObject::connect(&sim, &TxSimulator::transmit, &terminal, &PseudoTerminal::write);
+        if (!linkPath.isEmpty())
+            qstrncpy(g_linkPath, QFile::encodeName(linkPath).constData(), sizeof g_linkPath);
         std::signal(SIGINT, removeLinkAndExit);
         std::signal(SIGTERM, removeLinkAndExit);
         std::signal(SIGHUP, removeLinkAndExit);
-        portPath = linkPath.isEmpty() ? QString::fromLocal8Bit(name) : linkPath;
+        portPath = terminal.path();
 #else
         std::fputs("rfpa-txsim: this platform has no pseudo-terminals; use --device=COMn\n", stderr);
         return 2;
@@ -193,6 +201,16 @@ int main(int argc, char* argv[])
     std::fflush(stdout);
 
 #ifdef Q_OS_UNIX
+    std::unique_ptr<QSocketNotifier> vanishSignal;
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, g_vanishSignal) == 0) {
+        vanishSignal = std::make_unique<QSocketNotifier>(g_vanishSignal[0], QSocketNotifier::Read);
+        QObject::connect(vanishSignal.get(), &QSocketNotifier::activated, [&] {
+            char byte;
+            (void)!read(g_vanishSignal[0], &byte, 1);
+            vanish(vanishSeconds);
+        });
+        std::signal(SIGUSR1, vanishOnSignal);
+    }
     // Faults and settings may be changed while running: one "key=value" per line on standard input.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pendingInput;
@@ -216,11 +234,20 @@ int main(int argc, char* argv[])
                 printErrorCount();
                 continue;
             }
+            if (line.startsWith(QLatin1String("vanish="))) {
+                bool ok = false;
+                const int seconds = line.mid(7).toInt(&ok);
+                if (ok && seconds >= 0)
+                    vanish(seconds);
+                else
+                    sim.log(QStringLiteral("error\tbad value for vanish: ") + line.mid(7));
+                continue;
+            }
             QString error;
             if (sim.options().apply(line, &error))
-                emit sim.logLine(QStringLiteral("set\t") + line);
+                sim.log(QStringLiteral("set\t") + line);
             else
-                emit sim.logLine(QStringLiteral("error\t") + error);
+                sim.log(QStringLiteral("error\t") + error);
         }
     });
 #endif

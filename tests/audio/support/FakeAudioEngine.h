@@ -58,6 +58,7 @@ public:
     void Pause(bool pause) override;
     void Stop() override;
     TPlayerMode Mode() const override { return m_mode; }
+    bool ItemOpen() const override { return m_open; }
     quint32 Position() const override { return m_open ? m_position : 0; }
     quint32 PlayLength() const override { return m_open ? m_streamInfo.duration : 0; }
     void SetPosition(quint32 ms) override;
