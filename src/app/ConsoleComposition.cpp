@@ -39,9 +39,11 @@ ConsoleComposition::ConsoleComposition()
     m_planTable = new PlanTable(this);
     m_calendar = new BroadcastCalendar(this);
     m_scheduleHooks = new ScheduleHooks(*this, *m_player);
-    m_scheduleRuntime = new ScheduleRuntime(*m_planTable, *m_scheduleHooks, *m_scheduleHooks, *m_scheduleHooks, this);
+    m_scheduleRuntime
+        = new ScheduleRuntime(*m_planTable, *m_calendar, *m_scheduleHooks, *m_scheduleHooks, *m_scheduleHooks, this);
     m_scheduleRuntime->scheduleSwitch().load();
-    m_preflight = new PreflightCheck(*m_planTable, m_scheduleRuntime->scheduleSwitch(), PlanFileCheck::testFile, this);
+    m_preflight = new PreflightCheck(
+        *m_planTable, *m_calendar, m_scheduleRuntime->scheduleSwitch(), PlanFileCheck::testFile, this);
     m_deadAirWatch = new DeadAirWatch(*this);
     m_window = std::make_unique<MainForm>(*this);
 }

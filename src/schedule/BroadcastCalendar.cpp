@@ -10,9 +10,19 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
+
+namespace {
+quint64 newRevision()
+{
+    static std::atomic<quint64> last { 0 };
+    return ++last;
+}
+} // namespace
 
 BroadcastCalendar::BroadcastCalendar(QObject* parent)
     : QObject(parent)
+    , m_revision(newRevision())
 {
 }
 
@@ -25,7 +35,6 @@ bool BroadcastCalendar::load(QString* error)
 {
     m_content = {};
     m_fault.clear();
-    forgetAnswers();
     QFile file(filePath());
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly)) {
@@ -36,6 +45,7 @@ bool BroadcastCalendar::load(QString* error)
                 m_content = std::move(read);
         }
     }
+    contentChanged();
     emit changed();
     if (m_fault.isEmpty())
         return true;
@@ -56,7 +66,7 @@ bool BroadcastCalendar::setRules(const QList<DayRule>& rules, QString* error)
     if (rules == m_content.rules)
         return true;
     m_content.rules = rules;
-    forgetAnswers();
+    contentChanged();
     const bool saved = save(error);
     emit changed();
     return saved;
@@ -70,6 +80,7 @@ bool BroadcastCalendar::setSeason(const QString& listName, const DateSpan& days,
         m_content.seasons.insert(listName, days);
     else
         m_content.seasons.remove(listName);
+    contentChanged();
     const bool saved = save(error);
     emit changed();
     return saved;
@@ -96,9 +107,10 @@ bool BroadcastCalendar::save(QString* error)
     return true;
 }
 
-void BroadcastCalendar::forgetAnswers()
+void BroadcastCalendar::contentChanged()
 {
     m_answers.fill({});
+    m_revision = newRevision();
 }
 
 QList<int> BroadcastCalendar::rulesOn(QDate date) const
@@ -153,4 +165,10 @@ bool BroadcastCalendar::runsOn(const QString& listName, quint32 weekdayMask, QDa
     }
     const int weekday = weekdayOn(date);
     return weekday != 0 && HasAllBits(weekdayMask, 1u << (weekday - 1));
+}
+
+bool BroadcastCalendar::hasDaysFrom(const QString& listName, QDate date) const
+{
+    const DateSpan days = season(listName);
+    return !days.isValid() || days.everyYear() || days.to() >= date;
 }

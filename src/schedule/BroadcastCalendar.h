@@ -58,16 +58,24 @@ public:
     // date. A plan limited to one day runs on that day whatever the rules and its weekdays say; any other
     // plan runs when the date is in its season, has broadcast, and runs as one of the plan's weekdays.
     bool runsOn(const QString& listName, quint32 weekdayMask, QDate date) const;
+    // Whether the plan with this song-list name has days on or after the date: only a plan limited to dates
+    // of one year (a season or one day) that are all before it has none.
+    bool hasDaysFrom(const QString& listName, QDate date) const;
+
+    // A new number at every load and every change, and never the same for two calendars: what the schedule
+    // keeps of the calendar's answers between ticks is kept under it, so a change counts at the next tick.
+    quint64 revision() const { return m_revision; }
 
 signals:
     void changed();
 
 private:
     bool save(QString* error);
-    void forgetAnswers();
+    void contentChanged();
 
     CalendarContent m_content;
     QString m_fault;
+    quint64 m_revision;
     struct Answer
     {
         QDate date;

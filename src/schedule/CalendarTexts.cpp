@@ -26,6 +26,13 @@ QString CalendarTexts::ruleToday(const DayRule& rule)
     return kind(rule) + GetLangText(10972, QStringLiteral("：")) + rule.name;
 }
 
+QString CalendarTexts::recordEvent(const DayRule& rule)
+{
+    if (rule.isNoBroadcast())
+        return GetLangText(11005, QStringLiteral("不播音：%1")).arg(rule.name);
+    return GetLangText(11006, QStringLiteral("按%1播音：%2")).arg(weekdayName(rule.runsAs), rule.name);
+}
+
 QString CalendarTexts::days(const DayRule& rule)
 {
     const QString text = rule.days.text();

@@ -12,6 +12,8 @@ QString weekdayName(int weekday);
 QString kind(const DayRule& rule);
 // What a rule does to its days, with its name: "不播音：国庆节", "按星期一播音：调休上班".
 QString ruleToday(const DayRule& rule);
+// The record's event for a day the rule decides: "不播音：国庆节", "按星期一播音：调休上班".
+QString recordEvent(const DayRule& rule);
 // The rule's days: "10-01..10-07（每年）", "2026-09-27".
 QString days(const DayRule& rule);
 } // namespace CalendarTexts

@@ -109,7 +109,7 @@ void PlanCommands::deletePlan(PlanTable::DeleteCommand command)
 void PlanCommands::checkPlansClick()
 {
     if (!m_planCheck) {
-        m_planCheck = new PlanCheckWindow(m_table, PlanFileCheck::testFile, m_page.window());
+        m_planCheck = new PlanCheckWindow(m_table, m_calendar, PlanFileCheck::testFile, m_page.window());
         m_planCheck->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_planCheck, &PlanCheckWindow::editRequested, this, &PlanCommands::editCheckedPlan);
     }

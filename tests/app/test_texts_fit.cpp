@@ -93,6 +93,7 @@ QStringList cutStatusTexts(MainForm& form)
     for (const int id : { 10080, 10081, 10082, 10085, 10086, 10087, 10088, 10089 })
         shown.append({ form.PlayMemo, GetLangText(id, {}) });
     shown.append({ form.PlayMemo, GetLangText(10001, {}) + "18:30:00 Evening news" });
+    shown.append({ form.PlayMemo, GetLangText(10001, {}) + "2026-10-08 07:30:00 Morning bell" });
     shown.append({ form.PlayMemo, GetLangText(10002, {}) + "2026-12-14 19:00:00" });
     for (const int id : { 10003, 10005, 10008, 10009, 10616 })
         shown.append({ form.Mess, GetLangText(id, {}) });
@@ -208,9 +209,9 @@ private slots:
         RenameAlbumDialog rename("Title", "Artist");
         SchemeIdDialog editId("CAMPUS01");
         CountdownDialog closing;
-        PlanCheckWindow planCheck(table);
-        planCheck.refresh();
         BroadcastCalendar calendar;
+        PlanCheckWindow planCheck(table, calendar);
+        planCheck.refresh();
         const DayRule swapped { "调休上班", DateSpan::oneDay(QDate(2026, 9, 27)), 3 };
         QVERIFY(calendar.setRules({ swapped, { "国庆节", DateSpan(QDate(2000, 10, 1), QDate(2000, 10, 7), true), 0 } }));
         CalendarWindow calendarWindow(table, calendar);

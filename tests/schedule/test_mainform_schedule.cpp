@@ -2,6 +2,7 @@
 // switch and its captions, adding, modifying and deleting plans through the window with their plan
 // albums, one plan run by the main tick from its start to the cancelled countdown, and nothing the
 // operator's album or the operator's windows do holding the schedule.
+#include "../record/HistoryReader.h"
 #include "../zones/LinkRecorder.h"
 #include "AudioEngine.h"
 #include "AudioFixtures.h"
@@ -12,6 +13,7 @@
 #include "Gbk.h"
 #include "Globals.h"
 #include "GridFile.h"
+#include "HistoryStore.h"
 #include "LangText.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
@@ -35,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -347,6 +350,35 @@ private slots:
         QVERIFY(startedWithTheEditorOpen);
         QTRY_COMPARE(console.engine()->Mode(), pmPlaying);
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(' ')));
+    }
+
+    // The record says at the day's first tick, the console's first included, what the calendar makes of
+    // the day, once; a day as usual says nothing.
+    void theRecordSaysOncePerDayWhatTheCalendarMakesOfIt()
+    {
+        QDir().mkpath(SystemInfomation.PlayListDir);
+        {
+            QFile file(BroadcastCalendar::filePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(gbk::encode("[Days]\r\n2024-01-01,2024-01-01,off,元旦\r\n"
+                                   "2024-01-07,2024-01-07,Monday,调休上班\r\n"));
+        }
+        ConsoleComposition console;
+        MainForm& form = console.window();
+        form.show();
+        QTRY_VERIFY(console.Timer_Stat->isActive());
+        auto dayEvents = [&form] {
+            form.m_history->flush();
+            HistoryReader db(SystemInfomation.ExeDir + "History.db");
+            return db.events().filter(QRegularExpression("^plan: "));
+        };
+        QTRY_COMPARE(dayEvents(), QStringList { "plan: 不播音：元旦" });
+        m_clock.set(QDateTime(QDate(2024, 1, 2), QTime(0, 0)));
+        QTest::qWait(100);
+        m_clock.set(QDateTime(QDate(2024, 1, 7), QTime(0, 0)));
+        QTRY_COMPARE(dayEvents(), QStringList({ "plan: 不播音：元旦", "plan: 按星期一播音：调休上班" }));
+        QTest::qWait(100);
+        QCOMPARE(dayEvents().size(), 2);
     }
 
     void theTickStopsForGoodOnceTheWindowCloses()
