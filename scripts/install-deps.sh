@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-5compat-dev qt6-qpa-plugins libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev
-    libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
+    libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libical-dev
     libgtest-dev libgmock-dev libbenchmark-dev libtag1-dev clang libclang-rt-14-dev
     ffmpeg xvfb xauth x11-apps imagemagick fonts-wqy-microhei pulseaudio
     desktop-file-utils librsvg2-bin file

@@ -10,8 +10,8 @@ if ! sdk_complete; then
     exit 1
 fi
 bash scripts/windows/install-deps.sh
-# FFmpeg's pkg-config files, and none of the build machine's.
-export PKG_CONFIG_LIBDIR=$RFPA_WIN_SDK/ffmpeg/lib/pkgconfig
+# FFmpeg's and libical's pkg-config files, and none of the build machine's.
+export PKG_CONFIG_LIBDIR=$RFPA_WIN_SDK/ffmpeg/lib/pkgconfig:$RFPA_WIN_SDK/deps/lib/pkgconfig
 unset PKG_CONFIG_PATH
 cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/windows/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$RFPA_WIN_SDK/qt;$RFPA_WIN_SDK/deps" \

@@ -1,6 +1,7 @@
 #include "ConsoleComposition.h"
 
 #include "AudioPlayer.h"
+#include "BroadcastCalendar.h"
 #include "DeadAirWatch.h"
 #include "Delay.h"
 #include "Equaliser.h"
@@ -36,10 +37,13 @@ ConsoleComposition::ConsoleComposition()
     m_player = new PlaybackControl(*m_musicLibrary, this);
     m_equaliser = new Equaliser(this);
     m_planTable = new PlanTable(this);
+    m_calendar = new BroadcastCalendar(this);
     m_scheduleHooks = new ScheduleHooks(*this, *m_player);
-    m_scheduleRuntime = new ScheduleRuntime(*m_planTable, *m_scheduleHooks, *m_scheduleHooks, *m_scheduleHooks, this);
+    m_scheduleRuntime
+        = new ScheduleRuntime(*m_planTable, *m_calendar, *m_scheduleHooks, *m_scheduleHooks, *m_scheduleHooks, this);
     m_scheduleRuntime->scheduleSwitch().load();
-    m_preflight = new PreflightCheck(*m_planTable, m_scheduleRuntime->scheduleSwitch(), PlanFileCheck::testFile, this);
+    m_preflight = new PreflightCheck(
+        *m_planTable, *m_calendar, m_scheduleRuntime->scheduleSwitch(), PlanFileCheck::testFile, this);
     m_deadAirWatch = new DeadAirWatch(*this);
     m_window = std::make_unique<MainForm>(*this);
 }

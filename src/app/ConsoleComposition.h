@@ -5,6 +5,7 @@
 #include <memory>
 
 class AudioEngine;
+class BroadcastCalendar;
 class DeadAirWatch;
 class Equaliser;
 class MainForm;
@@ -53,6 +54,7 @@ public:
     PlaybackControl& player() { return *m_player; }
     Equaliser& equaliser() { return *m_equaliser; }
     PlanTable& planTable() { return *m_planTable; }
+    BroadcastCalendar& calendar() { return *m_calendar; }
     ScheduleRuntime* m_scheduleRuntime = nullptr;
     PreflightCheck* m_preflight = nullptr; // checks each plan's files before its switch-on
     DeadAirWatch& deadAirWatch() { return *m_deadAirWatch; }
@@ -76,6 +78,7 @@ private:
     PlaybackControl* m_player = nullptr;
     Equaliser* m_equaliser = nullptr;
     PlanTable* m_planTable = nullptr;
+    BroadcastCalendar* m_calendar = nullptr; // holidays, swapped days and the plans' seasons
     ScheduleHooks* m_scheduleHooks = nullptr;
     DeadAirWatch* m_deadAirWatch = nullptr;
     AudioEngine* m_engine = nullptr;

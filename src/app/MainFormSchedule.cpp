@@ -1,4 +1,5 @@
 #include "AudioEngine.h"
+#include "BroadcastCalendar.h"
 #include "ConsoleComposition.h"
 #include "MainForm.h"
 #include "MusicLibrary.h"
@@ -28,11 +29,12 @@ StreamInfoFn streamInfoReader(const ConsoleComposition& console)
 void MainForm::setupSchedule()
 {
     QWidget* area = m_musicPage->scheduleSlot();
-    m_schedulePage = new SchedulePage(*m_planTable, m_console.m_scheduleRuntime->scheduleSwitch(), area);
+    m_schedulePage
+        = new SchedulePage(*m_planTable, m_console.calendar(), m_console.m_scheduleRuntime->scheduleSwitch(), area);
     areaLayout(area)->addWidget(m_schedulePage, 1);
     const MusicLibrary* music = m_musicLibrary;
-    m_planCommands = new PlanCommands(
-        *m_planTable, *m_schedulePage, streamInfoReader(m_console), [music] { return music->songFileTypes(); });
+    m_planCommands = new PlanCommands(*m_planTable, m_console.calendar(), *m_schedulePage, streamInfoReader(m_console),
+        [music] { return music->songFileTypes(); });
 
     connect(m_console.m_scheduleRuntime, &ScheduleRuntime::planMemo, this, [this](const QString& text) {
         if (PlayMemo->text() != text)
@@ -58,10 +60,14 @@ void MainForm::layoutPlanGrid()
 void MainForm::loadSchedule()
 {
     m_planTable->load();
+    // A calendar file that does not read is not used: the operator hears of it here and in error.txt, and
+    // the calendar window says it again.
+    if (QString fault; !m_console.calendar().load(&fault))
+        Mess->setText(fault);
 }
 
 void MainForm::applyScheduleLanguage()
 {
     m_schedulePage->applyLanguage();
-    m_planCommands->closeCheckWindow();
+    m_planCommands->closeWindows();
 }

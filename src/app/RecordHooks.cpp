@@ -1,17 +1,24 @@
 #include "RecordHooks.h"
 
 #include "AudioEngine.h"
+#include "BroadcastCalendar.h"
+#include "CalendarTexts.h"
 #include "Clock.h"
 #include "ConsoleComposition.h"
+#include "HistoryRows.h"
+#include "HistoryStore.h"
 #include "PlaybackControl.h"
 #include "ScheduleRuntime.h"
 #include "TransmitterLink.h"
 
 #include <QTimer>
 
+#include <utility>
+
 RecordHooks::RecordHooks(ConsoleComposition& console, PlaybackControl& player, HistoryStore& store, QObject* parent)
     : QObject(parent)
     , m_console(console)
+    , m_store(store)
     , m_transmitter(store)
     , m_plans(store)
     , m_asRun(store)
@@ -50,8 +57,21 @@ void RecordHooks::followSchedule()
     m_plans.step(next.exists() ? next.name : QString(), next.start, Clock::instance().now());
 }
 
+// At the day's first tick, the console's first included: why the table's plans do not run today, or run
+// another weekday's.
+void RecordHooks::noteTodaysRule()
+{
+    const QDate today = Clock::instance().now().date();
+    if (std::exchange(m_ruleNoted, today) == today)
+        return;
+    const BroadcastCalendar& calendar = m_console.calendar();
+    if (const int rule = calendar.ruleOn(today); rule >= 0)
+        m_store.addEvent(EventKind::Plan, CalendarTexts::recordEvent(calendar.rules().at(rule)));
+}
+
 void RecordHooks::tick()
 {
+    noteTodaysRule();
     followSchedule();
     if (AudioEngine* engine = m_console.engine()) {
         const TPlayerMode mode = engine->Mode();

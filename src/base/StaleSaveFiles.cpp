@@ -24,5 +24,6 @@ int removeStaleSaveFiles(const QString& folder, const QStringList& savedFilePatt
 int removeStaleSaveFiles()
 {
     return removeStaleSaveFiles(SystemInfomation.ExeDir, { QStringLiteral("*.ini") })
-        + removeStaleSaveFiles(SystemInfomation.PlayListDir, { QStringLiteral("*.lst") });
+        + removeStaleSaveFiles(
+            SystemInfomation.PlayListDir, { QStringLiteral("*.lst"), QStringLiteral("Broadcast_calendar.txt") });
 }

@@ -10,5 +10,5 @@
 // Returns how many were removed.
 int removeStaleSaveFiles(const QString& folder, const QStringList& savedFilePatterns);
 
-// The leftovers beside the settings files and the song lists of the program's folder.
+// The leftovers beside the settings files, the song lists and the broadcast calendar of the program's folder.
 int removeStaleSaveFiles();

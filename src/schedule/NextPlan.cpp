@@ -1,10 +1,8 @@
 #include "NextPlan.h"
 
+#include "BroadcastCalendar.h"
+#include "DayPlans.h"
 #include "GridTable.h"
-#include "PlanTable.h"
-#include "TimeText.h"
-#include "Utils.h"
-#include "Weekdays.h"
 
 #include <array>
 
@@ -14,83 +12,82 @@ qint64 NextPlan::secondsBetween(const QDateTime& a, const QDateTime& b)
 }
 
 namespace {
-// A local time that a daylight-saving change skips does not exist on that day: a start or end there
-// happens at the first moment after it that does, the end of the skipped hour. Changes fall on whole
-// minutes.
-QDateTime firstValidMoment(QDate day, QTime time)
+// The earliest start of the list after `moment`, the upper row on a tie; `best` when none is earlier.
+void takeEarliestAfter(const QList<NextPlan>& plans, const QDateTime& moment, NextPlan& best)
 {
-    QDateTime moment(day, time);
-    QTime minute(time.hour(), time.minute());
-    for (int step = 0; !moment.isValid() && step < 24 * 60; ++step) {
-        minute = minute.addSecs(60);
-        if (minute == QTime(0, 0))
-            day = day.addDays(1);
-        moment = QDateTime(day, minute);
+    for (const NextPlan& plan : plans) {
+        if (plan.start > moment && (!best.exists() || plan.start < best.start))
+            best = plan;
     }
-    return moment;
 }
 
-QList<NextPlan> makeOnDay(const GridTable& schedule, QDate day)
+// The first occurrence of the first day from `from` on that has one. Asked for at every tick on the days
+// before a holiday season or a weekend, and one day costs about a millisecond to make: kept until the date,
+// the table or the calendar changes.
+NextPlan firstFrom(const GridTable& schedule, const BroadcastCalendar& calendar, QDate from)
 {
-    const auto dayBit = quint32(Weekdays::bit(day));
-    QList<NextPlan> result;
-    for (int row = 1; row < schedule.rowCount(); ++row) {
-        const QTime startTime = TimeText::parse(schedule.cell(PlanTable::ColStart, row));
-        const QTime endTime = TimeText::parse(schedule.cell(PlanTable::ColEnd, row));
-        if (!startTime.isValid() || !endTime.isValid())
-            continue;
-        bool isNumber = false;
-        const int mask = schedule.cell(PlanTable::ColWeekdays, row).trimmed().toInt(&isNumber);
-        if (!HasAllBits(isNumber ? quint32(mask) : quint32(-1), dayBit))
-            continue;
-        NextPlan plan;
-        plan.row = row;
-        plan.name = schedule.cell(PlanTable::ColName, row);
-        plan.start = firstValidMoment(day, startTime);
-        plan.end = firstValidMoment(endTime > startTime ? day : day.addDays(1), endTime);
-        // A plan wholly inside the skipped hour has no time on air that day.
-        if (plan.end <= plan.start)
-            continue;
-        plan.listName = schedule.cell(PlanTable::ColListName, row);
-        bool orderIsNumber = false;
-        plan.order = schedule.cell(PlanTable::ColOrder, row).trimmed().toInt(&orderIsNumber);
-        if (!orderIsNumber)
-            plan.order = 0;
-        result.append(plan);
+    struct LookAhead
+    {
+        QDate from;
+        GridTable table;
+        quint64 calendarRevision = 0;
+        NextPlan found;
+    };
+    thread_local LookAhead known;
+    if (known.from == from && known.calendarRevision == calendar.revision() && known.table == schedule) {
+        known.table = schedule; // equal cells now shared: see onDay
+        return known.found;
     }
-    return result;
+    NextPlan found;
+    const QDate last = from.addDays(NextPlan::kLookAheadDays);
+    for (QDate day = from; !found.exists() && day < last; day = day.addDays(1)) {
+        for (const NextPlan& plan : DayPlans::of(schedule, calendar, day)) {
+            if (!found.exists() || plan.start < found.start)
+                found = plan;
+        }
+    }
+    known = { from, schedule, calendar.revision(), found };
+    return found;
 }
 } // namespace
 
-QList<NextPlan> NextPlan::onDay(const GridTable& schedule, QDate day)
+QList<NextPlan> NextPlan::onDay(const GridTable& schedule, const BroadcastCalendar& calendar, QDate day)
 {
     // The schedule asks for the same few days at every 30 ms tick. Making a plan's local date-times costs a
     // time zone lookup each. The kept copy of the table shares its cells with the schedule's until one is
-    // edited, so telling an unchanged table costs next to nothing.
-    struct DayPlans
+    // edited, so telling an unchanged table costs next to nothing; a table equal cell by cell but not
+    // shared (read again from its file, an edit undone) is kept anew, so that only the first tick compares
+    // its cells. The calendar tells its changes by its revision.
+    struct MadeDay
     {
         QDate day;
         GridTable table;
+        quint64 calendarRevision = 0;
         QList<NextPlan> plans;
     };
-    thread_local std::array<DayPlans, 3> made; // yesterday, today and tomorrow are asked for
+    thread_local std::array<MadeDay, 3> made; // yesterday, today and tomorrow are asked for
     thread_local size_t oldest = 0;
-    for (const DayPlans& known : made) {
-        if (known.day == day && known.table == schedule)
+    for (MadeDay& known : made) {
+        if (known.day == day && known.calendarRevision == calendar.revision() && known.table == schedule) {
+            known.table = schedule;
             return known.plans;
+        }
     }
-    made[oldest] = { day, schedule, makeOnDay(schedule, day) };
+    made[oldest] = { day, schedule, calendar.revision(), DayPlans::of(schedule, calendar, day) };
     const QList<NextPlan>& plans = made[oldest].plans;
     oldest = (oldest + 1) % made.size();
     return plans;
 }
 
-NextPlan NextPlan::due(const GridTable& schedule, const QDateTime& after, const QDateTime& now)
+NextPlan NextPlan::due(
+    const GridTable& schedule, const BroadcastCalendar& calendar, const QDateTime& after, const QDateTime& now)
 {
     NextPlan best;
     // A plan lasts a day at most, so only yesterday's plans can still be running.
     for (const QDate day : { now.date().addDays(-1), now.date() }) {
-        for (const NextPlan& plan : onDay(schedule, day)) {
+        // Const: a loop over the shared list as returned would copy it whole.
+        const QList<NextPlan> plans = onDay(schedule, calendar, day);
+        for (const NextPlan& plan : plans) {
             if ((after.isValid() && plan.start <= after) || plan.start > now || plan.end <= now)
                 continue;
             if (!best.exists() || plan.start > best.start)
@@ -100,14 +97,10 @@ NextPlan NextPlan::due(const GridTable& schedule, const QDateTime& after, const 
     return best;
 }
 
-NextPlan NextPlan::following(const GridTable& schedule, const QDateTime& moment)
+NextPlan NextPlan::following(const GridTable& schedule, const BroadcastCalendar& calendar, const QDateTime& moment)
 {
     NextPlan best;
-    for (const QDate day : { moment.date(), moment.date().addDays(1) }) {
-        for (const NextPlan& plan : onDay(schedule, day)) {
-            if (plan.start > moment && (!best.exists() || plan.start < best.start))
-                best = plan;
-        }
-    }
-    return best;
+    for (const QDate day : { moment.date(), moment.date().addDays(1) })
+        takeEarliestAfter(onDay(schedule, calendar, day), moment, best);
+    return best.exists() ? best : firstFrom(schedule, calendar, moment.date().addDays(2));
 }

@@ -4,11 +4,16 @@
 #include <QList>
 #include <QString>
 
+class BroadcastCalendar;
 class GridTable;
 
 // One occurrence of a plan: a schedule row on one day, with the moments it starts and ends.
 struct NextPlan
 {
+    // How far ahead the next plan is looked for past tomorrow: a holiday season, a summer vacation, a plan
+    // of one day later in the year.
+    static constexpr int kLookAheadDays = 366;
+
     int row = 0; // schedule row; 0 = none
     QString name;
     QDateTime start;
@@ -18,20 +23,20 @@ struct NextPlan
 
     bool exists() const { return row > 0; }
 
-    // The occurrences of the rows that run on the weekday of `day` (a mask that is not a number counts as
-    // every day), top row first. A plan whose end time is not later than its start time runs across
-    // midnight and ends on the next day. A start or end in a local hour that a daylight-saving change skips
-    // is moved to the end of that hour; a plan left with no time on air that day, and rows whose start or
-    // end time does not parse, have none.
-    static QList<NextPlan> onDay(const GridTable& schedule, QDate day);
+    // The occurrences that start on `day` as the calendar lets them (DayPlans), top row first. Kept between
+    // calls for the last few days asked for: an edit of the table or a change of the calendar counts at
+    // the next call.
+    static QList<NextPlan> onDay(const GridTable& schedule, const BroadcastCalendar& calendar, QDate day);
 
     // The occurrence to start at `now`: started after `after` (at any earlier time when `after` is
     // invalid), at or before now, and not yet ended. The latest start wins, the upper row on a tie.
-    static NextPlan due(const GridTable& schedule, const QDateTime& after, const QDateTime& now);
+    static NextPlan due(
+        const GridTable& schedule, const BroadcastCalendar& calendar, const QDateTime& after, const QDateTime& now);
 
     // The first occurrence that starts after `moment`, on its day or the next one (so a plan early after
-    // midnight is seen before midnight); the upper row on a tie.
-    static NextPlan following(const GridTable& schedule, const QDateTime& moment);
+    // midnight is seen before midnight), else on the first later day that has one, up to kLookAheadDays
+    // on: days without broadcast are passed over. The upper row on a tie.
+    static NextPlan following(const GridTable& schedule, const BroadcastCalendar& calendar, const QDateTime& moment);
 
     // Whole seconds between two moments, the absolute difference truncated.
     static qint64 secondsBetween(const QDateTime& a, const QDateTime& b);

@@ -1,5 +1,7 @@
 #include "PlanCheckWindow.h"
 
+#include "BroadcastCalendar.h"
+#include "Clock.h"
 #include "LangText.h"
 #include "PlanTable.h"
 
@@ -20,9 +22,11 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent)
 }
 } // namespace
 
-PlanCheckWindow::PlanCheckWindow(const PlanTable& table, PlanFileCheck::FileTest test, QWidget* parent)
+PlanCheckWindow::PlanCheckWindow(
+    const PlanTable& table, const BroadcastCalendar& calendar, PlanFileCheck::FileTest test, QWidget* parent)
     : QDialog(parent)
     , m_table(table)
+    , m_calendar(calendar)
     , m_checker(std::move(test))
 {
     setObjectName(QStringLiteral("FrmPlanCheck"));
@@ -68,7 +72,11 @@ PlanCheckWindow::PlanCheckWindow(const PlanTable& table, PlanFileCheck::FileTest
 
 void PlanCheckWindow::refresh()
 {
-    m_lastCheck = m_checker.check(m_table.plans());
+    const QDate today = Clock::instance().now().date();
+    QList<PlanTable::Plan> plans = m_table.plans();
+    plans.removeIf(
+        [this, today](const PlanTable::Plan& plan) { return !m_calendar.hasDaysFrom(plan.listName, today); });
+    m_lastCheck = m_checker.check(plans);
     m_summary->setText(GetLangText(10954, QStringLiteral("正在检查计划的文件……")));
     m_issues->setRowCount(0);
     m_issues->setVisible(false);

@@ -1,5 +1,7 @@
 #include "PlanDialog.h"
 
+#include "Clock.h"
+#include "DateSpanEdit.h"
 #include "GridTableView.h"
 #include "LangText.h"
 #include "MessageBoxes.h"
@@ -8,6 +10,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -91,6 +94,7 @@ PlanDialog::PlanDialog(const PlanTable& schedule, StreamInfoFn info, QString ext
     };
     showTimes();
     showWeekdaysAndOrder();
+    showSeason();
     showSongs();
 }
 
@@ -136,6 +140,8 @@ void PlanDialog::buildControls()
         weekLayout->addWidget(ChkWeek[day], day / 4, day % 4);
         connect(ChkWeek[day], &QCheckBox::toggled, this, [this] { m_editor.setWeekdays(checkedWeekdays()); });
     }
+
+    GrpSeason = makeSeasonGroup();
 
     GrpOrder = new QGroupBox(GetLangText(10224, QStringLiteral("播放顺序")), this);
     GrpOrder->setObjectName(QStringLiteral("GrpOrder"));
@@ -188,6 +194,7 @@ void PlanDialog::buildControls()
     auto* left = new QVBoxLayout;
     left->addLayout(fields);
     left->addWidget(GrpWeek);
+    left->addWidget(GrpSeason);
     left->addWidget(GrpOrder);
     left->addStretch();
     auto* right = new QVBoxLayout;
@@ -223,9 +230,86 @@ void PlanDialog::buildControls()
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void PlanDialog::preload(const PlanTable::Plan& plan)
+QGroupBox* PlanDialog::makeSeasonGroup()
+{
+    auto* group = new QGroupBox(GetLangText(11001, QStringLiteral("播放日期")), this);
+    group->setObjectName(QStringLiteral("GrpSeason"));
+    group->setAccessibleName(group->title());
+    auto radio = [group](const char* name, const QString& caption) {
+        auto* r = new QRadioButton(caption, group);
+        r->setObjectName(name);
+        r->setAccessibleName(caption);
+        return r;
+    };
+    RdoAllYear = radio("RdoAllYear", GetLangText(11002, QStringLiteral("全年")));
+    RdoSeason = radio("RdoSeason", GetLangText(11003, QStringLiteral("季节：")));
+    RdoOneDay = radio("RdoOneDay", GetLangText(11004, QStringLiteral("仅一天：")));
+    SeasonDays = new DateSpanEdit(RdoSeason->text(), GetLangText(10978, QStringLiteral("结束日期")), group);
+    DateOneDay = new QDateEdit(group);
+    DateOneDay->setObjectName(QStringLiteral("DateOneDay"));
+    DateOneDay->setAccessibleName(RdoOneDay->text());
+    DateOneDay->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateOneDay->setCalendarPopup(true);
+    auto* layout = new QGridLayout(group);
+    layout->addWidget(RdoAllYear, 0, 0);
+    layout->addWidget(RdoSeason, 1, 0);
+    layout->addWidget(SeasonDays, 1, 1);
+    layout->addWidget(RdoOneDay, 2, 0);
+    layout->addWidget(DateOneDay, 2, 1, Qt::AlignLeft);
+    for (QRadioButton* r : { RdoAllYear, RdoSeason, RdoOneDay })
+        connect(r, &QRadioButton::toggled, this, &PlanDialog::takeSeason);
+    for (QDateEdit* edit : { SeasonDays->DateFrom, SeasonDays->DateTo, DateOneDay })
+        connect(edit, &QDateEdit::dateChanged, this, &PlanDialog::takeSeason);
+    connect(SeasonDays->ChkEveryYear, &QCheckBox::toggled, this, &PlanDialog::takeSeason);
+    return group;
+}
+
+// The fields of the way not chosen keep their dates, so that switching back finds them again.
+void PlanDialog::showSeason()
+{
+    const DateSpan season = m_editor.season();
+    const QDate today = Clock::instance().now().date();
+    const QSignalBlocker blockAllYear(RdoAllYear);
+    const QSignalBlocker blockSeason(RdoSeason);
+    const QSignalBlocker blockOneDay(RdoOneDay);
+    const QSignalBlocker blockDay(DateOneDay);
+    const QSignalBlocker blockFrom(SeasonDays->DateFrom);
+    const QSignalBlocker blockTo(SeasonDays->DateTo);
+    const QSignalBlocker blockEveryYear(SeasonDays->ChkEveryYear);
+    const bool oneDay = season.isOneDay();
+    RdoAllYear->setChecked(!season.isValid());
+    RdoSeason->setChecked(season.isValid() && !oneDay);
+    RdoOneDay->setChecked(oneDay);
+    SeasonDays->setSpan(oneDay ? DateSpan() : season, today);
+    DateOneDay->setDate(oneDay ? season.from() : today);
+    SeasonDays->setEnabled(RdoSeason->isChecked());
+    DateOneDay->setEnabled(oneDay);
+    GrpWeek->setEnabled(!oneDay);
+}
+
+DateSpan PlanDialog::enteredSeason() const
+{
+    if (RdoOneDay->isChecked())
+        return DateSpan::oneDay(DateOneDay->date());
+    if (RdoSeason->isChecked())
+        return SeasonDays->span();
+    return {};
+}
+
+void PlanDialog::takeSeason()
+{
+    m_editor.setSeason(enteredSeason());
+    SeasonDays->setEnabled(RdoSeason->isChecked());
+    DateOneDay->setEnabled(RdoOneDay->isChecked());
+    // One day runs whatever its weekday: the weekdays do not count for it.
+    GrpWeek->setEnabled(!RdoOneDay->isChecked());
+}
+
+void PlanDialog::preload(const PlanTable::Plan& plan, const DateSpan& season)
 {
     m_editor.preload(plan);
+    m_editor.setSeason(season);
+    showSeason();
     // The edit keeps at most 28 characters of a longer (hand-edited) name.
     EditName->setText(m_editor.name());
     m_editor.setName(EditName->text());
@@ -347,6 +431,8 @@ QWidget* PlanDialog::focusTarget(PlanEditor::Focus focus) const
         return BtnAddSong;
     case PlanEditor::Focus::Order:
         return RdoOrder[0];
+    case PlanEditor::Focus::Season:
+        return SeasonDays->DateTo;
     case PlanEditor::Focus::Unchanged:
         break;
     }

@@ -7,8 +7,10 @@
 #include <array>
 #include <functional>
 
+class DateSpanEdit;
 class QButtonGroup;
 class QCheckBox;
+class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -28,10 +30,11 @@ public:
     // duration; `extensions` is the engine's type mask ("*.wav;*.mp3;...;").
     PlanDialog(const PlanTable& schedule, StreamInfoFn info, QString extensions, QWidget* parent = nullptr);
 
-    // Switches to modifying the given plan; call before showing.
-    void preload(const PlanTable::Plan& plan);
+    // Switches to modifying the given plan, with its days in the broadcast calendar; call before showing.
+    void preload(const PlanTable::Plan& plan, const DateSpan& season = {});
     bool isSaved() const { return m_editor.isSaved(); }
     PlanTable::Plan plan() const { return m_editor.plan(); }
+    DateSpan season() const { return m_editor.season(); }
     const PlanEditor& editor() const { return m_editor; }
 
     // The open-file and folder dialogs; tests answer in their place.
@@ -49,6 +52,12 @@ public:
     QPushButton* BtnDelete = nullptr;
     QGroupBox* GrpWeek = nullptr;
     std::array<QCheckBox*, 7> ChkWeek {};
+    QGroupBox* GrpSeason = nullptr;
+    QRadioButton* RdoAllYear = nullptr;
+    QRadioButton* RdoSeason = nullptr;
+    QRadioButton* RdoOneDay = nullptr;
+    DateSpanEdit* SeasonDays = nullptr;
+    QDateEdit* DateOneDay = nullptr;
     QGroupBox* GrpOrder = nullptr;
     std::array<QRadioButton*, 3> RdoOrder {};
     QTableWidget* GrdSong = nullptr;
@@ -70,6 +79,10 @@ private:
     void showSongs();
     void showTimes();
     void showWeekdaysAndOrder();
+    QGroupBox* makeSeasonGroup();
+    void showSeason();
+    DateSpan enteredSeason() const;
+    void takeSeason();
     int checkedWeekdays() const;
     int checkedOrder() const;
     QWidget* focusTarget(PlanEditor::Focus focus) const;

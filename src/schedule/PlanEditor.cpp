@@ -178,8 +178,10 @@ std::optional<PlanEditor::Failure> PlanEditor::check(const PlanTable& schedule) 
         return fail(10203, u"请设置结束播放时间！", Focus::End);
     if (!(m_end > m_start))
         return fail(10204, u"播放结束时间必须大于播放开始时间！", Focus::End);
-    if ((m_weekdays & 127) == 0)
+    if ((m_weekdays & 127) == 0 && !m_season.isOneDay())
         return fail(10205, u"请勾选执行任务的时间！", Focus::Unchanged);
+    if (m_season.from().isValid() && !m_season.isValid())
+        return fail(10981, u"结束日期不能早于开始日期！", Focus::Season);
     if (songCount() < 1)
         return fail(10206, u"请添加播放的歌曲！", Focus::AddSongs);
     if (m_order < 0 || m_order > 2)

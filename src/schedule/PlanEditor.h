@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DateSpan.h"
 #include "GridTable.h"
 #include "PlanTable.h"
 
@@ -19,14 +20,15 @@ struct SongInfo
 // The main window's stream-info routine; nullopt when the engine cannot read the file.
 using StreamInfoFn = std::function<std::optional<SongInfo>(const QString& path)>;
 
-// The state and rules of the plan editor, without widgets: the plan's fields, its song grid, the
-// total duration and automatic end time, the nine checks of Save and the writing of the song list.
+// The state and rules of the plan editor, without widgets: the plan's fields, its days in the broadcast
+// calendar, its song grid, the total duration and automatic end time, the checks of Save and the writing
+// of the song list.
 class PlanEditor
 {
 public:
     enum SongColumn { SongEmpty, SongNumber, SongPath, SongTitle, SongArtist, SongDuration, SongColumnCount };
     // Where the dialog puts the focus after a failed check.
-    enum class Focus { Unchanged, Name, Start, End, AddSongs, Order };
+    enum class Focus { Unchanged, Name, Start, End, AddSongs, Order, Season };
     struct Failure
     {
         QString message;
@@ -61,6 +63,10 @@ public:
     int order() const { return m_order; }
     void setOrder(int order) { m_order = order; }
     QString listName() const { return m_listName; }
+    // The days the plan runs on (the broadcast calendar's season); invalid: all year. A plan of one day
+    // runs on that day whatever its weekdays.
+    DateSpan season() const { return m_season; }
+    void setSeason(const DateSpan& season) { m_season = season; }
 
     const GridTable& songs() const { return m_songs; }
     int songCount() const { return m_songs.rowCount() - 1; }
@@ -83,7 +89,8 @@ public:
     void moveSong(int from, int to);
 
     // The first failing check of Save, in the fixed order; nullopt when all pass. `schedule` decides
-    // whether a new plan's name is free.
+    // whether a new plan's name is free. A plan of one day needs no weekday; a season given by dates
+    // must not end before it starts.
     std::optional<Failure> check(const PlanTable& schedule) const;
 
     // After the checks passed: a new plan gets its song-list name from the clock, and the song grid
@@ -110,6 +117,7 @@ private:
     int m_weekdays = 127;
     int m_order = 0;
     QString m_listName;
+    DateSpan m_season;
     QString m_total = QStringLiteral("00:00:00");
     GridTable m_songs;
 };

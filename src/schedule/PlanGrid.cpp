@@ -1,6 +1,8 @@
 #include "PlanGrid.h"
 
+#include "BroadcastCalendar.h"
 #include "GridTableView.h"
+#include "LangText.h"
 #include "PlanTable.h"
 
 #include <QHeaderView>
@@ -11,7 +13,7 @@ PlanGrid::PlanGrid(QWidget* parent)
 {
     setObjectName(QStringLiteral("PlanGrid"));
     setAccessibleName(QStringLiteral("播放计划"));
-    setColumnCount(PlanTable::ColumnCount);
+    setColumnCount(kSeasonColumn + 1);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(22);
@@ -37,6 +39,16 @@ void PlanGrid::setTable(const PlanTable* table)
     refresh();
 }
 
+void PlanGrid::setCalendar(const BroadcastCalendar* calendar)
+{
+    if (m_calendar)
+        disconnect(m_calendar, nullptr, this, nullptr);
+    m_calendar = calendar;
+    if (m_calendar)
+        connect(m_calendar, &BroadcastCalendar::changed, this, &PlanGrid::refresh);
+    refresh();
+}
+
 int PlanGrid::selectedPlanRow() const
 {
     const int row = currentRow();
@@ -57,8 +69,29 @@ void PlanGrid::refresh()
     static const GridTable noTable(PlanTable::ColumnCount, 1);
     const int keep = currentRow();
     GridTableView::fill(*this, m_table ? m_table->grid() : noTable);
+    showSeasons();
     if (keep >= 1 && keep < rowCount())
         setCurrentCell(keep, 2);
     else
         setCurrentCell(-1, -1);
+}
+
+// The column shows only while a plan has a season, so that a schedule without one looks as it always did;
+// the page is narrow, and a season's dates may need the grid's scroll bar.
+void PlanGrid::showSeasons()
+{
+    bool anySeason = false;
+    for (int row = 1; m_calendar && m_table && row < rowCount(); ++row) {
+        const DateSpan season = m_calendar->season(m_table->cell(PlanTable::ColListName, row));
+        if (!season.isValid())
+            continue;
+        anySeason = true;
+        const QString tip = season.isOneDay() ? GetLangText(11004, QStringLiteral("仅一天：")) + season.text()
+                                              : GetLangText(11003, QStringLiteral("季节：")) + season.text()
+                + (season.everyYear() ? GetLangText(10973, QStringLiteral("（每年）")) : QString());
+        item(row, kSeasonColumn)->setText(season.text());
+        for (const int column : { int(PlanTable::ColDisplay), int(PlanTable::ColWeekdayText), kSeasonColumn })
+            item(row, column)->setToolTip(tip);
+    }
+    setColumnHidden(kSeasonColumn, !anySeason);
 }

@@ -10,10 +10,11 @@
 
 #include <algorithm>
 
-PreflightCheck::PreflightCheck(
-    const PlanTable& table, const ScheduleSwitch& scheduleSwitch, PlanFileCheck::FileTest test, QObject* parent)
+PreflightCheck::PreflightCheck(const PlanTable& table, const BroadcastCalendar& calendar,
+    const ScheduleSwitch& scheduleSwitch, PlanFileCheck::FileTest test, QObject* parent)
     : QObject(parent)
     , m_table(table)
+    , m_calendar(calendar)
     , m_switch(scheduleSwitch)
     , m_checker(std::move(test))
 {
@@ -52,7 +53,8 @@ void PreflightCheck::step()
     const QDateTime leadEnd = now.addSecs(kLeadSeconds + 1);
     QList<NextPlan> near;
     for (const QDate day : { now.date(), now.date().addDays(1) }) {
-        for (const NextPlan& plan : NextPlan::onDay(m_table.grid(), day)) {
+        const QList<NextPlan> plans = NextPlan::onDay(m_table.grid(), m_calendar, day); // const: not copied
+        for (const NextPlan& plan : plans) {
             if (plan.start > now && plan.start < leadEnd)
                 near.append(plan);
         }

@@ -10,15 +10,17 @@
 
 #include <utility>
 
+class BroadcastCalendar;
 class PlanTable;
 class ScheduleSwitch;
 
 // The check of a plan's files before it goes on air: two minutes before the transmitter is switched on
 // for it (ten seconds before its start) every song of its list is checked, so that a missing file is
-// found while there is still time to fix it. Each plan occurrence (name and start) is checked once; a
-// tick held up past the moment still checks, up to the plan's start. Plans starting just after
-// midnight are checked the evening before. Only while the schedule runs. Every time of day comes
-// from Clock.
+// found while there is still time to fix it. The occurrences are those the schedule runs, on the days the
+// broadcast calendar lets them. Each plan occurrence (name and start) is checked once; a tick held up past
+// the moment still checks, up to the plan's start. Plans starting just after midnight are checked the
+// evening before, when the next day runs them. Only while the schedule runs. Every time of day comes from
+// Clock.
 //
 // The tick only decides what to check: the files are read on the checker's thread and the faults come
 // back by signal. A check still running when its plan starts is reported as unfinished, never waited for;
@@ -30,7 +32,7 @@ class PreflightCheck : public QObject
 public:
     static constexpr int kLeadSeconds = 120 + 10;
 
-    PreflightCheck(const PlanTable& table, const ScheduleSwitch& scheduleSwitch,
+    PreflightCheck(const PlanTable& table, const BroadcastCalendar& calendar, const ScheduleSwitch& scheduleSwitch,
         PlanFileCheck::FileTest test = PlanFileCheck::testFile, QObject* parent = nullptr);
 
     // Called once per tick.
@@ -56,6 +58,7 @@ private:
     void checked(int id, const QList<PlanFileIssue>& issues);
 
     const PlanTable& m_table;
+    const BroadcastCalendar& m_calendar;
     const ScheduleSwitch& m_switch;
     PlanFileChecker m_checker;
     QList<Occurrence> m_checked; // occurrences checked or being checked, not yet started

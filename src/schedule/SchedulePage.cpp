@@ -1,15 +1,20 @@
 #include "SchedulePage.h"
 
+#include "BroadcastCalendar.h"
+#include "CalendarTexts.h"
 #include "Caption.h"
+#include "Clock.h"
 #include "LangText.h"
 #include "PlanGrid.h"
 #include "ScheduleSwitch.h"
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,9 +34,11 @@ void fitToCaption(QPushButton* b)
 }
 } // namespace
 
-SchedulePage::SchedulePage(const PlanTable& table, ScheduleSwitch& scheduleSwitch, QWidget* parent)
+SchedulePage::SchedulePage(
+    const PlanTable& table, const BroadcastCalendar& calendar, ScheduleSwitch& scheduleSwitch, QWidget* parent)
     : QWidget(parent)
     , m_table(table)
+    , m_calendar(calendar)
     , m_switch(scheduleSwitch)
 {
     setObjectName("SchedulePage");
@@ -55,7 +62,27 @@ SchedulePage::SchedulePage(const PlanTable& table, ScheduleSwitch& scheduleSwitc
 
     m_planGrid = new PlanGrid(this);
     m_planGrid->setTable(&m_table);
+    m_planGrid->setCalendar(&m_calendar);
     layout->addWidget(m_planGrid, 1);
+
+    LblToday = new QLabel(this);
+    LblToday->setObjectName("LblToday");
+    // A long rule name is cut rather than widen the page.
+    LblToday->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    BtnCalendar = scheduleButton("BtnCalendar", GetLangText(10965, "日历"), this);
+    BtnCalendar->setToolTip(GetLangText(10967, "节假日、调休和季节作息"));
+    fitToCaption(BtnCalendar);
+    auto* footer = new QHBoxLayout;
+    footer->setSpacing(2);
+    footer->addWidget(LblToday, 1);
+    footer->addWidget(BtnCalendar);
+    layout->addLayout(footer);
+    connect(&m_calendar, &BroadcastCalendar::changed, this, &SchedulePage::showToday);
+    // Today changes at midnight, or when the clock is set: looked at once a minute, at the cost of one rule
+    // lookup.
+    auto* todayTimer = new QTimer(this);
+    connect(todayTimer, &QTimer::timeout, this, &SchedulePage::showToday);
+    todayTimer->start(60'000);
 
     PlanMenu = new QMenu(m_planGrid);
     PlanMenu->setObjectName("PlanMenu");
@@ -68,11 +95,14 @@ SchedulePage::SchedulePage(const PlanTable& table, ScheduleSwitch& scheduleSwitc
     MenuItem2->setObjectName("MenuItem2");
     MenuCheckPlans = PlanMenu->addAction(GetLangText(10880, "检查计划"));
     MenuCheckPlans->setObjectName("MenuCheckPlans");
+    MenuCalendar = PlanMenu->addAction(GetLangText(10966, "播音日历"));
+    MenuCalendar->setObjectName("MenuCalendar");
 
     connect(Btn13, &QPushButton::clicked, this, &SchedulePage::Btn13Click);
     connect(m_planGrid, &QWidget::customContextMenuRequested, this,
         [this](const QPoint& at) { PlanMenu->popup(m_planGrid->viewport()->mapToGlobal(at)); });
     showScheduleSwitch();
+    showToday();
 }
 
 void SchedulePage::layoutGrid()
@@ -91,7 +121,24 @@ void SchedulePage::applyLanguage()
     BtnCheckPlans->setToolTip(GetLangText(10896, "检查每个计划的文件是否存在、能否读取"));
     fitToCaption(BtnCheckPlans);
     MenuCheckPlans->setText(GetLangText(10880, "检查计划"));
+    setCaption(BtnCalendar, GetLangText(10965, "日历"));
+    BtnCalendar->setToolTip(GetLangText(10967, "节假日、调休和季节作息"));
+    fitToCaption(BtnCalendar);
+    MenuCalendar->setText(GetLangText(10966, "播音日历"));
     showScheduleSwitch();
+    showToday();
+}
+
+void SchedulePage::showToday()
+{
+    const QDate today = Clock::instance().now().date();
+    const int rule = m_calendar.ruleOn(today);
+    const QString state = rule < 0 ? GetLangText(10995, "照常播音") : CalendarTexts::ruleToday(m_calendar.rules()[rule]);
+    const QString text = GetLangText(10968, "今天：") + state;
+    if (LblToday->text() != text) {
+        setCaption(LblToday, text);
+        LblToday->setToolTip(text);
+    }
 }
 
 void SchedulePage::showScheduleSwitch()

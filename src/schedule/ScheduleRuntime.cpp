@@ -15,10 +15,11 @@ namespace {
 constexpr qint64 kRememberSeconds = 7 * 24 * 3600;
 } // namespace
 
-ScheduleRuntime::ScheduleRuntime(const PlanTable& table, TransmitterSwitch& transmitter, PlanPlayer& player,
-    SwitchOffCountdown& countdown, QObject* parent)
+ScheduleRuntime::ScheduleRuntime(const PlanTable& table, const BroadcastCalendar& calendar,
+    TransmitterSwitch& transmitter, PlanPlayer& player, SwitchOffCountdown& countdown, QObject* parent)
     : QObject(parent)
     , m_table(table)
+    , m_calendar(calendar)
     , m_transmitter(transmitter)
     , m_player(player)
     , m_countdown(countdown)
@@ -36,7 +37,7 @@ void ScheduleRuntime::runSteps()
 {
     const QDateTime now = Clock::instance().now();
     forgetOccurrencesFarFrom(now);
-    NextPlan due = m_switch.isOn() ? NextPlan::due(m_table.grid(), m_lastTick, now) : NextPlan();
+    NextPlan due = m_switch.isOn() ? NextPlan::due(m_table.grid(), m_calendar, m_lastTick, now) : NextPlan();
     if (!isNewBroadcast(due))
         due = NextPlan();
     m_next = due.exists() ? due : followingBroadcast(now);
@@ -51,8 +52,11 @@ void ScheduleRuntime::runSteps()
 void ScheduleRuntime::announceAndStart(const QDateTime& now, bool due)
 {
     if (!m_playing) {
-        emit planMemo(caption(10001, QStringLiteral("下一个播放计划：")) + TimeText::format(m_next.start.time()) + u' '
-            + m_next.name);
+        // Past tomorrow (days without broadcast in between), the time alone would read as today's or tomorrow's.
+        const QString start = m_next.start.date() > now.date().addDays(1)
+            ? m_next.start.date().toString(Qt::ISODate) + u' ' + TimeText::format(m_next.start.time())
+            : TimeText::format(m_next.start.time());
+        emit planMemo(caption(10001, QStringLiteral("下一个播放计划：")) + start + u' ' + m_next.name);
     }
     if (due) {
         // The console started, or the clock jumped, inside the plan: never play with the transmitter off.
@@ -75,9 +79,9 @@ bool ScheduleRuntime::isNewBroadcast(const NextPlan& plan) const
 
 NextPlan ScheduleRuntime::followingBroadcast(const QDateTime& moment) const
 {
-    NextPlan plan = NextPlan::following(m_table.grid(), moment);
+    NextPlan plan = NextPlan::following(m_table.grid(), m_calendar, moment);
     while (plan.exists() && !isNewBroadcast(plan))
-        plan = NextPlan::following(m_table.grid(), plan.start);
+        plan = NextPlan::following(m_table.grid(), m_calendar, plan.start);
     return plan;
 }
 

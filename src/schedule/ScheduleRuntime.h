@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class BroadcastCalendar;
 class PlanTable;
 
 // What the schedule needs of the transmitter: the schedule's switching sequence, "$ON" or "$OFF" twice
@@ -57,11 +58,13 @@ public:
 // after its start second, and on the first tick at or after its end fade out, stop and switch the
 // transmitter off after the countdown, unless another plan starts less than a minute after that end.
 //
-// A plan occurrence is a plan row on one day with its start (NextPlan finds them). Each is switched on
-// and started at most once, whatever the clock does: the occurrences of the last and the next week are
-// remembered. A start whose switch-on has not run runs it first. While an occurrence is on air, its plan
-// makes no other occurrence before its end: an edit that moves the start is no second broadcast. Every
-// time of day comes from Clock.
+// A plan occurrence is a plan row on one day with its start, on the days the broadcast calendar lets it
+// run (NextPlan finds them; a change of the table or the calendar counts at the next tick). A plan on air
+// ends as it began, its switch-off included, also when a day without broadcast begins meanwhile. Each is
+// switched on and started at most once, whatever the clock does: the occurrences of the last and the next
+// week are remembered. A start whose switch-on has not run runs it first. While an occurrence is on air,
+// its plan makes no other occurrence before its end: an edit that moves the start is no second broadcast.
+// Every time of day comes from Clock.
 class ScheduleRuntime : public QObject
 {
     Q_OBJECT
@@ -71,8 +74,8 @@ public:
     static constexpr int kFollowOnSeconds = 60;
     static constexpr int kSwitchOnLeadSeconds = 10;
 
-    ScheduleRuntime(const PlanTable& table, TransmitterSwitch& transmitter, PlanPlayer& player,
-        SwitchOffCountdown& countdown, QObject* parent = nullptr);
+    ScheduleRuntime(const PlanTable& table, const BroadcastCalendar& calendar, TransmitterSwitch& transmitter,
+        PlanPlayer& player, SwitchOffCountdown& countdown, QObject* parent = nullptr);
 
     // Called once per tick, with the main timer stopped: its waits run the event loop.
     void runSteps();
@@ -130,6 +133,7 @@ private:
     QString caption(int id, const QString& builtIn);
 
     const PlanTable& m_table;
+    const BroadcastCalendar& m_calendar;
     TransmitterSwitch& m_transmitter;
     PlanPlayer& m_player;
     SwitchOffCountdown& m_countdown;

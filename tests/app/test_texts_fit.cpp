@@ -1,4 +1,8 @@
+#include "BroadcastCalendar.h"
+#include "CalendarWindow.h"
+#include "DayRuleDialog.h"
 #include "Delay.h"
+#include "IcsPreviewDialog.h"
 #include "Globals.h"
 #include "LangText.h"
 #include "ConsoleComposition.h"
@@ -16,6 +20,7 @@
 #include "SplashScreen.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -88,6 +93,7 @@ QStringList cutStatusTexts(MainForm& form)
     for (const int id : { 10080, 10081, 10082, 10085, 10086, 10087, 10088, 10089 })
         shown.append({ form.PlayMemo, GetLangText(id, {}) });
     shown.append({ form.PlayMemo, GetLangText(10001, {}) + "18:30:00 Evening news" });
+    shown.append({ form.PlayMemo, GetLangText(10001, {}) + "2026-10-08 07:30:00 Morning bell" });
     shown.append({ form.PlayMemo, GetLangText(10002, {}) + "2026-12-14 19:00:00" });
     for (const int id : { 10003, 10005, 10008, 10009, 10616 })
         shown.append({ form.Mess, GetLangText(id, {}) });
@@ -203,12 +209,21 @@ private slots:
         RenameAlbumDialog rename("Title", "Artist");
         SchemeIdDialog editId("CAMPUS01");
         CountdownDialog closing;
-        PlanCheckWindow planCheck(table);
+        BroadcastCalendar calendar;
+        PlanCheckWindow planCheck(table, calendar);
         planCheck.refresh();
+        const DayRule swapped { "调休上班", DateSpan::oneDay(QDate(2026, 9, 27)), 3 };
+        QVERIFY(calendar.setRules({ swapped, { "国庆节", DateSpan(QDate(2000, 10, 1), QDate(2000, 10, 7), true), 0 } }));
+        CalendarWindow calendarWindow(table, calendar);
+        calendarWindow.Month->setSelectedDate(QDate(2026, 9, 27));
+        DayRuleDialog dayRule(QDate(2026, 9, 27));
+        dayRule.preload(swapped);
+        IcsPreviewDialog icsPreview({ calendar.rules(), 3, {} });
         QVERIFY(WriteSetting({}, "Device", "Language", language)); // the splash reads it
         SplashScreen splash;
         for (QWidget* dialog :
-            std::initializer_list<QWidget*> { &plan, &rename, &editId, &closing, &planCheck, &splash }) {
+            std::initializer_list<QWidget*> { &plan, &rename, &editId, &closing, &planCheck, &calendarWindow, &dayRule,
+                &icsPreview, &splash }) {
             dialog->show();
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
             cut << cutTexts(dialog);

@@ -247,10 +247,12 @@ private slots:
         QTemporaryDir dir;
         setExeDir(dir.path());
         QDir().mkpath(SystemInfomation.PlayListDir);
-        const QStringList stale { "Setting.ini.a1B2c3", "PlayList/0003.lst.Zz0099", "PlayList/Defalue.lst.qwerty" };
+        const QStringList stale { "Setting.ini.a1B2c3", "PlayList/0003.lst.Zz0099", "PlayList/Defalue.lst.qwerty",
+            "PlayList/Broadcast_calendar.txt.Ab12Cd" };
         const QStringList kept { "Setting.ini", "Setting.ini.bak", "Setting.ini.a1B2c", "Setting.ini.a1B2c3d",
             "Setting.ini.a1_2c3", "notes.txt.abcdef", "0003.lst.Zz0099", "PlayList/0003.lst",
-            "PlayList/0003.lst.bak", "PlayList/0003.lst.saved~", "PlayList/song.mp3.abcdef" };
+            "PlayList/0003.lst.bak", "PlayList/0003.lst.saved~", "PlayList/song.mp3.abcdef", "PlayList/notes.txt.abcdef",
+            "PlayList/Broadcast_calendar.txt.20260301090000.damaged" };
         for (const QString& name : stale + kept) {
             QFile file(dir.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));

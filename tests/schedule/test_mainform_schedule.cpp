@@ -2,14 +2,18 @@
 // switch and its captions, adding, modifying and deleting plans through the window with their plan
 // albums, one plan run by the main tick from its start to the cancelled countdown, and nothing the
 // operator's album or the operator's windows do holding the schedule.
+#include "../record/HistoryReader.h"
 #include "../zones/LinkRecorder.h"
 #include "AudioEngine.h"
 #include "AudioFixtures.h"
+#include "BroadcastCalendar.h"
 #include "ConsoleComposition.h"
 #include "CountdownDialog.h"
 #include "Delay.h"
+#include "Gbk.h"
 #include "Globals.h"
 #include "GridFile.h"
+#include "HistoryStore.h"
 #include "LangText.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
@@ -28,9 +32,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -242,6 +249,34 @@ private slots:
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(' ')));
     }
 
+    void aDamagedCalendarIsReportedAtStartAndLeftAsItIs()
+    {
+        QDir().mkpath(SystemInfomation.PlayListDir);
+        const QByteArray damaged = gbk::encode("[Days]\r\n10-01,10-07,off,国庆节\r\n10-01,10-07,holiday\r\n");
+        {
+            QFile file(BroadcastCalendar::filePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+            PlanTable table;
+            QVERIFY(table.addPlan({ "Morning", "08:00:00", "08:00:05", 0, 127, "20240101070000" }));
+        }
+        ConsoleComposition console;
+        MainForm& form = console.window();
+        form.show();
+        QTRY_VERIFY(console.Timer_Stat->isActive());
+        const QString fault("日历文件第3行有误，日历未使用：10-01,10-07,holiday");
+        QCOMPARE(form.Mess->text(), fault);
+        QCOMPARE(form.m_planTable->rowCount(), 2);
+        QCOMPARE(form.m_schedulePage->LblToday->text(), QString("今天：照常播音"));
+        QFile log(SystemInfomation.ExeDir + "error.txt");
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(gbk::decode(log.readAll()).contains(fault));
+        form.close();
+        QFile file(BroadcastCalendar::filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), damaged);
+    }
+
     // The operator's album plays on between plans and meets a missing file: no box, the status bar names
     // it, the next song plays. The operator opens the plan editor during the switch-on's wait: it opens once
     // both "$ON" are out, and while it is open the plan starts on time.
@@ -315,6 +350,35 @@ private slots:
         QVERIFY(startedWithTheEditorOpen);
         QTRY_COMPARE(console.engine()->Mode(), pmPlaying);
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(' ')));
+    }
+
+    // The record says at the day's first tick, the console's first included, what the calendar makes of
+    // the day, once; a day as usual says nothing.
+    void theRecordSaysOncePerDayWhatTheCalendarMakesOfIt()
+    {
+        QDir().mkpath(SystemInfomation.PlayListDir);
+        {
+            QFile file(BroadcastCalendar::filePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(gbk::encode("[Days]\r\n2024-01-01,2024-01-01,off,元旦\r\n"
+                                   "2024-01-07,2024-01-07,Monday,调休上班\r\n"));
+        }
+        ConsoleComposition console;
+        MainForm& form = console.window();
+        form.show();
+        QTRY_VERIFY(console.Timer_Stat->isActive());
+        auto dayEvents = [&form] {
+            form.m_history->flush();
+            HistoryReader db(SystemInfomation.ExeDir + "History.db");
+            return db.events().filter(QRegularExpression("^plan: "));
+        };
+        QTRY_COMPARE(dayEvents(), QStringList { "plan: 不播音：元旦" });
+        m_clock.set(QDateTime(QDate(2024, 1, 2), QTime(0, 0)));
+        QTest::qWait(100);
+        m_clock.set(QDateTime(QDate(2024, 1, 7), QTime(0, 0)));
+        QTRY_COMPARE(dayEvents(), QStringList({ "plan: 不播音：元旦", "plan: 按星期一播音：调休上班" }));
+        QTest::qWait(100);
+        QCOMPARE(dayEvents().size(), 2);
     }
 
     void theTickStopsForGoodOnceTheWindowCloses()

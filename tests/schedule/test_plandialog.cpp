@@ -1,3 +1,4 @@
+#include "DateSpanEdit.h"
 #include "Globals.h"
 #include "GridFile.h"
 #include "LangText.h"
@@ -9,6 +10,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -195,6 +198,52 @@ private slots:
         QCOMPARE(clickSave(*bad), QString());
         QVERIFY(bad->isSaved());
         QCOMPARE(bad->plan().listName, QString("20240101060000"));
+    }
+
+    void theDaysAPlanRunsOnAreAllYearASeasonOrOneDay()
+    {
+        auto fresh = makeDialog();
+        QVERIFY(fresh->RdoAllYear->isChecked());
+        QVERIFY(!fresh->SeasonDays->isEnabled());
+        QVERIFY(!fresh->season().isValid());
+
+        auto dialog = makeDialog();
+        const PlanTable::Plan plan { "Summer noon", "12:30:00", "12:35:00", 0, 31, "20240101060000" };
+        dialog->preload(plan, DateSpan(QDate(2000, 5, 1), QDate(2000, 9, 30), true));
+        QVERIFY(dialog->RdoSeason->isChecked());
+        QVERIFY(dialog->SeasonDays->ChkEveryYear->isChecked());
+        QCOMPARE(dialog->SeasonDays->DateFrom->text(), QString("05-01"));
+        QCOMPARE(dialog->SeasonDays->DateTo->text(), QString("09-30"));
+        m_files = { "/music/1m.mp3" };
+        dialog->BtnAddSongClick();
+
+        // Once, a season must not end before it starts; every year it runs round New Year.
+        dialog->SeasonDays->ChkEveryYear->setChecked(false);
+        QCOMPARE(dialog->SeasonDays->DateFrom->text(), QString("2024-05-01"));
+        dialog->SeasonDays->DateTo->setDate(QDate(2024, 4, 30));
+        QCOMPARE(clickSave(*dialog), QString("结束日期不能早于开始日期！"));
+        dialog->SeasonDays->ChkEveryYear->setChecked(true);
+        QCOMPARE(dialog->season(), DateSpan(QDate(2000, 5, 1), QDate(2000, 4, 30), true));
+
+        // One day runs whatever its weekday: the weekdays are not asked for.
+        QTest::mouseClick(dialog->RdoOneDay, Qt::LeftButton);
+        QVERIFY(!dialog->GrpWeek->isEnabled());
+        QVERIFY(dialog->DateOneDay->isEnabled());
+        dialog->DateOneDay->setDate(QDate(2024, 6, 15));
+        for (QCheckBox* day : dialog->ChkWeek)
+            day->setChecked(false);
+        QCOMPARE(clickSave(*dialog), QString());
+        QVERIFY(dialog->isSaved());
+        QCOMPARE(dialog->season(), DateSpan::oneDay(QDate(2024, 6, 15)));
+
+        auto again = makeDialog();
+        again->preload(dialog->plan(), dialog->season());
+        QVERIFY(again->RdoOneDay->isChecked());
+        QCOMPARE(again->DateOneDay->date(), QDate(2024, 6, 15));
+        again->RdoAllYear->setChecked(true);
+        QVERIFY(again->GrpWeek->isEnabled());
+        QVERIFY(!again->season().isValid());
+        QCOMPARE(clickSave(*again), QString("请勾选执行任务的时间！"));
     }
 
     void songsAreDeletedClearedAndDroppedOntoAnotherRow()

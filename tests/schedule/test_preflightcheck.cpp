@@ -1,3 +1,4 @@
+#include "BroadcastCalendar.h"
 #include "Globals.h"
 #include "GridFile.h"
 #include "LangText.h"
@@ -48,6 +49,7 @@ private:
     QTemporaryDir m_dir;
     TestClock m_clock;
     std::unique_ptr<PlanTable> m_table;
+    std::unique_ptr<BroadcastCalendar> m_calendar;
     QHash<QString, PlanFileFault> m_faults; // what the fake file test answers; None when not listed
     QStringList m_tested;
     ScheduleSwitch m_switch;
@@ -73,8 +75,9 @@ private slots:
         m_faults.clear();
         m_tested.clear();
         m_table = std::make_unique<PlanTable>();
+        m_calendar = std::make_unique<BroadcastCalendar>();
         m_switch.setOn(true);
-        m_check = std::make_unique<PreflightCheck>(*m_table, m_switch, [this](const QString& path) {
+        m_check = std::make_unique<PreflightCheck>(*m_table, *m_calendar, m_switch, [this](const QString& path) {
             m_tested << path;
             return m_faults.value(path, PlanFileFault::None);
         });
@@ -114,6 +117,21 @@ private slots:
         tick(first);
         QCOMPARE(found.size(), checked ? 1 : 0);
         QCOMPARE(m_tested.size(), checked ? 1 : 0);
+    }
+
+    // Only the occurrences the calendar lets run are checked: none on a holiday, and a plan just after
+    // midnight not on the evening before one; the day after it, as usual.
+    void aDayWithoutBroadcastIsNotChecked()
+    {
+        writeList("20240101000000", { "/music/a.mp3" });
+        QVERIFY(m_table->addPlan({ "Early", "00:01:00", "00:05:00", 0, 127, "20240101000000" }));
+        QVERIFY(m_table->addPlan({ "Morning", "08:00:00", "09:00:00", 0, 127, "20240101000000" }));
+        QVERIFY(m_calendar->setRules({ { "假日", DateSpan::oneDay(QDate(2024, 1, 2)), 0 } }));
+        tick(at("23:59:00", 1));
+        tick(at("07:58:00", 2));
+        QVERIFY(m_tested.isEmpty());
+        tick(at("23:59:00", 2));
+        QCOMPARE(m_tested, QStringList { "/music/a.mp3" });
     }
 
     // Ticking every 30 ms through the whole lead time checks each file once and reports once.

@@ -4,6 +4,7 @@
 // by its ten seconds, as the modal dialog would. The timeline of the week (switching, plan starts and
 // ends, songs played and songs skipped, the operator's edits, the clock set forward and back) is compared
 // with the table below. A spring-forward day runs the same way in a time zone that has one.
+#include "BroadcastCalendar.h"
 #include "Delay.h"
 #include "FakeAudioEngine.h"
 #include "Globals.h"
@@ -420,6 +421,135 @@ Sun 19:02:00 end Evening Sun
 Sun 19:02:10 $OFF
 )";
 
+// A year of a school's broadcast calendar, in three stretches of it: the winter bell, a Sunday that runs as
+// Monday before the Spring Festival week without broadcast and one after it, the summer bell taking over
+// on 05-01, the winter bell back on 10-01. A Friday night plan is followed on by Saturday's early plan,
+// and runs into the festival's first day with its end and "$OFF"; the Monday chime at 00:00:05 is
+// switched on the evening before only when that Monday has broadcast.
+const QList<PlanRow> kYearTimetable {
+    { "Bell summer", "07:30:00", "07:30:30", 31, { "bell" } }, // 05-01..09-30, every year
+    { "Bell winter", "08:00:00", "08:00:30", 31, { "bell" } }, // 10-01..04-30, every year
+    { "Sunday service", "09:00:00", "09:10:00", 64, { "hymn" } },
+    { "Night", "23:50:00", "00:10:00", 16, { "n1", "n2" } },
+    { "Chime", "00:00:05", "00:01:00", 1, { "chime" } },
+    // 30 s after Night's end: on a Saturday with broadcast it keeps the transmitter on, on the festival's
+    // first day it does not run and Night switches off.
+    { "Early", "00:10:30", "00:11:00", 32, { "e" } },
+};
+const QList<std::pair<const char*, const char*>> kYearStretches { { "2024-02-02 12:00:00", "2024-02-19 12:00:00" },
+    { "2024-04-30 00:00:00", "2024-05-02 00:00:00" }, { "2024-09-29 00:00:00", "2024-10-02 00:00:00" } };
+
+const char* const kYearExpected = R"(
+2024-02-02 23:49:50 $ON
+2024-02-02 23:50:00 start Night
+2024-02-02 23:50:00 song n1
+2024-02-03 00:00:00 song n2
+2024-02-03 00:10:00 end Night
+2024-02-03 00:10:20 $ON
+2024-02-03 00:10:30 start Early
+2024-02-03 00:10:30 song e
+2024-02-03 00:11:00 end Early
+2024-02-03 00:11:10 $OFF
+2024-02-03 23:59:55 $ON
+2024-02-04 00:00:05 start Chime
+2024-02-04 00:00:05 song chime
+2024-02-04 00:01:00 end Chime
+2024-02-04 00:01:10 $OFF
+2024-02-04 07:59:50 $ON
+2024-02-04 08:00:00 start Bell winter
+2024-02-04 08:00:00 song bell
+2024-02-04 08:00:30 end Bell winter
+2024-02-04 08:00:40 $OFF
+2024-02-04 23:59:55 $ON
+2024-02-05 00:00:05 start Chime
+2024-02-05 00:00:05 song chime
+2024-02-05 00:01:00 end Chime
+2024-02-05 00:01:10 $OFF
+2024-02-05 07:59:50 $ON
+2024-02-05 08:00:00 start Bell winter
+2024-02-05 08:00:00 song bell
+2024-02-05 08:00:30 end Bell winter
+2024-02-05 08:00:40 $OFF
+2024-02-06 07:59:50 $ON
+2024-02-06 08:00:00 start Bell winter
+2024-02-06 08:00:00 song bell
+2024-02-06 08:00:30 end Bell winter
+2024-02-06 08:00:40 $OFF
+2024-02-07 07:59:50 $ON
+2024-02-07 08:00:00 start Bell winter
+2024-02-07 08:00:00 song bell
+2024-02-07 08:00:30 end Bell winter
+2024-02-07 08:00:40 $OFF
+2024-02-08 07:59:50 $ON
+2024-02-08 08:00:00 start Bell winter
+2024-02-08 08:00:00 song bell
+2024-02-08 08:00:30 end Bell winter
+2024-02-08 08:00:40 $OFF
+2024-02-09 07:59:50 $ON
+2024-02-09 08:00:00 start Bell winter
+2024-02-09 08:00:00 song bell
+2024-02-09 08:00:30 end Bell winter
+2024-02-09 08:00:40 $OFF
+2024-02-09 23:49:50 $ON
+2024-02-09 23:50:00 start Night
+2024-02-09 23:50:00 song n1
+2024-02-10 00:00:00 song n2
+2024-02-10 00:10:00 end Night
+2024-02-10 00:10:10 $OFF
+2024-02-17 23:59:55 $ON
+2024-02-18 00:00:05 start Chime
+2024-02-18 00:00:05 song chime
+2024-02-18 00:01:00 end Chime
+2024-02-18 00:01:10 $OFF
+2024-02-18 07:59:50 $ON
+2024-02-18 08:00:00 start Bell winter
+2024-02-18 08:00:00 song bell
+2024-02-18 08:00:30 end Bell winter
+2024-02-18 08:00:40 $OFF
+2024-02-18 23:59:55 $ON
+2024-02-19 00:00:05 start Chime
+2024-02-19 00:00:05 song chime
+2024-02-19 00:01:00 end Chime
+2024-02-19 00:01:10 $OFF
+2024-02-19 07:59:50 $ON
+2024-02-19 08:00:00 start Bell winter
+2024-02-19 08:00:00 song bell
+2024-02-19 08:00:30 end Bell winter
+2024-02-19 08:00:40 $OFF
+
+2024-04-30 07:59:50 $ON
+2024-04-30 08:00:00 start Bell winter
+2024-04-30 08:00:00 song bell
+2024-04-30 08:00:30 end Bell winter
+2024-04-30 08:00:40 $OFF
+2024-05-01 07:29:50 $ON
+2024-05-01 07:30:00 start Bell summer
+2024-05-01 07:30:00 song bell
+2024-05-01 07:30:30 end Bell summer
+2024-05-01 07:30:40 $OFF
+
+2024-09-29 08:59:50 $ON
+2024-09-29 09:00:00 start Sunday service
+2024-09-29 09:00:00 song hymn
+2024-09-29 09:10:00 end Sunday service
+2024-09-29 09:10:10 $OFF
+2024-09-29 23:59:55 $ON
+2024-09-30 00:00:05 start Chime
+2024-09-30 00:00:05 song chime
+2024-09-30 00:01:00 end Chime
+2024-09-30 00:01:10 $OFF
+2024-09-30 07:29:50 $ON
+2024-09-30 07:30:00 start Bell summer
+2024-09-30 07:30:00 song bell
+2024-09-30 07:30:30 end Bell summer
+2024-09-30 07:30:40 $OFF
+2024-10-01 07:59:50 $ON
+2024-10-01 08:00:00 start Bell winter
+2024-10-01 08:00:00 song bell
+2024-10-01 08:00:30 end Bell winter
+2024-10-01 08:00:40 $OFF
+)";
+
 // "Mon 07:29:50" in the week, "2024-03-31 01:59:50" outside it.
 QDateTime moment(const QString& dayAndTime)
 {
@@ -522,6 +652,7 @@ class TestScheduleWeek : public QObject
     std::unique_ptr<MusicLibrary> m_library;
     std::unique_ptr<PlaybackControl> m_player;
     std::unique_ptr<PlanTable> m_table;
+    std::unique_ptr<BroadcastCalendar> m_calendar;
     std::unique_ptr<Console> m_console;
     std::unique_ptr<ScheduleRuntime> m_runtime;
 
@@ -576,6 +707,8 @@ class TestScheduleWeek : public QObject
         m_player->setEngine(m_engine.get());
         m_table = std::make_unique<PlanTable>();
         m_table->load();
+        m_calendar = std::make_unique<BroadcastCalendar>();
+        QVERIFY(m_calendar->load()); // no file: every day runs as itself
         for (int i = 0; i < plans.size(); ++i) {
             const PlanRow& p = plans.at(i);
             writeList(PlanListFile::path(listName(i)), p.songs);
@@ -599,7 +732,7 @@ class TestScheduleWeek : public QObject
         m_console = std::make_unique<Console>(m_clock, *m_engine, *m_player);
         connect(m_player.get(), &PlaybackControl::failedUnattended, this,
             [this](const QString& text) { m_console->record("-" + QFileInfo(text).baseName()); });
-        m_runtime = std::make_unique<ScheduleRuntime>(*m_table, *m_console, *m_console, *m_console);
+        m_runtime = std::make_unique<ScheduleRuntime>(*m_table, *m_calendar, *m_console, *m_console, *m_console);
         m_runtime->scheduleSwitch().setOn(true);
         m_runtime->setFadePause([](quint32) {});
     }
@@ -614,7 +747,7 @@ class TestScheduleWeek : public QObject
         for (const QString& at : actions.keys() + jumps.keys() + moreBoundaries)
             boundaries << moment(at);
         for (QDate day = from.date().addDays(-1); day <= to.date(); day = day.addDays(1)) {
-            for (const NextPlan& plan : NextPlan::onDay(m_table->grid(), day))
+            for (const NextPlan& plan : NextPlan::onDay(m_table->grid(), *m_calendar, day))
                 boundaries << plan.start << plan.end;
         }
         std::sort(boundaries.begin(), boundaries.end());
@@ -677,6 +810,7 @@ private slots:
         m_runtime.reset();
         m_console.reset();
         m_player.reset();
+        m_calendar.reset();
         m_table.reset();
         m_library.reset();
         m_engine.reset();
@@ -730,6 +864,21 @@ private slots:
                 lastEnd = QDateTime();
             }
         }
+    }
+
+    // The calendar through the runtime: rules, seasons, the midnight rules and the follow-on rule as the
+    // timeline shows them (days without broadcast leave no line).
+    void aYearOfTheCalendar()
+    {
+        setUpConsole(kYearTimetable);
+        QVERIFY(m_calendar->setSeason(listName(0), DateSpan(QDate(2000, 5, 1), QDate(2000, 9, 30), true)));
+        QVERIFY(m_calendar->setSeason(listName(1), DateSpan(QDate(2000, 10, 1), QDate(2000, 4, 30), true)));
+        QVERIFY(m_calendar->setRules({ { "春节", DateSpan(QDate(2024, 2, 10), QDate(2024, 2, 17), false), 0 },
+            { "调休上班", DateSpan::oneDay(QDate(2024, 2, 4)), 1 },
+            { "调休上班", DateSpan::oneDay(QDate(2024, 2, 18)), 1 } }));
+        for (const auto& [from, to] : kYearStretches)
+            runTimeline(moment(from), moment(to), {}, {});
+        compareTimeline(lines(kYearExpected));
     }
 
     // Europe's clocks go from 02:00 to 03:00 on 2024-03-31, a Sunday. A plan starting in the skipped hour

@@ -1,3 +1,4 @@
+#include "BroadcastCalendar.h"
 #include "Delay.h"
 #include "Globals.h"
 #include "LangText.h"
@@ -112,6 +113,7 @@ private:
     QTemporaryDir m_dir;
     TestClock m_clock;
     std::unique_ptr<PlanTable> m_table;
+    std::unique_ptr<BroadcastCalendar> m_calendar;
     FakeTransmitter m_transmitter;
     FakePlayer m_player;
     FakeCountdown m_countdown;
@@ -125,11 +127,12 @@ private slots:
         setLanguageFlag(1);
         clearShutdownRequest();
         m_table = std::make_unique<PlanTable>();
+        m_calendar = std::make_unique<BroadcastCalendar>();
         m_transmitter = FakeTransmitter();
         m_player = {};
         m_countdown = {};
         m_pauses.clear();
-        m_runtime = std::make_unique<ScheduleRuntime>(*m_table, m_transmitter, m_player, m_countdown);
+        m_runtime = std::make_unique<ScheduleRuntime>(*m_table, *m_calendar, m_transmitter, m_player, m_countdown);
         m_runtime->scheduleSwitch().setOn(true);
         m_runtime->setFadePause([this](quint32 ms) { m_pauses << ms; });
     }
@@ -427,6 +430,52 @@ private slots:
         tickThrough(at("00:00:00.000", 7), at("00:00:06.000", 7));
         QCOMPARE(m_player.plays().last(), QString("play *Early 2"));
         QCOMPARE(m_transmitter.commands().size(), 2);
+    }
+
+    // A holiday entered on the morning itself counts at the next tick: no switch-on, no start. The
+    // announcement passes over the days without broadcast and names the first plan after them, with its
+    // date while it is later than tomorrow.
+    void aRuleCountsAtTheNextTickAndTheAnnouncementPassesItsDays()
+    {
+        addPlan("A", "08:00:00", "09:00:00", 31); // Monday to Friday
+        QSignalSpy memos(m_runtime.get(), &ScheduleRuntime::planMemo);
+        tick(at("07:00:00.000"));
+        QCOMPARE(memos.takeLast().at(0).toString(), QString("下一个播放计划：08:00:00 A"));
+        QVERIFY(m_calendar->setRules({ { "元旦", DateSpan(QDate(2024, 1, 1), QDate(2024, 1, 3), false), 0 } }));
+        tick(at("07:00:00.030"));
+        QCOMPARE(memos.takeLast().at(0).toString(), QString("下一个播放计划：2024-01-04 08:00:00 A"));
+        tickThrough(at("07:59:49.000"), at("08:00:01.000"));
+        QVERIFY(m_transmitter.sent.isEmpty());
+        QVERIFY(m_player.plays().isEmpty());
+        tick(at("20:00:00.000", 2));
+        QCOMPARE(memos.takeLast().at(0).toString(), QString("下一个播放计划：2024-01-04 08:00:00 A"));
+        tick(at("20:00:00.000", 3));
+        QCOMPARE(memos.takeLast().at(0).toString(), QString("下一个播放计划：08:00:00 A"));
+        tickThrough(at("07:59:49.000", 4), at("08:00:01.000", 4));
+        QCOMPARE(m_transmitter.commands(), QStringList({ "$ON", "$ON" }));
+        QCOMPARE(m_player.plays(), QStringList { "play *A 2" });
+    }
+
+    // A plan on air when a day without broadcast begins at midnight runs to its end, which switches off;
+    // the holiday's early plan neither takes over nor keeps the transmitter on.
+    void aPlanOnAirIntoAHolidayEndsAndSwitchesOff()
+    {
+        addPlan("Night", "23:30:00", "00:30:00", 1); // Mondays
+        addPlan("Early", "00:00:05", "00:10:00", 2); // Tuesdays
+        addPlan("Late", "01:00:00", "01:10:00", 2); // Tuesdays
+        QVERIFY(m_calendar->setRules({ { "假日", DateSpan::oneDay(QDate(2024, 1, 2)), 0 } }));
+        tick(at("23:29:50.000", 1));
+        tickThrough(at("23:30:00.000", 1), at("23:30:00.100", 1));
+        tickThrough(at("23:59:50.000", 1), at("00:00:10.000", 2));
+        QCOMPARE(m_player.plays(), QStringList { "play *Night 2" });
+        QCOMPARE(m_runtime->endTimeText(), QString("00:30:00"));
+        tickThrough(at("00:29:59.000", 2), at("00:30:01.000", 2));
+        QVERIFY(!m_runtime->isPlanPlaying());
+        QCOMPARE(m_countdown.shown, 1);
+        QCOMPARE(m_transmitter.commands(), QStringList({ "$ON", "$ON", "$OFF", "$OFF" }));
+        tickThrough(at("00:59:49.000", 2), at("01:00:01.000", 2));
+        QCOMPARE(m_player.plays().size(), 1);
+        QCOMPARE(m_transmitter.commands().size(), 4);
     }
 
     void theSwitchOnRunsOncePerOccurrence()
