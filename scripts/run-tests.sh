@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test headless. Then the reliability passes: when clang
 # is there, the fuzz targets (built in build-fuzz) each run for a few seconds from their committed
 # corpus (ctest label fuzz); and the whole suite again built with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-asan. On 2 cores the sanitizer pass adds about 15 minutes.
+# UndefinedBehaviorSanitizer in build-asan. On 2 cores the sanitizer pass adds about 15 minutes. Last, the
+# Windows programs under Wine when the Windows SDK has been built on this machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -23,3 +24,13 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRFPA_SANIT
     -DRFPA_BUILD_BENCH=OFF
 cmake --build build-asan
 ctest --test-dir build-asan --output-on-failure --timeout 600 -j2
+
+# The Windows programs under Wine, where this machine has built the Windows SDK (about 100 minutes, once:
+# scripts/windows/sdk.sh); a fresh machine goes without.
+source scripts/windows/env.sh
+if sdk_complete; then
+    bash scripts/windows/install-deps.sh
+    bash scripts/windows/test.sh
+else
+    echo "no Windows SDK in $RFPA_WIN_SDK: the Windows tests are skipped (build it with scripts/windows/sdk.sh)"
+fi

@@ -5,6 +5,8 @@
 ; per-user folder %LOCALAPPDATA%\rfpa-console, where the console copies the default Setting.ini at its
 ; first start. Uninstalling leaves that folder alone: it is the station's data.
 Unicode true
+; A 64-bit installer for the 64-bit programs (it also runs where Wine has no 32-bit part).
+Target amd64-unicode
 !include "MUI2.nsh"
 
 !define PRODUCT "RF Public Address Console"

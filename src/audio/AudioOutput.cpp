@@ -18,10 +18,6 @@
 #include <mutex>
 #include <vector>
 
-#ifdef Q_OS_WIN
-#include <objbase.h>
-#endif
-
 // Shared by the output and its thread.
 struct AudioOutput::State
 {
@@ -307,10 +303,6 @@ protected:
         }
         if (!spec.isEmpty())
             qWarning().noquote() << "audio output: unknown RFPA_AUDIO_OUTPUT" << spec << "- using the default device";
-#ifdef Q_OS_WIN
-        // The device list and the streams are COM objects, and a thread of our own has no COM until it asks.
-        const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-#endif
         // Qt Multimedia tells neither of a device that appears nor of one that goes, so each second the
         // device in use is checked against the one wanted, and for whether it still takes samples; and an
         // output that played nothing for that second rests, so that a console standing idle for months
@@ -359,10 +351,6 @@ protected:
         m_trialTimer = nullptr;
         m_sink.reset();
         m_silent.reset();
-#ifdef Q_OS_WIN
-        if (SUCCEEDED(com))
-            CoUninitialize();
-#endif
     }
 
 private:

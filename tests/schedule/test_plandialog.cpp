@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -139,7 +140,7 @@ private slots:
         GridTable stored;
         QVERIFY(GridFile::load(PlanListFile::path(plan.listName), stored));
         QCOMPARE(stored.rowCount(), 3);
-        QCOMPARE(stored.cell(PlanEditor::SongPath, 1), QString("/music/3m.mp3"));
+        QCOMPARE(stored.cell(PlanEditor::SongPath, 1), QDir::toNativeSeparators("/music/3m.mp3"));
     }
 
     void aFailedCheckShowsItsMessageAndMovesTheFocus()
