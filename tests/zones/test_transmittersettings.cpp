@@ -91,6 +91,7 @@ void TestTransmitterSettings::firstReportedValuesFillTheBoxes()
     m_link->dispatchChunk(nullptr, "$FREQ=000.000\r\n");
     m_link->dispatchChunk(nullptr, "$FREQ=098.500\r\n"); // a zero did not stop it
     QCOMPARE(m_settings->EditPL->value(), 98.5);
+    QCOMPARE(m_settings->EditPL->text(), QStringLiteral("98.500")); // shown as the transmitter writes it
     m_settings->EditPL->setValue(101.2);
     m_link->dispatchChunk(nullptr, "$FREQ=100.000\r\n");
     QCOMPARE(m_settings->EditPL->value(), 101.2); // the operator's from now on
@@ -98,6 +99,7 @@ void TestTransmitterSettings::firstReportedValuesFillTheBoxes()
     m_link->dispatchChunk(nullptr, "$MESS=28000000001110\r\n");
     m_link->dispatchChunk(nullptr, "$MESS=28025000001110\r\n");
     QCOMPARE(m_settings->EditGl->value(), 25.0);
+    QCOMPARE(m_settings->EditGl->text(), QStringLiteral("25.0"));
     m_link->dispatchChunk(nullptr, "$MESS=28030000001110\r\n");
     QCOMPARE(m_settings->EditGl->value(), 25.0);
 
