@@ -38,24 +38,27 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-// The dominant frequency of the left channel in each second of the captured 16-bit stereo output that
-// holds sound, from zero crossings; silent seconds give 0.
-QList<int> frequencyPerSecond(const QByteArray& wav)
+// The dominant frequency of the left channel in each tenth of a second of the captured 16-bit stereo
+// output, from zero crossings (to 10 Hz); quiet tenths give 0. Tenths, so that the songs' edges, which
+// fall anywhere in a second, cost little of what is counted.
+constexpr int kWindowsPerSecond = 10;
+QList<int> frequencyPerWindow(const QByteArray& wav)
 {
+    constexpr qsizetype kFrames = kRate / kWindowsPerSecond;
     QList<int> result;
     const qsizetype frames = (wav.size() - 44) / 4;
-    for (qsizetype first = 0; first + kRate <= frames; first += kRate) {
+    for (qsizetype first = 0; first + kFrames <= frames; first += kFrames) {
         int crossings = 0;
         double sum = 0;
         qint16 previous = 0;
-        for (qsizetype i = first; i < first + kRate; ++i) {
+        for (qsizetype i = first; i < first + kFrames; ++i) {
             const qint16 sample = qFromLittleEndian<qint16>(wav.constData() + 44 + 4 * i);
             sum += double(sample) * sample;
             if (i > first && (previous < 0) != (sample < 0))
                 ++crossings;
             previous = sample;
         }
-        result << (std::sqrt(sum / kRate) > 500 ? crossings / 2 : 0);
+        result << (std::sqrt(sum / kFrames) > 500 ? crossings / 2 * kWindowsPerSecond : 0);
     }
     return result;
 }
@@ -175,14 +178,14 @@ class TestWineEndToEnd : public QObject
     // Both songs heard in the captured sound, the first for its length, then the second until the fade.
     static void checkSongsHeard(const QByteArray& wav)
     {
-        const QList<int> hz = frequencyPerSecond(wav);
-        qInfo() << "tone per second:" << hz;
-        const auto near = [&hz](int target) {
-            return std::count_if(hz.begin(), hz.end(), [target](int f) { return qAbs(f - target) <= 2; });
-        };
-        QVERIFY(near(440) >= kFirstSongSeconds - 1);
-        QVERIFY(near(880) >= kPlanSeconds - kFirstSongSeconds - 1);
-        QVERIFY(hz.indexOf(440) < hz.indexOf(880));
+        const QList<int> hz = frequencyPerWindow(wav);
+        const auto firstSound = std::find_if(hz.begin(), hz.end(), [](int f) { return f > 0; });
+        qInfo() << "tone per tenth of a second, from the first sound:" << QList<int>(firstSound, hz.end());
+        const auto near = [](int target) { return [target](int f) { return qAbs(f - target) <= 20; }; };
+        const auto count = [&](int target) { return std::count_if(hz.begin(), hz.end(), near(target)); };
+        QVERIFY(count(440) >= (kFirstSongSeconds - 1) * kWindowsPerSecond);
+        QVERIFY(count(880) >= (kPlanSeconds - kFirstSongSeconds - 1) * kWindowsPerSecond);
+        QVERIFY(std::find_if(hz.begin(), hz.end(), near(440)) < std::find_if(hz.begin(), hz.end(), near(880)));
     }
 
     // The day's as-run file names both songs; History.db has the plan's events.
@@ -242,7 +245,7 @@ private slots:
     void planOfTwoSongsOnTheDefaultDevice()
     {
         // Wine 8's Media Foundation, which Qt Multimedia's Windows backend loads, stalls the console's
-        // start in most runs on a machine without a desktop; the run is there to be asked for by hand.
+        // start in some runs on a machine without a desktop; the run is there to be asked for by hand.
         if (qEnvironmentVariableIsEmpty("RFPA_WINE_DEVICE"))
             QSKIP("set RFPA_WINE_DEVICE=1 to play on Wine's default device");
         if (!pulse::installed())
