@@ -20,12 +20,12 @@ xvfb-run -a -s "-screen 0 1109x800x24" bash -c '
     source scripts/windows/env.sh
     build/bin/rfpa-txsim --link="$RFPA_HOME/txsim-tty" --configure="$RFPA_HOME/Setting.ini" >/dev/null &
     sim=$!
+    trap "kill $sim" EXIT
     sleep 1
     bash scripts/windows/map-port.sh COM5 "$(readlink -f "$RFPA_HOME/txsim-tty")"
     sed -i "s/^COM=.*\r\$/COM=5\r/" "$RFPA_HOME/Setting.ini"
     bash scripts/windows/wine-run.sh build-win/bin/rfpa-console.exe -platform windows:fontengine=freetype &
     sleep 25
     xwd -root -silent | convert xwd:- png:"$0"
-    /usr/lib/wine/wineserver -k
-    kill $sim' "$out"
+    /usr/lib/wine/wineserver -k' "$out"
 echo "saved $out"
