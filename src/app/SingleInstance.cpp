@@ -3,12 +3,29 @@
 #include "Utils.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
 
 namespace {
+// When this process began: static initialisation runs before main.
+const QDateTime g_processStart = QDateTime::currentDateTimeUtc();
+
+// A lock left by a console that died (a power cut) names its process id. A console given the same id
+// again (likely after a reboot; under Wine after every restart of its server) would take that lock for
+// a live one, its own, and refuse to start. A lock under this process's id that is older than this
+// process can only be such a leftover.
+bool leftByAnEarlierProcessWithOurId(const QLockFile& lock, const QString& path)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    return lock.getLockInfo(&pid, &host, &application) && pid == QCoreApplication::applicationPid()
+        && QFileInfo(path).lastModified().toUTC() < g_processStart;
+}
+
 QString lockErrorText(QLockFile::LockError error)
 {
     switch (error) {
@@ -27,6 +44,12 @@ InstanceLock::InstanceLock(const QString& folder, const QString& title)
 {
     m_lock.setStaleLockTime(0);
     if (m_lock.tryLock(0)) {
+        m_state = State::Held;
+        return;
+    }
+    const QString path = QDir(folder).filePath(title + ".instance.lock");
+    if (m_lock.error() == QLockFile::LockFailedError && leftByAnEarlierProcessWithOurId(m_lock, path)
+        && m_lock.removeStaleLockFile() && m_lock.tryLock(0)) {
         m_state = State::Held;
         return;
     }

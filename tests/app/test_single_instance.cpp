@@ -1,6 +1,7 @@
 #include "Globals.h"
 #include "SingleInstance.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -53,6 +54,29 @@ private slots:
         QVERIFY(stale.open(QIODevice::WriteOnly));
         stale.write(lines.join('\n'));
         stale.close();
+        const InstanceLock lock(m_dir.path(), "Console");
+        QCOMPARE(lock.state(), InstanceLock::State::Held);
+    }
+
+    // A console that died left its lock, and this one has been given the same process id (after a
+    // reboot, or a restart of Wine's server): the lock is older than this process, so it is a leftover.
+    void aLockLeftUnderOurOwnProcessIdIsTakenOver()
+    {
+        const QString path = m_dir.filePath("Console.instance.lock");
+        QByteArray bytes;
+        {
+            QLockFile mine(path); // the lock as this process writes it, removed again at the brace
+            QVERIFY(mine.tryLock(0));
+            QFile written(path);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            bytes = written.readAll();
+        }
+        QFile left(path);
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.write(bytes);
+        left.flush();
+        QVERIFY(left.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        left.close();
         const InstanceLock lock(m_dir.path(), "Console");
         QCOMPARE(lock.state(), InstanceLock::State::Held);
     }
