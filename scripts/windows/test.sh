@@ -3,7 +3,8 @@
 #  1. the tests built for Windows (base, link, zones, music, schedule, record, readers, ...), run by CTest
 #     through Wine, offscreen;
 #  2. end to end: rfpa-console.exe against this machine's rfpa-txsim on a pseudo-terminal mapped to COM5,
-#     a plan of two songs into a WAV file (tests/windows/test_wine_e2e.cpp, built natively);
+#     a plan of two songs into a WAV file, then on Wine's default device (tests/windows/test_wine_e2e.cpp,
+#     built natively);
 #  3. the packages: the zip's contents, and the installer installed silently into the Wine prefix, the
 #     installed console asked its version, then uninstalled silently.
 set -euo pipefail

@@ -3,9 +3,8 @@
 // songs must be switched on twice ten seconds before it, play both songs, fade, and be switched off twice
 // after the countdown; every command byte-exact, the as-run file and History.db written. Twice: once
 // writing the output to a WAV file, once playing on the system's default device through Qt Multimedia's
-// Windows backend, which Wine hands to a PulseAudio server of the test's own whose null sink is recorded
-// (only when RFPA_WINE_DEVICE is set). Run by scripts/windows/test.sh, which names the program in
-// RFPA_WINE_CONSOLE.
+// Windows backend, which Wine hands to a PulseAudio server of the test's own whose null sink is recorded.
+// Run by scripts/windows/test.sh, which names the program in RFPA_WINE_CONSOLE.
 #include "../TxSimLine.h"
 #include "../record/HistoryReader.h"
 #include "AudioFixtures.h"
@@ -244,10 +243,6 @@ private slots:
 
     void planOfTwoSongsOnTheDefaultDevice()
     {
-        // Wine 8's Media Foundation, which Qt Multimedia's Windows backend loads, stalls the console's
-        // start in some runs on a machine without a desktop; the run is there to be asked for by hand.
-        if (qEnvironmentVariableIsEmpty("RFPA_WINE_DEVICE"))
-            QSKIP("set RFPA_WINE_DEVICE=1 to play on Wine's default device");
         if (!pulse::installed())
             QSKIP("pulseaudio is not installed");
         setUpInstallation();
