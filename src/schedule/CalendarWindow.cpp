@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "DayPlans.h"
 #include "DayRuleDialog.h"
+#include "DialogButton.h"
 #include "IcsImport.h"
 #include "IcsPreviewDialog.h"
 #include "LangText.h"
@@ -27,15 +28,6 @@
 namespace {
 const QColor kNoBroadcastColour(0xf4, 0xc7, 0xc3);
 const QColor kRunsAsColour(0xc9, 0xda, 0xf8);
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAccessibleName(caption);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLabel* label(const char* name, QWidget* parent)
 {
@@ -136,11 +128,11 @@ void CalendarWindow::buildControls()
         { GetLangText(10984, QStringLiteral("名称")), GetLangText(10985, QStringLiteral("日期")),
             GetLangText(10991, QStringLiteral("播音")) },
         this);
-    BtnAddRule = button("BtnAddRule", GetLangText(10992, QStringLiteral("添加")), this);
-    BtnEditRule = button("BtnEditRule", GetLangText(10993, QStringLiteral("修改")), this);
-    BtnDeleteRule = button("BtnDeleteRule", GetLangText(10042, QStringLiteral("删除")), this);
-    BtnImport = button("BtnImport", GetLangText(10994, QStringLiteral("导入.ics")), this);
-    BtnClose = button("BtnClose", GetLangText(10893, QStringLiteral("关闭")), this);
+    BtnAddRule = dialogButton("BtnAddRule", GetLangText(10992, QStringLiteral("添加")), this);
+    BtnEditRule = dialogButton("BtnEditRule", GetLangText(10993, QStringLiteral("修改")), this);
+    BtnDeleteRule = dialogButton("BtnDeleteRule", GetLangText(10042, QStringLiteral("删除")), this);
+    BtnImport = dialogButton("BtnImport", GetLangText(10994, QStringLiteral("导入.ics")), this);
+    BtnClose = dialogButton("BtnClose", GetLangText(10893, QStringLiteral("关闭")), this);
 
     auto* left = new QVBoxLayout;
     left->addWidget(Month);

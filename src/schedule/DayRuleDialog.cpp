@@ -2,6 +2,7 @@
 
 #include "CalendarTexts.h"
 #include "DateSpanEdit.h"
+#include "DialogButton.h"
 #include "LangText.h"
 #include "MessageBoxes.h"
 
@@ -13,17 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAccessibleName(caption);
-    b->setAutoDefault(false);
-    return b;
-}
-} // namespace
 
 DayRuleDialog::DayRuleDialog(QDate today, QWidget* parent)
     : QDialog(parent)
@@ -67,8 +57,8 @@ DayRuleDialog::DayRuleDialog(QDate today, QWidget* parent)
     form->addRow(QString(), RdoNoBroadcast);
     form->addRow(QString(), runsAs);
 
-    BtnSave = button("BtnSave", GetLangText(10217, QStringLiteral("保存")), this);
-    BtnCancel = button("BtnCancel", GetLangText(10218, QStringLiteral("取消")), this);
+    BtnSave = dialogButton("BtnSave", GetLangText(10217, QStringLiteral("保存")), this);
+    BtnCancel = dialogButton("BtnCancel", GetLangText(10218, QStringLiteral("取消")), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BtnSave);

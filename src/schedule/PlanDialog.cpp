@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DateSpanEdit.h"
+#include "DialogButton.h"
 #include "GridTableView.h"
 #include "LangText.h"
 #include "MessageBoxes.h"
@@ -56,15 +57,6 @@ QTimeEdit* timeEdit(const QString& name, const QString& role, QWidget* parent)
     edit->setDisplayFormat(kTimeFormat);
     edit->setTime(QTime(0, 0));
     return edit;
-}
-
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAccessibleName(caption);
-    b->setAutoDefault(false);
-    return b;
 }
 
 QLabel* label(const QString& text, QWidget* buddy, QWidget* parent)
@@ -159,10 +151,10 @@ void PlanDialog::buildControls()
     }
     connect(m_orderGroup, &QButtonGroup::idToggled, this, [this] { m_editor.setOrder(checkedOrder()); });
 
-    BtnAddSong = button(QStringLiteral("BtnAddSong"), GetLangText(10040, QStringLiteral("添加歌曲")), this);
-    BtnAddDir = button(QStringLiteral("BtnAddDir"), GetLangText(10041, QStringLiteral("添加歌曲目录")), this);
-    BtnClear = button(QStringLiteral("BtnClear"), GetLangText(10221, QStringLiteral("清空列表")), this);
-    BtnDelete = button(QStringLiteral("BtnDelete"), GetLangText(10042, QStringLiteral("删除")), this);
+    BtnAddSong = dialogButton(QStringLiteral("BtnAddSong"), GetLangText(10040, QStringLiteral("添加歌曲")), this);
+    BtnAddDir = dialogButton(QStringLiteral("BtnAddDir"), GetLangText(10041, QStringLiteral("添加歌曲目录")), this);
+    BtnClear = dialogButton(QStringLiteral("BtnClear"), GetLangText(10221, QStringLiteral("清空列表")), this);
+    BtnDelete = dialogButton(QStringLiteral("BtnDelete"), GetLangText(10042, QStringLiteral("删除")), this);
     auto* songButtons = new QHBoxLayout;
     for (QPushButton* b : { BtnAddSong, BtnAddDir, BtnClear, BtnDelete })
         songButtons->addWidget(b);
@@ -188,8 +180,8 @@ void PlanDialog::buildControls()
     LblNote = new QLabel(GetLangText(10215, QStringLiteral("注：开始播放时间不能与其它计划相同")), this);
     LblNote->setObjectName(QStringLiteral("LblNote"));
     LblNote->setAccessibleName(LblNote->text());
-    BtnSave = button(QStringLiteral("BtnSave"), GetLangText(10217, QStringLiteral("保存")), this);
-    BtnCancel = button(QStringLiteral("BtnCancel"), GetLangText(10218, QStringLiteral("取消")), this);
+    BtnSave = dialogButton(QStringLiteral("BtnSave"), GetLangText(10217, QStringLiteral("保存")), this);
+    BtnCancel = dialogButton(QStringLiteral("BtnCancel"), GetLangText(10218, QStringLiteral("取消")), this);
 
     auto* left = new QVBoxLayout;
     left->addLayout(fields);
