@@ -17,13 +17,13 @@ const QDateTime g_processStart = QDateTime::currentDateTimeUtc();
 // again (likely after a reboot; under Wine after every restart of its server) would take that lock for
 // a live one, its own, and refuse to start. A lock under this process's id that is older than this
 // process can only be such a leftover.
-bool leftByAnEarlierProcessWithOurId(const QLockFile& lock, const QString& path)
+bool leftByAnEarlierProcessWithOurId(const QLockFile& lock)
 {
     qint64 pid = 0;
     QString host;
     QString application;
     return lock.getLockInfo(&pid, &host, &application) && pid == QCoreApplication::applicationPid()
-        && QFileInfo(path).lastModified().toUTC() < g_processStart;
+        && QFileInfo(lock.fileName()).lastModified().toUTC() < g_processStart;
 }
 
 QString lockErrorText(QLockFile::LockError error)
@@ -47,8 +47,7 @@ InstanceLock::InstanceLock(const QString& folder, const QString& title)
         m_state = State::Held;
         return;
     }
-    const QString path = QDir(folder).filePath(title + ".instance.lock");
-    if (m_lock.error() == QLockFile::LockFailedError && leftByAnEarlierProcessWithOurId(m_lock, path)
+    if (m_lock.error() == QLockFile::LockFailedError && leftByAnEarlierProcessWithOurId(m_lock)
         && m_lock.removeStaleLockFile() && m_lock.tryLock(0)) {
         m_state = State::Held;
         return;
